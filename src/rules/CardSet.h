@@ -1,0 +1,122 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "rules/Card.h"
+
+namespace rules {
+
+// A set of cards as a 64-bit mask, one 16-bit lane per suit (bits 0..12 used), so every rule is a
+// handful of mask operations and nothing allocates.
+class CardSet {
+public:
+    static constexpr std::uint64_t LANE = 0x1FFF;
+
+    constexpr CardSet() = default;
+    constexpr explicit CardSet(std::uint64_t mask) : mMask(mask) {}
+    constexpr CardSet(std::initializer_list<Card> cards) {
+        for (Card c : cards) add(c);
+    }
+    static constexpr CardSet single(Card card) { return CardSet(std::uint64_t{1} << card.bit()); }
+    static constexpr CardSet fullDeck() { return CardSet(LANE | LANE << 16 | LANE << 32 | LANE << 48); }
+    static constexpr CardSet suitMask(Suit suit) {
+        return suit == Suit::None ? CardSet() : CardSet(LANE << (16 * static_cast<int>(suit)));
+    }
+
+    constexpr std::uint64_t mask() const { return mMask; }
+    constexpr void add(Card card) { mMask |= std::uint64_t{1} << card.bit(); }
+    constexpr void remove(Card card) { mMask &= ~(std::uint64_t{1} << card.bit()); }
+    constexpr bool contains(Card card) const { return (mMask >> card.bit()) & 1; }
+    constexpr int count() const { return std::popcount(mMask); }
+    constexpr bool empty() const { return mMask == 0; }
+
+    constexpr CardSet ofSuit(Suit suit) const { return *this & suitMask(suit); }
+    constexpr bool hasSuit(Suit suit) const { return !ofSuit(suit).empty(); }
+    constexpr int countOf(Suit suit) const { return ofSuit(suit).count(); }
+
+    // Lowest / highest of a suit in the game's order (2 lowest, ace highest).
+    constexpr std::optional<Card> lowest(Suit suit) const {
+        std::uint64_t m = ofSuit(suit).mMask;
+        if (m == 0) return std::nullopt;
+        return Card::fromBit(std::countr_zero(m));
+    }
+    constexpr std::optional<Card> highest(Suit suit) const {
+        std::uint64_t m = ofSuit(suit).mMask;
+        if (m == 0) return std::nullopt;
+        return Card::fromBit(63 - std::countl_zero(m));
+    }
+
+    // Lowest rank over all suits; among equal ranks the card that comes first in hand order
+    // (hearts, spades, diamonds, clubs), which is what a stable sort of the hand by rank yields.
+    constexpr std::optional<Card> lowestRank() const {
+        std::uint64_t lanes = (mMask | mMask >> 16 | mMask >> 32 | mMask >> 48) & LANE;
+        if (lanes == 0) return std::nullopt;
+        int face = std::countr_zero(lanes);
+        for (int suit = 3; suit >= 0; --suit) {
+            if ((mMask >> (16 * suit + face)) & 1) return Card::fromBit(16 * suit + face);
+        }
+        return std::nullopt;  // unreachable: lanes came from mMask
+    }
+
+    // The n-th card (0-based) in ascending bit order; n must be below count().
+    constexpr Card nth(int n) const {
+        std::uint64_t m = mMask;
+        for (; n > 0; --n) m &= m - 1;
+        return Card::fromBit(std::countr_zero(m));
+    }
+
+    friend constexpr CardSet operator|(CardSet a, CardSet b) { return CardSet(a.mMask | b.mMask); }
+    friend constexpr CardSet operator&(CardSet a, CardSet b) { return CardSet(a.mMask & b.mMask); }
+    friend constexpr CardSet operator-(CardSet a, CardSet b) { return CardSet(a.mMask & ~b.mMask); }
+    friend constexpr CardSet operator|(CardSet a, Card c) { return a | single(c); }
+    friend constexpr CardSet operator-(CardSet a, Card c) { return a - single(c); }
+    constexpr CardSet& operator|=(CardSet o) { mMask |= o.mMask; return *this; }
+    constexpr CardSet& operator-=(CardSet o) { mMask &= ~o.mMask; return *this; }
+    constexpr bool operator==(const CardSet&) const = default;
+
+    // Ascending bit order: clubs, diamonds, spades, hearts, each from the two up.
+    class Iterator {
+    public:
+        constexpr explicit Iterator(std::uint64_t m) : mRest(m) {}
+        constexpr Card operator*() const { return Card::fromBit(std::countr_zero(mRest)); }
+        constexpr Iterator& operator++() { mRest &= mRest - 1; return *this; }
+        constexpr bool operator==(const Iterator&) const = default;
+    private:
+        std::uint64_t mRest;
+    };
+    constexpr Iterator begin() const { return Iterator(mMask); }
+    constexpr Iterator end() const { return Iterator(0); }
+
+    // Hand order used by the table and by the computer's pass: hearts, spades, diamonds, clubs,
+    // each suit from its lowest rank up. Reversing the lanes turns it into ascending bit order.
+    class HandOrder {
+    public:
+        class Iterator {
+        public:
+            constexpr explicit Iterator(std::uint64_t m) : mRest(m) {}
+            constexpr Card operator*() const {
+                int b = std::countr_zero(mRest);
+                return Card::fromBit(16 * (3 - b / 16) + b % 16);
+            }
+            constexpr Iterator& operator++() { mRest &= mRest - 1; return *this; }
+            constexpr bool operator==(const Iterator&) const = default;
+        private:
+            std::uint64_t mRest;
+        };
+        constexpr explicit HandOrder(std::uint64_t m)
+            : mReversed((m >> 48) | ((m >> 16) & 0xFFFF0000ULL) | ((m << 16) & 0xFFFF00000000ULL) | (m << 48)) {}
+        constexpr Iterator begin() const { return Iterator(mReversed); }
+        constexpr Iterator end() const { return Iterator(0); }
+    private:
+        std::uint64_t mReversed;
+    };
+    constexpr HandOrder inHandOrder() const { return HandOrder(mMask); }
+
+private:
+    std::uint64_t mMask = 0;
+};
+
+}  // namespace rules

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "rules/Card.h"
+#include "rules/CardList.h"
+#include "rules/CardSet.h"
+#include "rules/LegalPlays.h"
+#include "rules/RandomSource.h"
+
+namespace rules {
+
+// The computer seat's choices. They are deterministic: the only chance in the computer's play is
+// its thinking delay, which belongs to the table's clock, not to the rules.
+class ComputerPlayer {
+public:
+    // The first three cards in hand order (hearts, spades, diamonds, clubs, each from the lowest
+    // rank up), in that order. Fewer when the hand holds fewer.
+    static constexpr CardList choosePass(CardSet hand) {
+        CardList pass;
+        for (Card c : hand.inHandOrder()) {
+            if (pass.size() == 3) break;
+            pass.push(c);
+        }
+        return pass;
+    }
+
+    // The lowest-ranked card the rules allow; among equal ranks the first in hand order. The hand
+    // must not be empty. `trickSuit` is Suit::None when the seat leads.
+    static constexpr Card chooseCard(CardSet hand, Suit trickSuit, bool isHeartBroken, bool isFirstTrick) {
+        return *LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick).lowestRank();
+    }
+
+    // Any legal card, uniformly: the opponent used to exercise the rules in tests and benchmarks.
+    static Card chooseRandomLegal(CardSet hand, Suit trickSuit, bool isHeartBroken, bool isFirstTrick,
+                                  RandomSource& random) {
+        CardSet legal = LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick);
+        return legal.nth(random.uniformInt(legal.count()));
+    }
+};
+
+}  // namespace rules

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "rules/Card.h"
+#include "rules/CardSet.h"
+#include "rules/LegalPlays.h"
+#include "rules/Trick.h"
+
+namespace rules {
+
+// One round from the first lead to the last trick, on the rules core alone: hands, the trick under
+// way, hearts broken, whose turn it is and the points each seat has taken.
+class Round {
+public:
+    struct PlayResult {
+        bool accepted = false;    // false: not the seat's card or not a legal play; nothing changed
+        bool trickTaken = false;  // this card completed the trick
+        int winner = -1;          // seat that took the trick
+        int points = 0;           // penalty points in the trick
+    };
+
+    // Hands as they stand after the pass, all of one size (13, or 17 with three seats). The holder of the two of clubs leads (seat 0 if nobody).
+    void begin(int seats, const std::array<CardSet, 4>& hands);
+
+    int seats() const { return mSeats; }
+    // Seat to play, -1 once every card is played.
+    int turn() const { return mTurn; }
+    CardSet hand(int seat) const { return mHands[seat]; }
+    const Trick& trick() const { return mTrick; }
+    const Trick& lastTrick() const { return mLastTrick; }
+    Suit trickSuit() const { return mTrick.ledSuit(); }
+    bool isHeartBroken() const { return mIsHeartBroken; }
+    bool isFirstTrick() const { return mIsFirstTrick; }
+    // 1-based number of the trick under way (or of the last one once the round is over).
+    int trickNumber() const { return mTrickNumber; }
+    bool isOver() const { return mTurn < 0; }
+    int roundPoint(int seat) const { return mRoundPoints[seat]; }
+    std::span<const int> roundPoints() const { return {mRoundPoints.data(), static_cast<std::size_t>(mSeats)}; }
+    CardSet taken(int seat) const { return mTaken[seat]; }
+
+    CardSet legalPlays() const {
+        return mTurn < 0 ? CardSet() : LegalPlays::legal(mHands[mTurn], trickSuit(), mIsHeartBroken, mIsFirstTrick);
+    }
+    PlayResult play(Card card);
+
+    // The first seat in seat order whose hand holds the two of clubs, or -1.
+    static int findLeadPlayer(std::span<const CardSet> hands);
+
+private:
+    std::array<CardSet, 4> mHands{};
+    std::array<CardSet, 4> mTaken{};
+    std::array<int, 4> mRoundPoints{};
+    Trick mTrick;
+    Trick mLastTrick;
+    int mSeats = 0;
+    int mTurn = -1;
+    int mTrickNumber = 1;
+    bool mIsHeartBroken = false;
+    bool mIsFirstTrick = true;
+};
+
+}  // namespace rules

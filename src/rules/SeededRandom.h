@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "rules/RandomSource.h"
+
+namespace rules {
+
+// A small reproducible source (SplitMix64 with rejection to keep every value equally likely) for
+// tools, tests and benchmarks that need the same games from the same seed.
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : mState(seed) {}
+
+    std::uint64_t next() {
+        std::uint64_t z = (mState += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+    int uniformInt(int n) override {
+        if (n <= 1) return 0;
+        auto bound = static_cast<std::uint32_t>(n);
+        std::uint32_t threshold = static_cast<std::uint32_t>(-bound) % bound;
+        for (;;) {
+            std::uint64_t product = (next() >> 32) * bound;
+            if (static_cast<std::uint32_t>(product) >= threshold) return static_cast<int>(product >> 32);
+        }
+    }
+
+private:
+    std::uint64_t mState;
+};
+
+}  // namespace rules

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "rules/Card.h"
+#include "rules/CardSet.h"
+
+namespace rules {
+
+// The cards of one trick in playing order with the seat that played each.
+class Trick {
+public:
+    static constexpr int MAX_CARDS = 4;
+
+    constexpr void add(int seat, Card card) {
+        mCards[mCount] = card;
+        mSeats[mCount] = static_cast<std::int8_t>(seat);
+        ++mCount;
+        mSet.add(card);
+    }
+    constexpr void clear() { *this = Trick(); }
+    constexpr int size() const { return mCount; }
+    constexpr bool empty() const { return mCount == 0; }
+    constexpr Card cardAt(int i) const { return mCards[i]; }
+    constexpr int seatAt(int i) const { return mSeats[i]; }
+    constexpr CardSet cards() const { return mSet; }
+    // The suit of the first card; Suit::None before anything is played.
+    constexpr Suit ledSuit() const { return mCount == 0 ? Suit::None : mCards[0].suit(); }
+
+    // Position in playing order of the card that takes the trick: the highest of the suit led;
+    // off-suit cards never win. -1 for an empty trick.
+    constexpr int winnerIndex() const {
+        if (mCount == 0) return -1;
+        int best = 0;
+        for (int i = 1; i < mCount; ++i) {
+            if (mCards[i].suit() == mCards[0].suit() && mCards[i].rank() > mCards[best].rank()) best = i;
+        }
+        return best;
+    }
+    constexpr int winnerSeat() const { return mCount == 0 ? -1 : mSeats[winnerIndex()]; }
+    constexpr int points() const { return pointsOf(mSet); }
+
+    // Hearts count one each, the queen of spades thirteen.
+    static constexpr int pointsOf(CardSet cards) {
+        return cards.countOf(Suit::Heart) + (cards.contains(QUEEN_OF_SPADES) ? 13 : 0);
+    }
+
+private:
+    std::array<Card, MAX_CARDS> mCards{};
+    std::array<std::int8_t, MAX_CARDS> mSeats{};
+    std::uint8_t mCount = 0;
+    CardSet mSet;
+};
+
+}  // namespace rules
