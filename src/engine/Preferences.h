@@ -1,0 +1,77 @@
+#pragma once
+// Local key-value preferences (int, float, text) kept in one file in the data folder.
+//
+// Every change is on disk when the call returns, replacing the file atomically, so a crash or a
+// kill at any moment leaves either the old set or the new one. Inside a Batch the writes wait
+// until the outermost Batch ends and then go out as one replacement, so a multi-key save is atomic.
+//
+// Reading a key with another type than it was stored with: getInt of a float truncates toward zero
+// (clamped to the int range, NaN gives the default), getFloat of an int converts, and getInt or
+// getFloat of a text, and getString of a number, return the default.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+ public:
+  // The process-wide store; it opens DataFolder::path()/"preferences.txt" on first use.
+  static Preferences& instance();
+  static constexpr const char* kFileName = "preferences.txt";
+
+  Preferences() = default;
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  // Loads `file`. A missing file is an empty store. A corrupt or unreadable one is reported on
+  // stderr, moved aside to "<file>.corrupt", and the store starts empty; returns false then.
+  bool open(const std::filesystem::path& file);
+
+  int getInt(const std::string& key, int def = 0) const;
+  float getFloat(const std::string& key, float def = 0.f) const;
+  std::string getString(const std::string& key, const std::string& def = "") const;
+  void setInt(const std::string& key, int value);
+  void setFloat(const std::string& key, float value);
+  void setString(const std::string& key, const std::string& value);
+  bool hasKey(const std::string& key) const;
+  void deleteKey(const std::string& key);
+  void deleteAll();
+
+  // Forgets the values in memory and the open file; the next use opens the default file again.
+  void reset();
+
+  std::filesystem::path file() const { return file_; }
+  // How many times the file was replaced since open(); lets tests see that a Batch wrote once.
+  int writeCount() const { return writes_; }
+
+  // While any Batch is alive, changes stay in memory; the outermost one writes them all at once.
+  class Batch {
+   public:
+    Batch() : Batch(Preferences::instance()) {}
+    explicit Batch(Preferences& prefs) : prefs_(prefs) { ++prefs_.batchDepth_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Preferences& prefs_;
+  };
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+
+  void ensureOpen() const;
+  void changed();
+  void save();
+
+  std::map<std::string, Value> values_;
+  std::filesystem::path file_;
+  bool opened_ = false;
+  bool dirty_ = false;
+  int batchDepth_ = 0;
+  int writes_ = 0;
+};
+
+}  // namespace engine
