@@ -1,0 +1,100 @@
+#include "CommandLine.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace hearts {
+
+namespace {
+bool toDouble(const char* s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s, &end);
+  return end && *end == '\0' && end != s;
+}
+bool toInt(const char* s, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(s, &end, 10);
+  return end && *end == '\0' && end != s;
+}
+}  // namespace
+
+std::string CommandLine::usage() {
+  return "usage: hearts [options]\n"
+         "  (no options)          play in a window\n"
+         "  --data-dir DIR        keep this player's profile and saved game in DIR\n"
+         "  --headless            no window and no sound; fixed 1/60 s steps as fast as possible\n"
+         "  --screenshot FILE     save a PNG of the screen ...\n"
+         "  --at SECONDS          ... at this game time (default 0), then quit\n"
+         "  --timescale X         run game time X times faster\n"
+         "  --script FILE         drive the app from an input script (tap, drag, key, type, wait, screenshot)\n"
+         "  --seed S              seed the random source (tools and tests only)\n"
+         "  --size WxH            screen size in pixels (default 1280x720)\n"
+         "  --help                this text\n";
+}
+
+bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](const char*& out) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      dataDir = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      screenshot = v;
+    } else if (a == "--at") {
+      if (!value(v)) return false;
+      if (!toDouble(v, at) || at < 0) {
+        error = "--at needs a number of seconds, not \"" + std::string(v) + "\"";
+        return false;
+      }
+    } else if (a == "--timescale") {
+      if (!value(v)) return false;
+      if (!toDouble(v, timeScale) || timeScale <= 0 || timeScale > 1000) {
+        error = "--timescale needs a number above 0 (at most 1000), not \"" + std::string(v) + "\"";
+        return false;
+      }
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      script = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      long long s = 0;
+      if (!toInt(v, s) || s < 0) {
+        error = "--seed needs a whole number, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      seed = static_cast<unsigned long long>(s);
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      std::string s = v;
+      auto x = s.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !toInt(s.substr(0, x).c_str(), w) || !toInt(s.substr(x + 1).c_str(), h) ||
+          w < 320 || h < 240 || w > 8192 || h > 8192) {
+        error = "--size needs WIDTHxHEIGHT (at least 320x240), not \"" + s + "\"";
+        return false;
+      }
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+    } else {
+      error = "unknown option \"" + std::string(a) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace hearts

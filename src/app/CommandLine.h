@@ -1,0 +1,24 @@
+#pragma once
+// The command line of `hearts`. Kept stable: tests and benchmarks are built on it.
+#include <optional>
+#include <string>
+
+namespace hearts {
+
+struct CommandLine {
+  std::string dataDir;
+  bool headless = false;
+  std::string screenshot;
+  double at = 0;
+  double timeScale = 1;
+  std::string script;
+  std::optional<unsigned long long> seed;
+  int width = 1280, height = 720;
+  bool help = false;
+
+  // Reads argv; false with `error` set for anything it does not understand.
+  bool parse(int argc, const char* const* argv, std::string& error);
+  static std::string usage();
+};
+
+}  // namespace hearts

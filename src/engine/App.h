@@ -1,0 +1,81 @@
+#pragma once
+// The frame loop and the back ends it runs on. Headless is a back end choice made here at start:
+// the null renderer (or an offscreen software one when screenshots are wanted) and fixed steps.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/InputScript.h"
+#include "engine/Math.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+
+struct AppOptions {
+  std::string title = "Hearts";
+  int width = 1280, height = 720;
+  bool headless = false;
+  bool offscreen = false;        // headless with a software renderer (screenshots)
+  double fixedStep = 1.0 / 60;   // headless step
+  std::string screenshot;        // save this PNG at `screenshotAt` game seconds, then quit
+  double screenshotAt = -1;
+  double timeScale = 1;
+  std::string script;            // input script file
+  int maxFrames = -1;            // stop after this many frames (tests)
+  Color clearColor{0.02f, 0.18f, 0.09f, 1};
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens the back ends; false (with a message on stderr) when nothing can be drawn.
+  bool init();
+  // Runs frames until quit; returns the exit status.
+  int run();
+  // One frame of `dt` real seconds; for tests and tools that drive time themselves.
+  void frame(double dt);
+  void drawFrame();
+  bool saveScreenshot(const std::string& path);
+  void requestQuit(int status = 0) { quit_ = true; status_ = status; }
+  bool quitting() const { return quit_; }
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  const AppOptions& options() const { return options_; }
+
+  static App* current() { return current_; }
+  static Renderer* renderer();
+  // Replaces the renderer (tests: the null one without any app).
+  static void setRenderer(std::unique_ptr<Renderer> r);
+  static Vec2 screenSize();
+  static float aspect();
+
+  // true when the app goes to the background (minimised), false when it comes back.
+  static Event<bool>& onApplicationPause();
+  static Event<bool>& onApplicationFocus();
+  // Raised once per frame after updates: per-frame services (network clients) poll here.
+  static Event<>& onFrame();
+
+ private:
+  void pollEvents();
+  void tickServices(double dt);
+
+  AppOptions options_;
+  SDL_Window* window_ = nullptr;
+  bool sdlVideo_ = false;
+  bool quit_ = false, paused_ = false;
+  int status_ = 0;
+  int frames_ = 0;
+  InputScript script_;
+  bool hasScript_ = false;
+  static App* current_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// One card on the table: its numeric values, made from a card code ("q,s,"), and its view: back,
+// face, small and big suit symbol, letter, court picture and tint overlay.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "game/GameConsts.h"
+
+namespace engine {
+class Node;
+class Sprite;
+class Label;
+}  // namespace engine
+
+namespace hearts {
+
+struct CardView {
+  engine::Node* back = nullptr;
+  engine::Node* face = nullptr;
+  engine::Node* smallSymbol = nullptr;
+  engine::Node* bigSymbol = nullptr;
+  engine::Node* letter = nullptr;
+  engine::Node* picture = nullptr;
+  engine::Node* tint = nullptr;
+  engine::Node* rankIndicator = nullptr;  // optional
+};
+
+class Card : public engine::Component {
+ public:
+  using CardSymbols = GameConsts::CardSymbols;
+  using FaceCards = GameConsts::FaceCards;
+
+  CardSymbols mSymbol = CardSymbols::None;
+  FaceCards mFaceCard = FaceCards::None;
+  int mValue = 0;
+  int mFaceValue = 0;
+  int mRank = 0;
+  std::string mCardStr;
+  int mPlayerID = -1;
+  bool mIsPlayerCard = false;
+  bool mIsDeckCard = false;
+  bool mIsDraggable = false;
+  engine::Vec3 mCardCurPos;
+
+  CardView view;
+
+  // Sets values and view from a code. False (and nothing changed) for a code that names no card.
+  bool setFromCode(const std::string& code);
+
+  bool compare(const Card* other) const {
+    return other && other->mFaceValue == mFaceValue && other->mSymbol == mSymbol;
+  }
+  void setFaceVisible();
+  void setFaceHidden();
+  bool isFaceVisible() const;
+  void setHighlighted(bool on);
+  void setHighlighted(engine::Color color, bool on);
+  bool isHighlighted() const;
+  // Display name: suit initial and face value, as C2, H11, S15.
+  std::string toString() const;
+
+  static constexpr engine::Color kRed = engine::Color(201 / 255.f, 0, 15 / 255.f, 1);
+  static constexpr engine::Color kBlack = engine::Color(0.1f, 0.1f, 0.1f, 1);
+};
+
+// Whether a text is a card code the deck makes: face text, comma, suit letter, comma, and an
+// optional copy number after it.
+bool isCardCode(const std::string& code);
+
+}  // namespace hearts
