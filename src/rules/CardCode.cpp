@@ -56,7 +56,9 @@ std::optional<Card> CardCode::parse(std::string_view code) {
 
 std::string CardCode::displayName(Card card) {
     static constexpr std::array<char, 4> INITIAL = {'C', 'D', 'S', 'H'};
-    return std::string(1, INITIAL[static_cast<int>(card.suit())]) + std::to_string(card.rank());
+    std::string name(1, INITIAL[static_cast<int>(card.suit())]);
+    name += std::to_string(card.rank());
+    return name;
 }
 
 char CardCode::suitLetter(Suit suit) {

@@ -12,9 +12,16 @@ CardList CardDeck::ordered() {
 }
 
 CardList CardDeck::shuffled(RandomSource& random) {
-    CardList source = ordered();
+    // The cards still to draw are kept as a mask over positions of the ordered deck: the r-th set
+    // bit is the r-th remaining card in the original order, so removing it needs no shifting.
+    static const CardList ORDER = ordered();
+    std::uint64_t remaining = (std::uint64_t{1} << 52) - 1;
     CardList result;
-    while (!source.empty()) result.push(source.takeAt(random.uniformInt(source.size())));
+    for (int left = 52; left > 0; --left) {
+        int position = CardSet(remaining).nth(random.uniformInt(left)).bit();
+        remaining &= ~(std::uint64_t{1} << position);
+        result.push(ORDER[position]);
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -33,7 +34,7 @@ public:
     // Removes the element at i and closes the gap, keeping the order of the rest.
     constexpr Card takeAt(int i) {
         Card taken = mCards[i];
-        for (int j = i + 1; j < mCount; ++j) mCards[j - 1] = mCards[j];
+        std::copy(mCards.begin() + i + 1, mCards.begin() + mCount, mCards.begin() + i);
         --mCount;
         return taken;
     }

@@ -9,6 +9,22 @@
 
 namespace rules {
 
+namespace detail {
+// Position of the k-th set bit of every byte value, for CardSet::nth.
+struct SelectTable {
+    std::uint8_t at[256][8]{};
+    constexpr SelectTable() {
+        for (int v = 0; v < 256; ++v) {
+            int k = 0;
+            for (int b = 0; b < 8; ++b) {
+                if ((v >> b) & 1) at[v][k++] = static_cast<std::uint8_t>(b);
+            }
+        }
+    }
+};
+inline constexpr SelectTable SELECT_IN_BYTE{};
+}  // namespace detail
+
 // A set of cards as a 64-bit mask, one 16-bit lane per suit (bits 0..12 used), so every rule is a
 // handful of mask operations and nothing allocates.
 class CardSet {
@@ -30,7 +46,7 @@ public:
     constexpr void add(Card card) { mMask |= std::uint64_t{1} << card.bit(); }
     constexpr void remove(Card card) { mMask &= ~(std::uint64_t{1} << card.bit()); }
     constexpr bool contains(Card card) const { return (mMask >> card.bit()) & 1; }
-    constexpr int count() const { return std::popcount(mMask); }
+    constexpr int count() const { return popcount(mMask); }
     constexpr bool empty() const { return mMask == 0; }
 
     constexpr CardSet ofSuit(Suit suit) const { return *this & suitMask(suit); }
@@ -61,11 +77,22 @@ public:
         return std::nullopt;  // unreachable: lanes came from mMask
     }
 
-    // The n-th card (0-based) in ascending bit order; n must be below count().
+    // The n-th card (0-based) in ascending bit order; n must be below count(). Broadword select
+    // without data-dependent branches: random playouts call it once per card, and a loop over
+    // the bits mispredicts on almost every call.
     constexpr Card nth(int n) const {
-        std::uint64_t m = mMask;
-        for (; n > 0; --n) m &= m - 1;
-        return Card::fromBit(std::countr_zero(m));
+        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+        constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+        std::uint64_t x = mMask;
+        std::uint64_t bytes = x - ((x >> 1) & 0x5555555555555555ULL);
+        bytes = (bytes & 0x3333333333333333ULL) + ((bytes >> 2) & 0x3333333333333333ULL);
+        bytes = (bytes + (bytes >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        std::uint64_t prefix = bytes * ONES;  // byte i: cards in bytes 0..i
+        std::uint64_t atOrBelow = ((static_cast<std::uint64_t>(n) * ONES | HIGH) - prefix) & HIGH;
+        int byte = static_cast<int>(((atOrBelow >> 7) * ONES) >> 56);
+        int before = static_cast<int>(((prefix << 8) >> (8 * byte)) & 0xFF);
+        int bit = detail::SELECT_IN_BYTE.at[(x >> (8 * byte)) & 0xFF][n - before];
+        return Card::fromBit(8 * byte + bit);
     }
 
     friend constexpr CardSet operator|(CardSet a, CardSet b) { return CardSet(a.mMask | b.mMask); }
@@ -116,6 +143,19 @@ public:
     constexpr HandOrder inHandOrder() const { return HandOrder(mMask); }
 
 private:
+    // Without the x86 POPCNT instruction std::popcount becomes a library call; the bit-slicing
+    // form stays inline and is several times faster in the play loop.
+    static constexpr int popcount(std::uint64_t x) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+        x = x - ((x >> 1) & 0x5555555555555555ULL);
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#else
+        return std::popcount(x);
+#endif
+    }
+
     std::uint64_t mMask = 0;
 };
 

@@ -26,13 +26,18 @@ public:
     // The lowest-ranked card the rules allow; among equal ranks the first in hand order. The hand
     // must not be empty. `trickSuit` is Suit::None when the seat leads.
     static constexpr Card chooseCard(CardSet hand, Suit trickSuit, bool isHeartBroken, bool isFirstTrick) {
-        return *LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick).lowestRank();
+        return chooseLowest(LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick));
     }
+    // The same choice from cards already known to be legal (not empty).
+    static constexpr Card chooseLowest(CardSet legal) { return *legal.lowestRank(); }
 
     // Any legal card, uniformly: the opponent used to exercise the rules in tests and benchmarks.
     static Card chooseRandomLegal(CardSet hand, Suit trickSuit, bool isHeartBroken, bool isFirstTrick,
                                   RandomSource& random) {
-        CardSet legal = LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick);
+        return chooseRandom(LegalPlays::legal(hand, trickSuit, isHeartBroken, isFirstTrick), random);
+    }
+    // A uniform pick from cards already known to be legal (not empty).
+    static Card chooseRandom(CardSet legal, RandomSource& random) {
         return legal.nth(random.uniformInt(legal.count()));
     }
 };

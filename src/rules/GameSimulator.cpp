@@ -31,11 +31,8 @@ std::array<int, 4> GameSimulator::playRound(int seats, int round, int passIndex,
     play.begin(seats, hands);
     while (!play.isOver()) {
         int seat = play.turn();
-        CardSet hand = play.hand(seat);
-        Card card = policy == SeatPolicy::Computer
-                        ? ComputerPlayer::chooseCard(hand, play.trickSuit(), play.isHeartBroken(), play.isFirstTrick())
-                        : ComputerPlayer::chooseRandomLegal(hand, play.trickSuit(), play.isHeartBroken(),
-                                                            play.isFirstTrick(), random);
+        Card card = policy == SeatPolicy::Computer ? ComputerPlayer::chooseLowest(play.legalPlays())
+                                                   : ComputerPlayer::chooseRandom(play.legalPlays(), random);
         int trick = play.trickNumber();
         if (observer) observer->onPlay(round, trick, seat, card, play);
         Round::PlayResult result = play.play(card);

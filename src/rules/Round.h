@@ -40,9 +40,9 @@ public:
     std::span<const int> roundPoints() const { return {mRoundPoints.data(), static_cast<std::size_t>(mSeats)}; }
     CardSet taken(int seat) const { return mTaken[seat]; }
 
-    CardSet legalPlays() const {
-        return mTurn < 0 ? CardSet() : LegalPlays::legal(mHands[mTurn], trickSuit(), mIsHeartBroken, mIsFirstTrick);
-    }
+    // The cards the seat to play may play; empty once the round is over.
+    CardSet legalPlays() const { return mLegal; }
+    // Plays the card for the seat whose turn it is. Inline: it is the inner loop of every playout.
     PlayResult play(Card card);
 
     // The first seat in seat order whose hand holds the two of clubs, or -1.
@@ -59,6 +59,43 @@ private:
     int mTrickNumber = 1;
     bool mIsHeartBroken = false;
     bool mIsFirstTrick = true;
+    CardSet mLegal;  // kept for the seat to play, so a play is checked and chosen from one computation
+
+    void updateLegal() {
+        mLegal = mTurn < 0 ? CardSet() : LegalPlays::legal(mHands[mTurn], trickSuit(), mIsHeartBroken, mIsFirstTrick);
+    }
 };
+
+inline Round::PlayResult Round::play(Card card) {
+    PlayResult result;
+    if (!mLegal.contains(card)) return result;
+    result.accepted = true;
+    mHands[mTurn].remove(card);
+    if (card.isHeart()) mIsHeartBroken = true;
+    mTrick.add(mTurn, card);
+    if (mTrick.size() < mSeats) {
+        mTurn = mTurn + 1 == mSeats ? 0 : mTurn + 1;
+        updateLegal();
+        return result;
+    }
+    result.trickTaken = true;
+    result.winner = mTrick.winnerSeat();
+    result.points = mTrick.points();
+    mRoundPoints[result.winner] += result.points;
+    mTaken[result.winner] |= mTrick.cards();
+    mLastTrick = mTrick;
+    mTrick.clear();
+    mIsFirstTrick = false;
+    bool anyHandEmpty = false;
+    for (int s = 0; s < mSeats; ++s) anyHandEmpty = anyHandEmpty || mHands[s].empty();
+    if (anyHandEmpty) {
+        mTurn = -1;
+    } else {
+        mTurn = result.winner;
+        ++mTrickNumber;
+    }
+    updateLegal();
+    return result;
+}
 
 }  // namespace rules

@@ -19,14 +19,21 @@ public:
         return z ^ (z >> 31);
     }
 
+    // Lemire's multiply-shift; the division that decides rejection runs only in the rare case the
+    // low half lands in the biased zone.
     int uniformInt(int n) override {
         if (n <= 1) return 0;
         auto bound = static_cast<std::uint32_t>(n);
-        std::uint32_t threshold = static_cast<std::uint32_t>(-bound) % bound;
-        for (;;) {
-            std::uint64_t product = (next() >> 32) * bound;
-            if (static_cast<std::uint32_t>(product) >= threshold) return static_cast<int>(product >> 32);
+        std::uint64_t product = (next() >> 32) * bound;
+        auto low = static_cast<std::uint32_t>(product);
+        if (low < bound) {
+            std::uint32_t threshold = static_cast<std::uint32_t>(-bound) % bound;
+            while (low < threshold) {
+                product = (next() >> 32) * bound;
+                low = static_cast<std::uint32_t>(product);
+            }
         }
+        return static_cast<int>(product >> 32);
     }
 
 private:

@@ -32,11 +32,11 @@ public:
     // off-suit cards never win. -1 for an empty trick.
     constexpr int winnerIndex() const {
         if (mCount == 0) return -1;
-        int best = 0;
-        for (int i = 1; i < mCount; ++i) {
-            if (mCards[i].suit() == mCards[0].suit() && mCards[i].rank() > mCards[best].rank()) best = i;
-        }
-        return best;
+        // Within one suit a higher bit is a higher rank (the ace is the top bit of its lane).
+        Card best = *mSet.highest(mCards[0].suit());
+        int index = 0;
+        for (int i = 1; i < mCount; ++i) index = mCards[i] == best ? i : index;
+        return index;
     }
     constexpr int winnerSeat() const { return mCount == 0 ? -1 : mSeats[winnerIndex()]; }
     constexpr int points() const { return pointsOf(mSet); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestCards.h"
 #include "rules/CardDeck.h"
 #include "rules/SeededRandom.h"
@@ -38,6 +40,21 @@ TEST(CardDeckTest, ShuffleDrawsFromTheRemainingCardsInOrder) {
     LastRandom last;
     CardList reversed = CardDeck::shuffled(last);
     for (int i = 0; i < 52; ++i) EXPECT_EQ(reversed[i], ordered[51 - i]);
+}
+
+// The deck's shuffle written out plainly: draw an index among the cards left, move that card over.
+TEST(CardDeckTest, ShuffleMatchesDrawingFromAListOfTheCardsLeft) {
+    for (std::uint64_t seed : {1u, 2u, 77u, 12345u}) {
+        SeededRandom forCore(seed), forList(seed);
+        CardList core = CardDeck::shuffled(forCore);
+        CardList ordered = CardDeck::ordered();
+        std::vector<Card> left(ordered.begin(), ordered.end());
+        for (int i = 0; i < 52; ++i) {
+            int pick = forList.uniformInt(static_cast<int>(left.size()));
+            EXPECT_EQ(core[i], left[pick]) << "seed " << seed << " card " << i;
+            left.erase(left.begin() + pick);
+        }
+    }
 }
 
 TEST(CardDeckTest, SeededShuffleIsAPermutationAndRepeatable) {

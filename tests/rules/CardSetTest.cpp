@@ -5,6 +5,7 @@
 #include "TestCards.h"
 #include "rules/CardList.h"
 #include "rules/CardSet.h"
+#include "rules/SeededRandom.h"
 
 namespace rules {
 namespace {
@@ -107,6 +108,21 @@ TEST(CardSetTest, NthVisitsEveryCardOnce) {
         seen.insert(hand.nth(i).bit());
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST(CardSetTest, NthMatchesIterationOrderForAnySet) {
+    SeededRandom random(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::uint64_t mask = random.next() & CardSet::fullDeck().mask();
+        if (round % 3 == 0) mask &= random.next();
+        if (round == 0) mask = CardSet::fullDeck().mask();
+        CardSet set(mask);
+        int i = 0;
+        for (Card c : set) {
+            ASSERT_EQ(set.nth(i), c) << std::hex << mask << " n " << std::dec << i;
+            ++i;
+        }
+    }
 }
 
 TEST(CardListTest, TakeAtKeepsTheOrderOfTheRest) {
