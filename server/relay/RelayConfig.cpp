@@ -1,0 +1,69 @@
+#include "server/relay/RelayConfig.h"
+
+#include <charconv>
+
+namespace relay {
+namespace {
+
+template <typename T>
+bool number(const std::string& text, T& out, T lo, T hi) {
+  T v{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* relayUsage() {
+  return "usage: hearts-relay [options]\n"
+         "  --bind ADDR            address to listen on (default 127.0.0.1)\n"
+         "  --port N               UDP port (default 5055; 0 picks a free one)\n"
+         "  --max-peers N          connections accepted at once (default 4000, at most 4000)\n"
+         "  --log-level L          error | warn | info | debug (default info)\n"
+         "  --status-interval S    print a status line every S seconds (default 0: only on SIGUSR1)\n"
+         "  --peer-timeout-ms N    drop a silent peer after N ms (default 10000)\n"
+         "  --flood-rate N         frames per second a peer may send on average (default 200)\n"
+         "  --flood-burst N        frames a peer may send at once (default 400)\n"
+         "  --flood-backlog N      frames held back before a flooding peer is dropped (default 1000)\n"
+         "  --help                 this text\n"
+         "SIGUSR1 prints a status line; SIGTERM or SIGINT shut down cleanly.\n";
+}
+
+bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, bool& help, std::string& error) {
+  help = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& opt = args[i];
+    if (opt == "--help" || opt == "-h") {
+      help = true;
+      return true;
+    }
+    if (i + 1 >= args.size()) {
+      error = opt.rfind("--", 0) == 0 ? "missing value for " + opt : "unknown argument " + opt;
+      return false;
+    }
+    const std::string& v = args[++i];
+    bool ok = true;
+    if (opt == "--bind") config.bindAddress = v, ok = !v.empty();
+    else if (opt == "--port") ok = number<uint16_t>(v, config.port, 0, 65535);
+    else if (opt == "--max-peers") ok = number<int>(v, config.maxPeers, 1, 4000);
+    else if (opt == "--log-level") ok = parseLogLevel(v, config.logLevel);
+    else if (opt == "--status-interval") ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
+    else if (opt == "--peer-timeout-ms") ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
+    else if (opt == "--flood-rate") ok = number<double>(v, config.floodRate, 1, 1e6);
+    else if (opt == "--flood-burst") ok = number<double>(v, config.floodBurst, 1, 1e6);
+    else if (opt == "--flood-backlog") ok = number<size_t>(v, config.floodBacklog, 1, 1000000);
+    else {
+      error = "unknown option " + opt;
+      return false;
+    }
+    if (!ok) {
+      error = "bad value for " + opt + ": " + v;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace relay

@@ -1,0 +1,476 @@
+#include "server/relay/RelayServer.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace relay {
+
+using namespace online;
+using Clock = FloodGate::Clock;
+
+namespace {
+
+std::string addressText(const ENetAddress& a) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&a, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(a.port);
+}
+
+// ENet's own ceiling on peers per host; a few slots above the limit let us tell a refused peer why.
+constexpr size_t kEnetMaxPeers = 4095;
+constexpr size_t kSpareSlots = 64;
+constexpr size_t kEnetMaxPacket = 64 * 1024;
+
+}  // namespace
+
+RelayServer::RelayServer(const RelayConfig& config, RelayLog& log) : config_(config), log_(log) {}
+
+RelayServer::~RelayServer() {
+  if (host_) enet_host_destroy(host_);
+}
+
+bool RelayServer::start(std::string& error) {
+  if (!enet_.ok()) {
+    error = "ENet failed to initialise";
+    return false;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, config_.bindAddress.c_str()) != 0) {
+    error = "bad bind address " + config_.bindAddress;
+    return false;
+  }
+  address.port = config_.port;
+  const size_t slots = std::min(kEnetMaxPeers, static_cast<size_t>(config_.maxPeers) + kSpareSlots);
+  host_ = enet_host_create(&address, slots, 1, 0, 0);
+  if (!host_) {
+    error = "cannot listen on " + config_.bindAddress + ":" + std::to_string(config_.port);
+    return false;
+  }
+  // Our own bound is far smaller and checked per frame; this only keeps ENet from assembling
+  // fragments of a huge packet for us.
+  host_->maximumPacketSize = kEnetMaxPacket;
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  port_ = bound.port;
+  lastStatus_ = lastHousekeeping_ = Clock::now();
+  return true;
+}
+
+void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested) {
+  while (!stop.load()) {
+    runOnce(throttled_.empty() ? 20 : 1);
+    const auto now = Clock::now();
+    const bool due = config_.statusIntervalSeconds > 0 &&
+                     std::chrono::duration<double>(now - lastStatus_).count() >= config_.statusIntervalSeconds;
+    if (statusRequested.exchange(false) || due) log_.always(statusLine());
+  }
+}
+
+void RelayServer::runOnce(uint32_t timeoutMs) {
+  ENetEvent ev;
+  int r = enet_host_service(host_, &ev, timeoutMs);
+  while (r > 0) {
+    handleEvent(ev);
+    r = enet_host_check_events(host_, &ev);
+  }
+  if (r < 0) log_.write(LogLevel::Warn, "socket error while servicing");
+  drainBacklogs();
+  housekeeping();
+  if (dirty_) {
+    enet_host_flush(host_);
+    dirty_ = false;
+  }
+}
+
+void RelayServer::shutdown() {
+  if (!host_) return;
+  for (auto& [peer, s] : sessions_) {
+    if (s->closing) continue;
+    leaveRoom(*s);
+    s->closing = true;
+    enet_peer_disconnect(peer, uint32_t(DisconnectReason::ServerShutdown));
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+  ENetEvent ev;
+  while (!sessions_.empty() && Clock::now() < deadline) {
+    if (enet_host_service(host_, &ev, 10) > 0 && ev.type == ENET_EVENT_TYPE_DISCONNECT) onDisconnect(ev.peer);
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+  }
+  log_.write(LogLevel::Info, "shut down; " + std::to_string(sessions_.size()) + " peers did not answer");
+  sessions_.clear();
+  enet_host_destroy(host_);
+  host_ = nullptr;
+}
+
+RelayStats RelayServer::stats() const {
+  RelayStats st;
+  for (const auto& [peer, s] : sessions_) st.peers += s->closing ? 0 : 1;
+  for (const auto& [version, lobby] : lobbies_) st.rooms += lobby.rooms.size();
+  st.lobbies = lobbies_.size();
+  st.calls = calls_;
+  st.frames = frames_;
+  return st;
+}
+
+std::string RelayServer::statusLine() {
+  const auto now = Clock::now();
+  const double seconds = std::max(1e-3, std::chrono::duration<double>(now - lastStatus_).count());
+  const RelayStats st = stats();
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.1f", static_cast<double>(calls_ - callsAtLastStatus_) / seconds);
+  callsAtLastStatus_ = calls_;
+  lastStatus_ = now;
+  return "status peers=" + std::to_string(st.peers) + " rooms=" + std::to_string(st.rooms) +
+         " lobbies=" + std::to_string(st.lobbies) + " calls_per_second=" + rate;
+}
+
+void RelayServer::handleEvent(const ENetEvent& ev) {
+  switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      onConnect(ev.peer);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+      auto it = sessions_.find(ev.peer);
+      if (it != sessions_.end()) onReceive(*it->second, ev.packet->data, ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+      onDisconnect(ev.peer);
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
+void RelayServer::onConnect(ENetPeer* peer) {
+  auto session = std::make_unique<PeerSession>(peer, addressText(peer->address),
+                                               FloodGate(config_.floodRate, config_.floodBurst, Clock::now()));
+  PeerSession& s = *session;
+  sessions_[peer] = std::move(session);
+  enet_peer_timeout(peer, 0, std::min<uint32_t>(config_.peerTimeoutMs, 5000), config_.peerTimeoutMs);
+  if (acceptedPeers_ >= static_cast<size_t>(config_.maxPeers)) {
+    log_.write(LogLevel::Warn, s.label() + " refused: at the connection limit");
+    s.closing = true;
+    enet_peer_disconnect(peer, uint32_t(DisconnectReason::ServerFull));
+    dirty_ = true;
+    return;
+  }
+  ++acceptedPeers_;
+  s.counted = true;
+  log_.write(LogLevel::Debug, s.label() + " connected");
+}
+
+void RelayServer::onDisconnect(ENetPeer* peer) {
+  auto it = sessions_.find(peer);
+  if (it == sessions_.end()) return;
+  PeerSession& s = *it->second;
+  if (!s.closing) {
+    log_.write(LogLevel::Debug, s.label() + " disconnected");
+    leaveRoom(s);
+  }
+  release(s);
+  throttled_.erase(&s);
+  sessions_.erase(it);
+}
+
+void RelayServer::onReceive(PeerSession& s, const uint8_t* data, size_t size) {
+  if (s.closing) return;
+  ++frames_;
+  if (s.backlog.empty() && s.gate.take(Clock::now())) {
+    handleFrame(s, data, size);
+    return;
+  }
+  if (s.backlog.size() >= config_.floodBacklog) {
+    close(s, DisconnectReason::Flood);
+    return;
+  }
+  if (s.backlog.empty()) log_.write(LogLevel::Info, s.label() + " throttled");
+  s.backlog.emplace_back(data, data + size);
+  throttled_.insert(&s);
+}
+
+void RelayServer::drainBacklogs() {
+  if (throttled_.empty()) return;
+  const auto now = Clock::now();
+  for (auto it = throttled_.begin(); it != throttled_.end();) {
+    PeerSession& s = **it;
+    while (!s.closing && !s.backlog.empty() && s.gate.take(now)) {
+      const std::vector<uint8_t> frame = std::move(s.backlog.front());
+      s.backlog.pop_front();
+      handleFrame(s, frame.data(), frame.size());
+    }
+    it = (s.closing || s.backlog.empty()) ? throttled_.erase(it) : std::next(it);
+  }
+}
+
+void RelayServer::housekeeping() {
+  const auto now = Clock::now();
+  if (now - lastHousekeeping_ < std::chrono::seconds(1)) return;
+  lastHousekeeping_ = now;
+  const auto limit = std::chrono::milliseconds(config_.handshakeTimeoutMs);
+  for (auto& [peer, s] : sessions_)
+    if (!s->welcomed && !s->closing && now - s->connectedAt > limit) close(*s, DisconnectReason::ProtocolMismatch);
+}
+
+void RelayServer::close(PeerSession& s, DisconnectReason reason) {
+  if (s.closing) return;
+  log_.write(reason == DisconnectReason::ServerShutdown ? LogLevel::Info : LogLevel::Warn,
+             s.label() + " dropped: " + toString(reason));
+  leaveRoom(s);
+  s.closing = true;
+  s.backlog.clear();
+  release(s);
+  enet_peer_disconnect(s.peer, uint32_t(reason));
+  dirty_ = true;
+}
+
+void RelayServer::release(PeerSession& s) {
+  if (!s.counted) return;
+  s.counted = false;
+  --acceptedPeers_;
+}
+
+void RelayServer::fail(PeerSession& s, Op op, FailCode code) {
+  log_.write(LogLevel::Debug, s.label() + " operation " + std::to_string(int(op)) + " refused: " + toString(code));
+  sendTo(s, encode(OperationFailedEv{op, code}));
+}
+
+void RelayServer::sendTo(PeerSession& s, const std::vector<uint8_t>& frame) {
+  if (s.closing) return;
+  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (enet_peer_send(s.peer, 0, packet) != 0) enet_packet_destroy(packet);
+  dirty_ = true;
+}
+
+void RelayServer::sendToRoom(const RelayRoom& room, const std::vector<uint8_t>& frame, int32_t except) {
+  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  for (const auto& m : room.members())
+    if (m.actor != except && !m.session->closing) enet_peer_send(m.session->peer, 0, packet);
+  // ENet frees a sent packet once every receiver is done with it; an unsent one is ours to free.
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  dirty_ = true;
+}
+
+void RelayServer::handleFrame(PeerSession& s, const uint8_t* d, size_t n) {
+  if (n == 0 || n > limits::kMaxFrameBytes) return close(s, DisconnectReason::Malformed);
+  if (!s.welcomed) return handleHello(s, d, n);
+  const Op op = static_cast<Op>(frameCode(d, n));
+  bool ok = true;
+  switch (op) {
+    case Op::JoinLobby:
+      if ((ok = decodeBare(d, n))) {
+        if (s.room) {
+          fail(s, op, FailCode::AlreadyInRoom);
+        } else {
+          s.inLobby = true;
+          sendTo(s, encodeBare(uint8_t(Ev::JoinedLobby)));
+        }
+      }
+      break;
+    case Op::LeaveLobby:
+      if ((ok = decodeBare(d, n))) {
+        s.inLobby = false;
+        sendTo(s, encodeBare(uint8_t(Ev::LeftLobby)));
+      }
+      break;
+    case Op::CreateRoom: {
+      CreateRoomOp m;
+      if ((ok = decode(d, n, m))) handleCreate(s, m);
+      break;
+    }
+    case Op::JoinRoom: {
+      JoinRoomOp m;
+      if ((ok = decode(d, n, m))) handleJoin(s, m);
+      break;
+    }
+    case Op::JoinRandomRoom: {
+      JoinRandomRoomOp m;
+      if ((ok = decode(d, n, m))) handleJoinRandom(s, m);
+      break;
+    }
+    case Op::LeaveRoom:
+      if ((ok = decodeBare(d, n))) {
+        if (!s.room) {
+          fail(s, op, FailCode::NotInRoom);
+        } else {
+          leaveRoom(s);
+          sendTo(s, encodeBare(uint8_t(Ev::LeftRoom)));
+        }
+      }
+      break;
+    case Op::SetRoomOpen:
+    case Op::SetRoomVisible: {
+      FlagOp m;
+      if ((ok = decode(d, n, m))) handleRoomFlag(s, op, m.value);
+      break;
+    }
+    case Op::SetNickname: {
+      SetNicknameOp m;
+      if ((ok = decode(d, n, m))) handleProfile(s, &m.nickname, nullptr);
+      break;
+    }
+    case Op::SetPlayerProperties: {
+      SetPlayerPropertiesOp m;
+      if ((ok = decode(d, n, m))) handleProfile(s, nullptr, &m.properties);
+      break;
+    }
+    case Op::SetMaster: {
+      SetMasterOp m;
+      if ((ok = decode(d, n, m))) handleSetMaster(s, m.actor);
+      break;
+    }
+    case Op::Call: {
+      CallOp m;
+      if ((ok = decode(d, n, m))) handleCall(s, m);
+      break;
+    }
+    default:
+      // Includes event codes: a client sending what only the relay may send (a call event naming
+      // its sender, say) is not speaking the protocol.
+      ok = false;
+      break;
+  }
+  if (!ok) close(s, DisconnectReason::Malformed);
+}
+
+void RelayServer::handleHello(PeerSession& s, const uint8_t* d, size_t n) {
+  HelloOp m;
+  if (frameCode(d, n) != uint8_t(Op::Hello) || !decode(d, n, m) || m.gameVersion.empty())
+    return close(s, DisconnectReason::Malformed);
+  if (m.magic != kProtocolMagic || m.protocolVersion != kProtocolVersion)
+    return close(s, DisconnectReason::ProtocolMismatch);
+  s.welcomed = true;
+  s.gameVersion = m.gameVersion;
+  sendTo(s, encode(WelcomeEv{}));
+}
+
+void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
+  if (s.room) return fail(s, Op::CreateRoom, FailCode::AlreadyInRoom);
+  if (!s.inLobby) return fail(s, Op::CreateRoom, FailCode::NotInLobby);
+  Lobby& lobby = lobbies_[s.gameVersion];
+  if (lobby.rooms.count(op.name)) return fail(s, Op::CreateRoom, FailCode::NameTaken);
+  auto room = std::make_unique<RelayRoom>(nextRoomSerial_++, op.name, op.options);
+  RelayRoom& r = *room;
+  lobby.rooms.emplace(op.name, std::move(room));
+  log_.write(LogLevel::Debug, s.label() + " created room #" + std::to_string(r.serial()));
+  enterRoom(s, r, op.player);
+}
+
+void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
+  if (s.room) return fail(s, Op::JoinRoom, FailCode::AlreadyInRoom);
+  auto lobby = lobbies_.find(s.gameVersion);
+  RelayRoom* room = nullptr;
+  if (lobby != lobbies_.end()) {
+    auto it = lobby->second.rooms.find(op.name);
+    if (it != lobby->second.rooms.end()) room = it->second.get();
+  }
+  if (!room) return fail(s, Op::JoinRoom, FailCode::UnknownRoom);
+  if (!room->options().isOpen) return fail(s, Op::JoinRoom, FailCode::RoomClosed);
+  if (room->full()) return fail(s, Op::JoinRoom, FailCode::RoomFull);
+  enterRoom(s, *room, op.player);
+}
+
+void RelayServer::handleJoinRandom(PeerSession& s, const JoinRandomRoomOp& op) {
+  if (s.room) return fail(s, Op::JoinRandomRoom, FailCode::AlreadyInRoom);
+  auto lobby = lobbies_.find(s.gameVersion);
+  RelayRoom* best = nullptr;
+  if (lobby != lobbies_.end())
+    for (auto& [name, room] : lobby->second.rooms)
+      // The oldest matching room first, so rooms fill up instead of spreading players thin.
+      if (room->matches(op.expected, op.maxPlayers) && (!best || room->serial() < best->serial())) best = room.get();
+  if (!best) return fail(s, Op::JoinRandomRoom, FailCode::NoMatch);
+  enterRoom(s, *best, op.player);
+}
+
+void RelayServer::enterRoom(PeerSession& s, RelayRoom& room, const PlayerSetup& player) {
+  s.nickname = player.nickname;
+  s.properties = player.properties;
+  s.inLobby = false;
+  s.room = &room;
+  s.actor = room.add(&s);
+  sendTo(s, encode(room.describeFor(s.actor)));
+  // Kept calls reach the joiner in the order they were sent, right after the room itself.
+  for (const auto& kept : room.keptCalls()) sendTo(s, kept.frame);
+  sendToRoom(room, encode(Ev::ParticipantJoined, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
+  log_.write(LogLevel::Debug, s.label() + " joined room #" + std::to_string(room.serial()));
+}
+
+void RelayServer::leaveRoom(PeerSession& s) {
+  RelayRoom* room = s.room;
+  if (!room) return;
+  const int32_t actor = s.actor;
+  log_.write(LogLevel::Debug, s.label() + " left room #" + std::to_string(room->serial()));
+  room->remove(actor);
+  s.room = nullptr;
+  s.actor = 0;
+  if (!room->empty()) {
+    sendToRoom(*room, encode(ParticipantLeftEv{actor, room->master()}), 0);
+    return;
+  }
+  auto lobby = lobbies_.find(s.gameVersion);
+  if (lobby == lobbies_.end()) return;
+  lobby->second.rooms.erase(room->name());
+  if (lobby->second.rooms.empty()) lobbies_.erase(lobby);
+}
+
+void RelayServer::handleRoomFlag(PeerSession& s, Op op, bool value) {
+  if (!s.room) return fail(s, op, FailCode::NotInRoom);
+  if (s.room->master() != s.actor) return fail(s, op, FailCode::NotMaster);
+  if (op == Op::SetRoomOpen)
+    s.room->setOpen(value);
+  else
+    s.room->setVisible(value);
+  sendToRoom(*s.room, encode(RoomUpdatedEv{s.room->options().isOpen, s.room->options().isVisible}), 0);
+}
+
+void RelayServer::handleSetMaster(PeerSession& s, int32_t actor) {
+  if (!s.room) return fail(s, Op::SetMaster, FailCode::NotInRoom);
+  if (s.room->master() != s.actor) return fail(s, Op::SetMaster, FailCode::NotMaster);
+  if (!s.room->find(actor)) return fail(s, Op::SetMaster, FailCode::UnknownParticipant);
+  s.room->setMaster(actor);
+  sendToRoom(*s.room, encode(MasterSwitchedEv{actor}), 0);
+}
+
+void RelayServer::handleProfile(PeerSession& s, const std::string* nickname, const Properties* properties) {
+  if (nickname) s.nickname = *nickname;
+  if (properties) {
+    Properties merged = s.properties;
+    for (const auto& [key, value] : *properties) merged[key] = value;
+    if (merged.size() > limits::kMaxProperties) return fail(s, Op::SetPlayerProperties, FailCode::InvalidArgument);
+    s.properties = std::move(merged);
+  }
+  if (s.room) sendToRoom(*s.room, encode(Ev::ParticipantUpdated, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
+}
+
+void RelayServer::handleCall(PeerSession& s, CallOp& op) {
+  if (!s.room) return fail(s, Op::Call, FailCode::NotInRoom);
+  RelayRoom& room = *s.room;
+  // The sender is whoever sent the frame; nothing in the frame can say otherwise.
+  const std::vector<uint8_t> frame = encode(CallEv{s.actor, std::move(op.name), std::move(op.args)});
+  ++calls_;
+  switch (op.target) {
+    case CallTarget::All:
+    case CallTarget::Others:
+      sendToRoom(room, frame, s.actor);
+      break;
+    case CallTarget::OthersBuffered:
+      sendToRoom(room, frame, s.actor);
+      if (!room.keep(s.actor, frame)) fail(s, Op::Call, FailCode::CacheFull);
+      break;
+    case CallTarget::MasterClient:
+      // Also back to the sender when it became master while the call was on its way.
+      if (PeerSession* master = room.find(room.master())) sendTo(*master, frame);
+      break;
+    case CallTarget::Participant:
+      if (PeerSession* target = room.find(op.targetActor))
+        sendTo(*target, frame);
+      else
+        fail(s, Op::Call, FailCode::UnknownParticipant);
+      break;
+  }
+}
+
+}  // namespace relay

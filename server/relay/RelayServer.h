@@ -1,0 +1,100 @@
+#pragma once
+// hearts-relay's core: one ENet host, the lobbies (one per game version) with their rooms, and the
+// rules of who may do what. Single-threaded: run() or runOnce() from one thread only.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "online/EnetLibrary.h"
+#include "online/RealtimeMessages.h"
+#include "server/relay/PeerSession.h"
+#include "server/relay/RelayConfig.h"
+#include "server/relay/RelayLog.h"
+#include "server/relay/RelayRoom.h"
+
+struct _ENetHost;
+struct _ENetPacket;
+typedef struct _ENetEvent ENetEvent;
+
+namespace relay {
+
+struct RelayStats {
+  size_t peers = 0;
+  size_t rooms = 0;
+  size_t lobbies = 0;
+  uint64_t calls = 0;   // relayed calls since start
+  uint64_t frames = 0;  // frames received since start
+};
+
+class RelayServer {
+ public:
+  RelayServer(const RelayConfig& config, RelayLog& log);
+  ~RelayServer();
+  RelayServer(const RelayServer&) = delete;
+  RelayServer& operator=(const RelayServer&) = delete;
+
+  bool start(std::string& error);
+  uint16_t port() const { return port_; }
+  // Serves until `stop` is set; prints status when `statusRequested` is set (and clears it) and
+  // every status interval.
+  void run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested);
+  void runOnce(uint32_t timeoutMs);
+  // Tells every peer the service goes away and gives them a moment to hear it.
+  void shutdown();
+  RelayStats stats() const;
+  std::string statusLine();
+
+ private:
+  struct Lobby {
+    std::map<std::string, std::unique_ptr<RelayRoom>> rooms;
+  };
+
+  void handleEvent(const ENetEvent& ev);
+  void onConnect(_ENetPeer* peer);
+  void onReceive(PeerSession& s, const uint8_t* data, size_t size);
+  void onDisconnect(_ENetPeer* peer);
+  void handleFrame(PeerSession& s, const uint8_t* d, size_t n);
+  void handleHello(PeerSession& s, const uint8_t* d, size_t n);
+  void handleCreate(PeerSession& s, const online::CreateRoomOp& op);
+  void handleJoin(PeerSession& s, const online::JoinRoomOp& op);
+  void handleJoinRandom(PeerSession& s, const online::JoinRandomRoomOp& op);
+  void handleRoomFlag(PeerSession& s, online::Op op, bool value);
+  void handleSetMaster(PeerSession& s, int32_t actor);
+  void handleProfile(PeerSession& s, const std::string* nickname, const online::Properties* properties);
+  void handleCall(PeerSession& s, online::CallOp& op);
+  void enterRoom(PeerSession& s, RelayRoom& room, const online::PlayerSetup& player);
+  void leaveRoom(PeerSession& s);
+  void drainBacklogs();
+  void housekeeping();
+  void close(PeerSession& s, online::DisconnectReason reason);
+  void release(PeerSession& s);  // gives back its slot under the connection limit
+  void fail(PeerSession& s, online::Op op, online::FailCode code);
+
+  void sendTo(PeerSession& s, const std::vector<uint8_t>& frame);
+  // One packet shared by every receiver; `except` is left out (0: nobody).
+  void sendToRoom(const RelayRoom& room, const std::vector<uint8_t>& frame, int32_t except);
+
+  RelayConfig config_;
+  RelayLog& log_;
+  online::EnetLibrary enet_;
+  _ENetHost* host_ = nullptr;
+  uint16_t port_ = 0;
+  std::unordered_map<_ENetPeer*, std::unique_ptr<PeerSession>> sessions_;
+  std::set<PeerSession*> throttled_;
+  std::map<std::string, Lobby> lobbies_;
+  uint64_t nextRoomSerial_ = 1;
+  size_t acceptedPeers_ = 0;
+  uint64_t calls_ = 0;
+  uint64_t frames_ = 0;
+  uint64_t callsAtLastStatus_ = 0;
+  FloodGate::Clock::time_point lastStatus_;
+  FloodGate::Clock::time_point lastHousekeeping_;
+  bool dirty_ = false;  // something was queued since the last flush
+};
+
+}  // namespace relay

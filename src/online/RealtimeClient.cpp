@@ -1,0 +1,464 @@
+#include "online/RealtimeClient.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+
+namespace online {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDisconnectGrace = std::chrono::milliseconds(1000);
+
+// Frames are checked against the protocol's bounds before they leave: the relay closes a peer that
+// sends a malformed frame, and a caller's oversize argument must not cost the whole connection.
+template <typename Message>
+bool valid(const std::vector<uint8_t>& frame) {
+  Message m;
+  return decode(frame.data(), frame.size(), m);
+}
+
+}  // namespace
+
+RealtimeClient::RealtimeClient(RealtimeListener* listener) : listener_(listener) {}
+
+RealtimeClient::~RealtimeClient() {
+  keepAlive_.stop();
+  std::lock_guard lock(mutex_);
+  if (peer_) {
+    // A last word so the others see an ordinary departure instead of waiting for a timeout.
+    enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
+    peer_ = nullptr;
+  }
+  if (host_) enet_host_destroy(host_);
+}
+
+bool RealtimeClient::connect(const ServiceSettings& service, const std::string& gameVersion) {
+  std::lock_guard lock(mutex_);
+  if (!enet_.ok() || peer_ || transportUp_ || welcomed_ || !inbox_.empty()) return false;
+  if (gameVersion.empty() || gameVersion.size() > limits::kMaxNameBytes) return false;
+  ENetAddress address{};
+  if (enet_address_set_host(&address, service.host.c_str()) != 0) return false;
+  address.port = service.port;
+  if (!host_) {
+    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    if (!host_) return false;
+  }
+  peer_ = enet_host_connect(host_, &address, 1, 0);
+  if (!peer_) return false;
+  gameVersion_ = gameVersion;
+  disconnecting_ = false;
+  applyTimeouts(false);
+  return true;
+}
+
+void RealtimeClient::disconnect() {
+  std::lock_guard lock(mutex_);
+  if (!peer_ || disconnecting_) return;
+  disconnectReason_ = DisconnectReason::ClientLeft;
+  if (peer_->state == ENET_PEER_STATE_CONNECTED) {
+    enet_peer_disconnect(peer_, uint32_t(DisconnectReason::ClientLeft));
+    disconnecting_ = true;
+    disconnectDeadline_ = Clock::now() + kDisconnectGrace;
+  } else {
+    enet_peer_reset(peer_);
+    peer_ = nullptr;
+    inbox_.push_back({Inbound::Kind::Disconnected, uint32_t(DisconnectReason::ClientLeft), {}});
+  }
+}
+
+void RealtimeClient::service() {
+  std::deque<Inbound> batch;
+  {
+    std::lock_guard lock(mutex_);
+    if (paused_) return;
+    pumpLocked();
+    batch.swap(inbox_);
+  }
+  for (const auto& item : batch) dispatch(item);
+  flush();
+}
+
+void RealtimeClient::flush() {
+  std::lock_guard lock(mutex_);
+  if (host_) enet_host_flush(host_);
+}
+
+void RealtimeClient::onApplicationPause(bool paused) {
+  if (paused == paused_) return;
+  if (!paused) {
+    keepAlive_.stop();
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  paused_ = true;
+  if (!peer_) return;
+  enet_host_flush(host_);
+  const auto keep = std::chrono::duration<double>(std::max(0.0f, settings_.backgroundTimeoutSeconds));
+  keepAliveDeadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(keep);
+  keepAlive_.start([this] { return keepAliveTick(); }, std::chrono::milliseconds(10));
+}
+
+bool RealtimeClient::keepAliveTick() {
+  std::lock_guard lock(mutex_);
+  pumpLocked();
+  if (!peer_) return false;
+  if (!disconnecting_ && Clock::now() >= keepAliveDeadline_) {
+    disconnectReason_ = DisconnectReason::KeepAliveExpired;
+    enet_peer_disconnect(peer_, uint32_t(DisconnectReason::ClientLeft));
+    disconnecting_ = true;
+    disconnectDeadline_ = Clock::now() + kDisconnectGrace;
+  }
+  return true;
+}
+
+void RealtimeClient::pumpLocked() {
+  if (!host_) return;
+  ENetEvent ev;
+  while (peer_ && enet_host_service(host_, &ev, 0) > 0) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        inbox_.push_back({Inbound::Kind::Connected, 0, {}});
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        uint32_t reason = ev.data != 0 ? ev.data : uint32_t(DisconnectReason::Timeout);
+        if (disconnecting_) reason = uint32_t(disconnectReason_);
+        disconnecting_ = false;
+        peer_ = nullptr;
+        inbox_.push_back({Inbound::Kind::Disconnected, reason, {}});
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE:
+        inbox_.push_back({Inbound::Kind::Frame, 0, {ev.packet->data, ev.packet->data + ev.packet->dataLength}});
+        enet_packet_destroy(ev.packet);
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  if (peer_ && disconnecting_ && Clock::now() >= disconnectDeadline_) {
+    enet_peer_reset(peer_);
+    peer_ = nullptr;
+    disconnecting_ = false;
+    inbox_.push_back({Inbound::Kind::Disconnected, uint32_t(disconnectReason_), {}});
+  }
+}
+
+void RealtimeClient::dispatch(const Inbound& item) {
+  switch (item.kind) {
+    case Inbound::Kind::Connected:
+      transportUp_ = true;
+      send(encode(HelloOp{kProtocolMagic, kProtocolVersion, gameVersion_}));
+      break;
+    case Inbound::Kind::Disconnected:
+      handleDisconnected(static_cast<DisconnectReason>(item.data));
+      break;
+    case Inbound::Kind::Frame:
+      dispatchFrame(item.bytes);
+      break;
+  }
+}
+
+void RealtimeClient::handleDisconnected(DisconnectReason reason) {
+  const bool wasWelcomed = welcomed_;
+  resetState();
+  if (!listener_) return;
+  if (reason == DisconnectReason::ServerFull) listener_->onConnectionLimit();
+  if (wasWelcomed)
+    listener_->onDisconnected(reason);
+  else
+    listener_->onConnectionFailed(reason);
+}
+
+void RealtimeClient::resetState() {
+  transportUp_ = false;
+  welcomed_ = false;
+  inLobby_ = false;
+  roomOpPending_ = false;
+  room_.reset();
+}
+
+void RealtimeClient::dispatchFrame(const std::vector<uint8_t>& bytes) {
+  const uint8_t* d = bytes.data();
+  const size_t n = bytes.size();
+  RealtimeListener* l = listener_;
+  bool ok = false;
+  switch (static_cast<Ev>(frameCode(d, n))) {
+    case Ev::Welcome: {
+      WelcomeEv ev;
+      if ((ok = decode(d, n, ev)) && !welcomed_) {
+        welcomed_ = true;
+        {
+          std::lock_guard lock(mutex_);
+          applyTimeouts(true);
+        }
+        if (l) l->onConnected();
+        if (settings_.autoJoinLobby) joinLobby();
+      }
+      break;
+    }
+    case Ev::JoinedLobby:
+      if ((ok = decodeBare(d, n))) {
+        inLobby_ = true;
+        if (l) l->onJoinedLobby();
+      }
+      break;
+    case Ev::LeftLobby:
+      if ((ok = decodeBare(d, n))) {
+        inLobby_ = false;
+        if (l) l->onLeftLobby();
+      }
+      break;
+    case Ev::JoinedRoom: {
+      JoinedRoomEv ev;
+      if ((ok = decode(d, n, ev))) handleJoinedRoom(ev);
+      break;
+    }
+    case Ev::LeftRoom:
+      if ((ok = decodeBare(d, n))) {
+        room_.reset();
+        roomOpPending_ = false;
+        if (l) l->onLeftRoom();
+        if (settings_.autoJoinLobby && welcomed_) joinLobby();
+      }
+      break;
+    case Ev::OperationFailed: {
+      OperationFailedEv ev;
+      if ((ok = decode(d, n, ev))) handleFailure(ev);
+      break;
+    }
+    case Ev::ParticipantJoined: {
+      ParticipantInfo p;
+      if ((ok = decode(d, n, p)) && room_ && !room_->find(p.actor)) {
+        room_->participants.push_back(p);
+        if (l) l->onParticipantJoined(p);
+      }
+      break;
+    }
+    case Ev::ParticipantLeft: {
+      ParticipantLeftEv ev;
+      if ((ok = decode(d, n, ev)) && room_) {
+        auto& list = room_->participants;
+        auto it = std::find_if(list.begin(), list.end(), [&](const ParticipantInfo& p) { return p.actor == ev.actor; });
+        if (it == list.end()) break;
+        const ParticipantInfo gone = *it;
+        list.erase(it);
+        const bool switched = room_->masterActor != ev.masterActor;
+        room_->masterActor = ev.masterActor;
+        // The new master is named first, so the departure is handled by a client that knows its role.
+        if (switched && l) l->onMasterSwitched(ev.masterActor);
+        if (l && room_) l->onParticipantLeft(gone);
+      }
+      break;
+    }
+    case Ev::ParticipantUpdated: {
+      ParticipantInfo p;
+      if ((ok = decode(d, n, p)) && room_) {
+        if (ParticipantInfo* known = room_->find(p.actor)) {
+          *known = p;
+          if (l) l->onParticipantUpdated(p);
+        }
+      }
+      break;
+    }
+    case Ev::MasterSwitched: {
+      MasterSwitchedEv ev;
+      if ((ok = decode(d, n, ev)) && room_) {
+        room_->masterActor = ev.masterActor;
+        if (l) l->onMasterSwitched(ev.masterActor);
+      }
+      break;
+    }
+    case Ev::RoomUpdated: {
+      RoomUpdatedEv ev;
+      if ((ok = decode(d, n, ev)) && room_) {
+        room_->isOpen = ev.isOpen;
+        room_->isVisible = ev.isVisible;
+        if (l) l->onRoomUpdated();
+      }
+      break;
+    }
+    case Ev::Call: {
+      CallEv ev;
+      if ((ok = decode(d, n, ev)) && room_ && l) l->onCall({ev.sender, std::move(ev.name), std::move(ev.args)});
+      break;
+    }
+  }
+  if (!ok) dropBrokenServer();
+}
+
+void RealtimeClient::handleJoinedRoom(const JoinedRoomEv& ev) {
+  RealtimeRoom room;
+  room.name = ev.name;
+  room.maxPlayers = ev.maxPlayers;
+  room.isOpen = ev.isOpen;
+  room.isVisible = ev.isVisible;
+  room.customProperties = ev.customRoomProperties;
+  room.localActor = ev.localActor;
+  room.masterActor = ev.masterActor;
+  room.participants = ev.participants;
+  room_ = std::move(room);
+  inLobby_ = false;
+  roomOpPending_ = false;
+  if (listener_) listener_->onJoinedRoom();
+}
+
+void RealtimeClient::handleFailure(const OperationFailedEv& ev) {
+  RealtimeListener* l = listener_;
+  switch (ev.op) {
+    case Op::CreateRoom:
+      roomOpPending_ = false;
+      if (l) l->onCreateRoomFailed(ev.code);
+      break;
+    case Op::JoinRoom:
+      roomOpPending_ = false;
+      if (l) l->onJoinRoomFailed(ev.code);
+      break;
+    case Op::JoinRandomRoom:
+      roomOpPending_ = false;
+      if (l) l->onJoinRandomFailed(ev.code);
+      break;
+    case Op::LeaveRoom:
+      roomOpPending_ = false;
+      [[fallthrough]];
+    default:
+      if (l) l->onOperationRefused(ev.op, ev.code);
+      break;
+  }
+}
+
+// A server that sends what it must not is not trusted further.
+void RealtimeClient::dropBrokenServer() {
+  std::lock_guard lock(mutex_);
+  if (!peer_) return;
+  enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
+  peer_ = nullptr;
+  disconnecting_ = false;
+  inbox_.push_front({Inbound::Kind::Disconnected, uint32_t(DisconnectReason::Malformed), {}});
+}
+
+bool RealtimeClient::send(std::vector<uint8_t> frame) {
+  std::lock_guard lock(mutex_);
+  if (!peer_ || peer_->state != ENET_PEER_STATE_CONNECTED || disconnecting_) return false;
+  if (frame.empty() || frame.size() > limits::kMaxFrameBytes) return false;
+  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return false;
+  if (enet_peer_send(peer_, 0, packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+void RealtimeClient::applyTimeouts(bool connected) {
+  if (!peer_) return;
+  const int resends = connected ? settings_.resendsBeforeDisconnectConnected : settings_.resendsBeforeDisconnect;
+  const EnetTimeouts t = enetTimeouts(settings_.quickResends, resends);
+  enet_peer_timeout(peer_, t.limit, t.minimumMs, t.maximumMs);
+}
+
+bool RealtimeClient::joinLobby() {
+  if (!welcomed_ || room_) return false;
+  return send(encodeBare(uint8_t(Op::JoinLobby)));
+}
+
+bool RealtimeClient::leaveLobby() {
+  if (!welcomed_) return false;
+  return send(encodeBare(uint8_t(Op::LeaveLobby)));
+}
+
+bool RealtimeClient::joinRandomRoom(const Properties& expected, int maxPlayers) {
+  if (!welcomed_ || room_ || roomOpPending_ || maxPlayers < 0 || maxPlayers > limits::kMaxPlayersPerRoom) return false;
+  auto frame = encode(JoinRandomRoomOp{expected, static_cast<uint8_t>(maxPlayers), playerSetup()});
+  if (!valid<JoinRandomRoomOp>(frame) || !send(std::move(frame))) return false;
+  roomOpPending_ = true;
+  return true;
+}
+
+bool RealtimeClient::createRoom(const std::string& name, const RoomOptions& options) {
+  if (!welcomed_ || room_ || roomOpPending_) return false;
+  if (options.maxPlayers < 0 || options.maxPlayers > limits::kMaxPlayersPerRoom) return false;
+  if (options.customRoomPropertiesForLobby.size() > limits::kMaxLobbyKeys) return false;
+  auto frame = encode(CreateRoomOp{name, options, playerSetup()});
+  if (!valid<CreateRoomOp>(frame) || !send(std::move(frame))) return false;
+  roomOpPending_ = true;
+  return true;
+}
+
+bool RealtimeClient::joinRoom(const std::string& name) {
+  if (!welcomed_ || room_ || roomOpPending_) return false;
+  auto frame = encode(Op::JoinRoom, JoinRoomOp{name, playerSetup()});
+  if (!valid<JoinRoomOp>(frame) || !send(std::move(frame))) return false;
+  roomOpPending_ = true;
+  return true;
+}
+
+bool RealtimeClient::leaveRoom() {
+  if (!room_) return false;
+  if (!send(encodeBare(uint8_t(Op::LeaveRoom)))) return false;
+  roomOpPending_ = true;
+  return true;
+}
+
+bool RealtimeClient::setRoomOpen(bool open) {
+  return room_ && send(encode(Op::SetRoomOpen, FlagOp{open}));
+}
+
+bool RealtimeClient::setRoomVisible(bool visible) {
+  return room_ && send(encode(Op::SetRoomVisible, FlagOp{visible}));
+}
+
+bool RealtimeClient::setMasterClient(int32_t actor) {
+  return room_ && send(encode(SetMasterOp{actor}));
+}
+
+void RealtimeClient::setNickname(const std::string& nickname) {
+  nickname_ = nickname.substr(0, limits::kMaxNameBytes);
+  if (!room_) return;
+  if (ParticipantInfo* self = room_->find(room_->localActor)) self->nickname = nickname_;
+  send(encode(SetNicknameOp{nickname_}));
+}
+
+void RealtimeClient::setPlayerProperties(const Properties& properties) {
+  Properties merged = properties_;
+  for (const auto& [key, value] : properties) merged[key] = value;
+  auto frame = encode(SetPlayerPropertiesOp{properties});
+  if (merged.size() > limits::kMaxProperties || !valid<SetPlayerPropertiesOp>(frame)) return;
+  properties_ = std::move(merged);
+  if (!room_) return;
+  if (ParticipantInfo* self = room_->find(room_->localActor)) self->properties = properties_;
+  send(std::move(frame));
+}
+
+bool RealtimeClient::call(const std::string& name, CallTarget target, std::vector<Value> args, int32_t targetActor) {
+  if (!room_) return false;
+  const bool toSelf = (target == CallTarget::MasterClient && isMasterClient()) ||
+                      (target == CallTarget::Participant && targetActor == room_->localActor);
+  if (toSelf) {
+    runLocally(name, args);
+    return true;
+  }
+  auto frame = encode(CallOp{target, targetActor, name, args});
+  if (!valid<CallOp>(frame) || !send(std::move(frame))) return false;
+  // Queued for the others first, then run here: a call the handler makes in turn goes out after it.
+  if (target == CallTarget::All) runLocally(name, args);
+  return true;
+}
+
+void RealtimeClient::runLocally(const std::string& name, const std::vector<Value>& args) {
+  if (listener_ && room_) listener_->onCall({room_->localActor, name, args});
+}
+
+const std::vector<ParticipantInfo>& RealtimeClient::participants() const {
+  static const std::vector<ParticipantInfo> none;
+  return room_ ? room_->participants : none;
+}
+
+int RealtimeClient::roundTripTime() const {
+  std::lock_guard lock(mutex_);
+  return peer_ ? static_cast<int>(peer_->roundTripTime) : 0;
+}
+
+}  // namespace online

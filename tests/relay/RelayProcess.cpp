@@ -1,0 +1,83 @@
+#include "RelayProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+
+namespace relaytest {
+
+RelayProcess::RelayProcess(std::vector<std::string> extraArgs) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::vector<std::string> args{HEARTS_RELAY_BINARY, "--port", "0", "--log-level", "debug"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  stdoutFd_ = fds[0];
+  reader_ = std::thread([this] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(stdoutFd_, buf, sizeof buf)) > 0) {
+      std::lock_guard lock(mutex_);
+      output_.append(buf, static_cast<size_t>(n));
+    }
+  });
+  static const std::regex kListening("listening on [0-9.]+:([0-9]+)");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::smatch m;
+    const std::string text = output();
+    if (std::regex_search(text, m, kListening)) {
+      port_ = static_cast<uint16_t>(std::stoi(m[1]));
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+RelayProcess::~RelayProcess() {
+  stop();
+  if (reader_.joinable()) reader_.join();
+  if (stdoutFd_ >= 0) close(stdoutFd_);
+}
+
+std::string RelayProcess::output() const {
+  std::lock_guard lock(mutex_);
+  return output_;
+}
+
+int RelayProcess::stop() {
+  if (stopped_ || pid_ <= 0) return exitStatus_;
+  stopped_ = true;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (reader_.joinable()) reader_.join();
+      return exitStatus_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+  if (reader_.joinable()) reader_.join();
+  return exitStatus_;
+}
+
+}  // namespace relaytest

@@ -1,0 +1,39 @@
+#pragma once
+// Starts the real hearts-relay binary on a loopback port it picks itself (--port 0), reads the port
+// from its first line, keeps draining its output, and stops it with SIGTERM.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace relaytest {
+
+class RelayProcess {
+ public:
+  explicit RelayProcess(std::vector<std::string> extraArgs = {});
+  ~RelayProcess();
+  RelayProcess(const RelayProcess&) = delete;
+  RelayProcess& operator=(const RelayProcess&) = delete;
+
+  bool started() const { return port_ != 0; }
+  uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  std::string output() const;
+  // Sends SIGTERM and waits; returns the exit status (-1 when it did not exit by itself).
+  int stop();
+
+ private:
+  pid_t pid_ = -1;
+  int stdoutFd_ = -1;
+  uint16_t port_ = 0;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::string output_;
+  int exitStatus_ = -1;
+  bool stopped_ = false;
+};
+
+}  // namespace relaytest
