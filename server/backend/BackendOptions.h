@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace backend {
+
+// The command line of hearts-backend (see --help and docs/backend.md).
+struct BackendOptions {
+  std::string host = "127.0.0.1";
+  int port = 8085;  // 0: any free port, reported on stdout and in --port-file
+  std::string dataDir;
+  std::string postgres;  // a libpq connection string; empty: SQLite in dataDir
+  std::string configPath;
+  std::string certFile;
+  std::string keyFile;
+  std::string adminKey;  // from HEARTS_BACKEND_ADMIN_KEY or --admin-key-file, never built in
+  std::string sync = "FULL";
+  int threads = 8;
+  std::string portFile;
+  bool quiet = false;  // no request log lines
+
+  // nullopt with `error` set on a bad command line; `help` set for --help.
+  static std::optional<BackendOptions> parse(int argc, char** argv, std::string& error, bool& help);
+  static std::string usage();
+};
+
+}  // namespace backend

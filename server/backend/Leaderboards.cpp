@@ -1,0 +1,62 @@
+#include "Leaderboards.h"
+
+#include <algorithm>
+
+namespace backend {
+
+std::shared_ptr<Leaderboards::Board> Leaderboards::board(const std::string& name, int64_t version) {
+  std::lock_guard lock(boardsMutex_);
+  auto& slot = boards_[name];
+  if (!slot.second || slot.first < version) {
+    // A new period: the previous version's ranking is dropped; its rows stay in the store.
+    slot = {version, std::make_shared<Board>()};
+  } else if (slot.first > version) {
+    return std::make_shared<Board>();  // an older period asked for: served from a throwaway ranking
+  }
+  return slot.second;
+}
+
+void Leaderboards::ensureLoaded(Board& b, const std::string& name, int64_t version) {
+  {
+    std::shared_lock read(b.mutex);
+    if (b.loaded) return;
+  }
+  std::unique_lock write(b.mutex);
+  if (b.loaded) return;
+  store_.forEachStatistic(name, version, [&](int64_t id, int64_t value) { b.index.set(id, value); });
+  b.loaded = true;
+}
+
+int64_t Leaderboards::submit(int64_t playerId, const StatisticConfig& stat, int64_t version, int64_t value,
+                             int64_t now) {
+  std::lock_guard playerLock(playerLocks_[static_cast<uint64_t>(playerId) % playerLocks_.size()]);
+  auto b = board(stat.name, version);
+  ensureLoaded(*b, stat.name, version);
+  int64_t stored = store_.updateStatistic(playerId, stat.name, version, value, stat.aggregation, now);
+  std::unique_lock write(b->mutex);
+  b->index.set(playerId, stored);
+  return stored;
+}
+
+std::vector<LeaderboardIndex::Entry> Leaderboards::top(const std::string& name, int64_t version, size_t start,
+                                                       size_t count) {
+  auto b = board(name, version);
+  ensureLoaded(*b, name, version);
+  std::shared_lock read(b->mutex);
+  return b->index.page(start, count);
+}
+
+std::vector<LeaderboardIndex::Entry> Leaderboards::around(const std::string& name, int64_t version,
+                                                          int64_t playerId, size_t count) {
+  auto b = board(name, version);
+  ensureLoaded(*b, name, version);
+  std::shared_lock read(b->mutex);
+  auto position = b->index.positionOf(playerId);
+  if (!position || count == 0) return {};
+  size_t size = b->index.size();
+  size_t start = *position > count / 2 ? *position - count / 2 : 0;
+  if (start + count > size) start = size > count ? size - count : 0;
+  return b->index.page(start, count);
+}
+
+}  // namespace backend

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "LeaderboardIndex.h"
+#include "Store.h"
+#include "TitleConfig.h"
+
+namespace backend {
+
+// Statistic writes and leaderboard reads. A write goes to the store first and then to the
+// in-memory ranking, under a per-player lock so that two writes of one player reach both in the
+// same order.
+class Leaderboards {
+ public:
+  explicit Leaderboards(Store& store) : store_(store) {}
+  int64_t submit(int64_t playerId, const StatisticConfig& stat, int64_t version, int64_t value, int64_t now);
+  std::vector<LeaderboardIndex::Entry> top(const std::string& name, int64_t version, size_t start, size_t count);
+  std::vector<LeaderboardIndex::Entry> around(const std::string& name, int64_t version, int64_t playerId,
+                                              size_t count);
+
+ private:
+  struct Board {
+    std::shared_mutex mutex;
+    bool loaded = false;
+    LeaderboardIndex index;
+  };
+  std::shared_ptr<Board> board(const std::string& name, int64_t version);
+  void ensureLoaded(Board& b, const std::string& name, int64_t version);
+
+  Store& store_;
+  std::mutex boardsMutex_;
+  std::map<std::string, std::pair<int64_t, std::shared_ptr<Board>>> boards_;  // latest version per statistic
+  std::array<std::mutex, 64> playerLocks_;
+};
+
+}  // namespace backend

@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ConnectionPool.h"
+#include "Store.h"
+
+namespace backend {
+
+// The store over SQL; the same statements serve SQLite and PostgreSQL.
+class SqlStore : public Store {
+ public:
+  SqlStore(ConnectionPool::Factory factory, size_t connections);
+  // `dataDir`/backend.sqlite; synchronous "FULL" or "NORMAL".
+  static std::unique_ptr<SqlStore> openSqlite(const std::string& dataDir, const std::string& synchronous,
+                                              size_t connections);
+  static std::unique_ptr<SqlStore> openPostgres(const std::string& conninfo, size_t connections);
+
+  std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
+                                               const std::string& ticketHash, const SessionRecord& session,
+                                               int64_t now) override;
+  std::optional<LoginRecord> loginWithFacebook(const FacebookLogin& facebook, bool create, const NewAccount& init,
+                                               const std::string& ticketHash, const SessionRecord& session,
+                                               int64_t now) override;
+  LinkOutcome linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) override;
+  std::optional<SessionRecord> findSession(const std::string& ticketHash, int64_t now) override;
+  void purgeSessions(int64_t now) override;
+  std::optional<PlayerRecord> playerById(int64_t id) override;
+  std::optional<PlayerRecord> playerByPlayFabId(const std::string& playFabId) override;
+  std::vector<PlayerRecord> playersByIds(const std::vector<int64_t>& ids) override;
+  std::vector<PlayerRecord> playersByFacebookIds(const std::vector<std::string>& facebookIds) override;
+  bool setDisplayName(int64_t playerId, const std::string& name) override;
+  void setAvatarUrl(int64_t playerId, const std::string& url) override;
+  int64_t updateUserData(int64_t playerId, const std::map<std::string, std::string>& values, bool isPublic,
+                         const std::vector<std::string>& remove, int64_t now) override;
+  std::vector<UserDataRecord> userData(int64_t playerId) override;
+  std::map<std::string, int64_t> balances(int64_t playerId) override;
+  std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta,
+                                       int64_t max) override;
+  int64_t updateStatistic(int64_t playerId, const std::string& name, int64_t version, int64_t value,
+                          Aggregation aggregation, int64_t now) override;
+  std::vector<StatisticValue> playerStatistics(int64_t playerId) override;
+  void forEachStatistic(const std::string& name, int64_t version,
+                        const std::function<void(int64_t, int64_t)>& visit) override;
+  std::map<std::string, std::string> titleData() override;
+  void setTitleData(const std::string& key, const std::optional<std::string>& value) override;
+  void seedTitle(const std::map<std::string, std::string>& data, const std::vector<NewsRecord>& news) override;
+  std::vector<NewsRecord> news(int count) override;
+  void addNews(const NewsRecord& item) override;
+  bool deleteNews(const std::string& id) override;
+  void importPlayers(const std::vector<ImportedPlayer>& players, int64_t now) override;
+
+ private:
+  template <class F>
+  auto write(F&& work);
+  template <class F>
+  auto read(F&& work);
+  std::optional<LoginRecord> login(const std::string& column, const std::string& value, const FacebookLogin* facebook,
+                                   bool create, const NewAccount& init, const std::string& ticketHash,
+                                   const SessionRecord& session, int64_t now);
+  int64_t insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook, int64_t now);
+
+  ConnectionPool pool_;
+  std::string dialect_;
+};
+
+}  // namespace backend

@@ -1,0 +1,80 @@
+#pragma once
+// The title's configuration, read from one JSON file at start (see docs/backend.md for its keys).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Store.h"
+
+namespace backend {
+
+struct StatisticConfig {
+  std::string name;
+  enum class Reset { Never, Hour, Day, Week, Month } reset = Reset::Never;
+  Aggregation aggregation = Aggregation::Last;
+  // The version counts the reset periods passed; a new version starts an empty leaderboard.
+  int64_t versionAt(int64_t nowMs) const;
+};
+
+struct CurrencyConfig {
+  std::string code;
+  int64_t initial = 0;
+  int64_t max = 2147483647;
+};
+
+struct RateConfig {
+  double burst = 0;      // bucket size; 0 turns the limit off
+  double perMinute = 0;  // refill rate
+};
+
+struct FacebookTestUser {
+  std::string id;
+  std::string name;
+  std::string accessToken;
+  std::string pictureUrl;  // empty: the picture served by this service under /{id}/picture
+  std::vector<std::string> friends;
+};
+
+struct FacebookConfig {
+  enum class Mode { Local, Graph } mode = Mode::Local;
+  std::string graphUrl = "https://graph.facebook.com";
+  std::string appId;  // graph mode: tokens must belong to this app
+  std::vector<FacebookTestUser> testUsers;
+};
+
+struct Limits {
+  size_t maxRequestBytes = 65536;
+  size_t maxKeyLength = 64;
+  size_t maxValueBytes = 16384;
+  size_t maxKeysPerCall = 10;
+  size_t maxKeysPerPlayer = 100;
+  size_t maxTitleValueBytes = 16384;
+  int64_t sessionSeconds = 86400;
+  int64_t maxCurrencyChange = 1000000;
+  RateConfig loginsPerAddress{120, 120};
+  RateConfig loginsPerIdentity{10, 10};
+  RateConfig callsPerPlayer{120, 1200};
+};
+
+struct TitleConfig {
+  std::string titleId = "HEARTS";
+  std::map<std::string, std::string> titleData;
+  std::vector<NewsRecord> news;
+  std::vector<CurrencyConfig> currencies;
+  std::vector<StatisticConfig> statistics;
+  FacebookConfig facebook;
+  Limits limits;
+  // Base address the service tells clients for its own pictures; empty: taken from the request's Host.
+  std::string publicUrl;
+
+  const StatisticConfig* statistic(const std::string& name) const;
+  const CurrencyConfig* currency(const std::string& code) const;
+  NewAccount newAccount() const;
+
+  // Throws std::runtime_error naming the faulty key.
+  static TitleConfig parse(const std::string& jsonText);
+  static TitleConfig load(const std::string& path);
+};
+
+}  // namespace backend
