@@ -75,6 +75,7 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
   http_->set_keep_alive_max_count(1000);
   http_->set_keep_alive_timeout(5);
   http_->set_read_timeout(10);
+  http_->set_tcp_nodelay(true);
   routes();
 }
 
