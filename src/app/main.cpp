@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   engine::App app(options);
   if (!app.init()) return 1;
   engine::setAudio(engine::createAudio(cl.headless));
-  engine::Preferences::instance();  // opened now, so a damaged file is reported at start
+  // Opened now rather than on first use, so a damaged file is reported as the game starts.
+  engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
 
   hearts::DeckPreview::build(&engine::World::instance().root());
   int status = app.run();

@@ -166,7 +166,7 @@ void App::pollEvents() {
   }
 }
 
-void App::tickServices(double dt) {
+void App::step(double dt) {
   Time::advance(dt);
   World::instance().update(Time::deltaTime());
   Scheduler::instance().tick();
@@ -188,7 +188,7 @@ void App::frame(double dt) {
     hooks.quit = [this] { requestQuit(0); };
     if (!script_.step(hooks) && options_.screenshotAt < 0) requestQuit(0);
   }
-  tickServices(dt);
+  step(dt);
   ++frames_;
   bool shotDue = !options_.screenshot.empty() && Time::time() + 1e-7 >= options_.screenshotAt;
   if (!options_.headless || options_.offscreen) drawFrame();

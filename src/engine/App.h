@@ -43,6 +43,9 @@ class App {
   // One frame of `dt` real seconds; for tests and tools that drive time themselves.
   void frame(double dt);
   void drawFrame();
+  // Advances clocks, updates, scheduler, tweens, web requests and per-frame services by one frame;
+  // needs no window, so tests drive the real loop with it.
+  static void step(double dt);
   bool saveScreenshot(const std::string& path);
   void requestQuit(int status = 0) { quit_ = true; status_ = status; }
   bool quitting() const { return quit_; }
@@ -65,7 +68,6 @@ class App {
 
  private:
   void pollEvents();
-  void tickServices(double dt);
 
   AppOptions options_;
   SDL_Window* window_ = nullptr;

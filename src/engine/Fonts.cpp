@@ -76,6 +76,11 @@ const std::string& Fonts::fontPath(bool bold) {
   return bold ? bold_ : regular_;
 }
 
+Fonts::~Fonts() {
+  reset();
+  if (TTF_WasInit()) TTF_Quit();
+}
+
 void Fonts::reset() {
   for (auto& [k, f] : open_)
     if (f) TTF_CloseFont(f);

@@ -25,6 +25,7 @@ class Fonts {
 
  private:
   Fonts() = default;
+  ~Fonts();
   bool init();
   bool tried_ = false, ok_ = false;
   std::string regular_, bold_;

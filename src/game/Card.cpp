@@ -1,70 +1,29 @@
 #include "Card.h"
 
-#include <array>
-#include <sstream>
+#include <optional>
 
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "game/CardTheme.h"
+#include "rules/CardCode.h"
 
 namespace hearts {
 
-namespace {
-
-const std::array<const char*, 13> kFaces = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k", "a"};
-
-std::vector<std::string> splitCommas(const std::string& code) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : code) {
-    if (c == ',') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  parts.push_back(cur);
-  return parts;
-}
-
-}  // namespace
-
-bool isCardCode(const std::string& code) {
-  auto parts = splitCommas(code);
-  if (parts.size() != 3) return false;
-  bool face = false;
-  for (const char* f : kFaces) face = face || parts[0] == f;
-  bool suit = parts[1] == "c" || parts[1] == "d" || parts[1] == "s" || parts[1] == "h";
-  bool copy = true;
-  for (char c : parts[2]) copy = copy && c >= '0' && c <= '9';
-  return face && suit && copy;
-}
-
 bool Card::setFromCode(const std::string& code) {
-  if (!isCardCode(code)) return false;
-  auto parts = splitCommas(code);
-  // The suit letter is looked for in the order s, d, h, c; a valid code holds exactly one.
-  CardSymbols suit = CardSymbols::None;
-  if (code.find('s') != std::string::npos) suit = CardSymbols::Spade;
-  if (code.find('d') != std::string::npos) suit = CardSymbols::Diamond;
-  if (code.find('h') != std::string::npos) suit = CardSymbols::Heart;
-  if (code.find('c') != std::string::npos) suit = CardSymbols::Club;
-  const std::string& face = parts[0];
-  mSymbol = suit;
+  // One codec for the whole system: the rules core's.
+  std::optional<rules::Card> parsed = rules::CardCode::parse(code);
+  if (!parsed) return false;
+  mSymbol = static_cast<CardSymbols>(static_cast<int>(parsed->suit()));
+  mFaceCard = static_cast<FaceCards>(parsed->face());
   mCardStr = code;
-  if (face == "j" || face == "q" || face == "k") {
-    mFaceCard = face == "j" ? FaceCards::Jack : face == "q" ? FaceCards::Queen : FaceCards::King;
+  if (mFaceCard == FaceCards::Jack || mFaceCard == FaceCards::Queen || mFaceCard == FaceCards::King) {
     mValue = 10;
     mFaceValue = mRank = static_cast<int>(mFaceCard);
-  } else if (face == "a") {
-    mFaceCard = FaceCards::Ace;
+  } else if (mFaceCard == FaceCards::Ace) {
     mValue = mFaceValue = mRank = 15;
   } else {
-    int n = std::stoi(face);
-    mFaceCard = static_cast<FaceCards>(n);
-    mValue = mFaceValue = mRank = n;
+    mValue = mFaceValue = mRank = static_cast<int>(mFaceCard);
   }
   CardTheme::apply(*this);
   if (node()) node()->setName(toString());

@@ -64,8 +64,4 @@ class Card : public engine::Component {
   static constexpr engine::Color kBlack = engine::Color(0.1f, 0.1f, 0.1f, 1);
 };
 
-// Whether a text is a card code the deck makes: face text, comma, suit letter, comma, and an
-// optional copy number after it.
-bool isCardCode(const std::string& code);
-
 }  // namespace hearts

@@ -1,0 +1,134 @@
+// Runs the real `hearts` binary headless and looks at what it drew.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult hearts(const std::string& args) {
+  std::string cmd = std::string(HEARTS_BIN) + " " + args + " 2>&1";
+  RunResult r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+struct Image {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s{nullptr, SDL_FreeSurface};
+  explicit Image(const fs::path& p) {
+    if (SDL_Surface* raw = IMG_Load(p.c_str())) s.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0)), SDL_FreeSurface(raw);
+  }
+  bool ok() const { return s != nullptr; }
+  std::array<int, 3> at(int x, int y) const {
+    auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // Share of pixels in a box that look like card paper (bright, nearly neutral).
+  double paper(int x0, int y0, int w, int h) const {
+    int hits = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        auto c = at(x, y);
+        hits += c[0] > 215 && c[1] > 210 && c[2] > 195;
+      }
+    return double(hits) / (w * h);
+  }
+};
+
+bool feltGreen(std::array<int, 3> c) { return c[1] > c[0] + 20 && c[1] > c[2] + 10 && c[1] > 50; }
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("hearts-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dataArgs() const { return "--data-dir " + (dir / "data").string(); }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, ScreenshotShowsTheDeckDealtOnTheFelt) {
+  fs::path shot = dir / "table.png";
+  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --screenshot " + shot.string() + " --at 1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  Image img(shot);
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.s->w, 1280);
+  EXPECT_EQ(img.s->h, 720);
+  // Felt in the corners and between the rows' ends; cards in four rows across the middle.
+  for (auto [x, y] : {std::pair{10, 10}, {1270, 10}, {10, 710}, {1270, 710}, {40, 360}})
+    EXPECT_TRUE(feltGreen(img.at(x, y))) << x << "," << y;
+  for (int row = 0; row < 4; ++row) {
+    int y = 150 + row * 138;
+    EXPECT_GT(img.paper(300, y, 680, 40), 0.35) << "row " << row;
+  }
+  // Red and black ink on the faces: some pure-ish red pixels must be there.
+  int red = 0;
+  for (int y = 100; y < 650; y += 2)
+    for (int x = 100; x < 1180; x += 2) {
+      auto c = img.at(x, y);
+      red += c[0] > 170 && c[1] < 60 && c[2] < 60;
+    }
+  EXPECT_GT(red, 500);
+}
+
+TEST_F(EndToEnd, ScriptTapReshufflesAndBadScriptsAreRefused) {
+  fs::path script = dir / "run.txt";
+  std::ofstream(script) << "wait 1\nscreenshot " << (dir / "a.png").string() << "\ntap 640 700\nwait 1\nscreenshot "
+                        << (dir / "b.png").string() << "\n";
+  RunResult r = hearts("--headless " + dataArgs() + " --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  Image a(dir / "a.png"), b(dir / "b.png");
+  ASSERT_TRUE(a.ok() && b.ok());
+  int differing = 0;
+  for (int y = 120; y < 640; y += 4)
+    for (int x = 100; x < 1180; x += 4) differing += a.at(x, y) != b.at(x, y);
+  EXPECT_GT(differing, 2000) << "a tap on the felt deals a new deck";
+
+  std::ofstream(dir / "bad.txt") << "tap 1 2\nwobble\n";
+  RunResult bad = hearts("--headless " + dataArgs() + " --script " + (dir / "bad.txt").string());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("script line 2"), std::string::npos) << bad.output;
+}
+
+TEST_F(EndToEnd, CorruptPreferencesAreReportedAndTheGameGoesOn) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "preferences.txt") << "\x01garbage that is no preference file\n";
+  fs::path shot = dir / "t.png";
+  RunResult r = hearts("--headless " + dataArgs() + " --screenshot " + shot.string() + " --at 0.2");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("preferences.txt"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(fs::exists(dir / "data" / "preferences.txt.corrupt"));
+}
+
+TEST_F(EndToEnd, HelpAndBadArguments) {
+  RunResult help = hearts("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--screenshot"), std::string::npos);
+  RunResult bad = hearts("--warp 9");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("unknown option"), std::string::npos);
+}
