@@ -1,0 +1,201 @@
+// The real hearts-backend binary: killed while writing, restarted; its log; HTTPS; Graph validation.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "ApiCaller.h"
+#include "BackendProcess.h"
+#include "PostgresServer.h"
+#include "TempDir.h"
+
+namespace backendtest {
+namespace {
+
+using nlohmann::json;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Test limits that do not get in the way of many quick calls from one address.
+std::string writeConfig(const TempDir& dir, const std::string& facebook = "") {
+  std::string text = readFile(HEARTS_BACKEND_CONFIG);
+  json config = json::parse(text);
+  config["limits"]["loginsPerAddress"] = {{"burst", 0}, {"perMinute", 0}};
+  config["limits"]["callsPerPlayer"] = {{"burst", 0}, {"perMinute", 0}};
+  if (!facebook.empty()) config["facebook"] = json::parse(facebook);
+  std::string path = dir.file("title.json");
+  std::ofstream(path) << config.dump(2);
+  return path;
+}
+
+class Crash : public ::testing::TestWithParam<bool> {};
+
+// Writers run against the service until it is killed with SIGKILL; every write the service
+// acknowledged must be there after a restart.
+TEST_P(Crash, NothingAcknowledgedIsLost) {
+  bool postgres = GetParam();
+  TempDir dir;
+  std::vector<std::string> store = {"--data-dir", dir.file("data")};
+  if (postgres) {
+    PostgresServer* pg = PostgresServer::shared();
+    if (!pg) GTEST_SKIP() << "PostgreSQL tests skipped: " << PostgresServer::skipReason();
+    store = {"--postgres", pg->createDatabase()};
+  }
+  std::vector<std::string> args = store;
+  args.insert(args.end(), {"--config", writeConfig(dir), "--quiet"});
+  auto service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
+
+  constexpr int writers = 4;
+  std::vector<std::string> tickets;
+  {
+    ApiCaller api(service->port());
+    for (int w = 0; w < writers; ++w) tickets.push_back(api.login("crash-" + std::to_string(w))["SessionTicket"]);
+  }
+  std::mutex mutex;
+  std::map<int, std::vector<int>> acknowledgedKeys;  // writer -> key numbers
+  std::map<int, int> acknowledgedCoins, sentCoins;
+  std::atomic<bool> stop{false};
+  std::atomic<int> acknowledged{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w)
+    threads.emplace_back([&, w] {
+      ApiCaller api(service->port());
+      for (int i = 0; !stop; ++i) {
+        try {
+          {
+            std::lock_guard lock(mutex);
+            sentCoins[w] += 1;
+          }
+          Reply coin = api.call("AddUserVirtualCurrency", {{"VirtualCurrency", "CN"}, {"Amount", 1}}, tickets[w]);
+          if (coin.ok()) {
+            std::lock_guard lock(mutex);
+            acknowledgedCoins[w] += 1;
+          }
+          Reply data = api.call("UpdateUserData", {{"Data", {{"k" + std::to_string(i % 90), std::to_string(i)}}}},
+                                tickets[w]);
+          if (data.ok()) {
+            std::lock_guard lock(mutex);
+            acknowledgedKeys[w].push_back(i);
+            ++acknowledged;
+          }
+        } catch (const std::exception&) {
+          return;  // the service is gone
+        }
+      }
+    });
+  while (acknowledged < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  service->kill9();
+  stop = true;
+  for (auto& t : threads) t.join();
+
+  service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
+  ApiCaller api(service->port());
+  for (int w = 0; w < writers; ++w) {
+    json payload = api.login("crash-" + std::to_string(w))["InfoResultPayload"];
+    int balance = payload["UserVirtualCurrency"]["CN"];
+    EXPECT_GE(balance, 1000 + acknowledgedCoins[w]) << "writer " << w;
+    EXPECT_LE(balance, 1000 + sentCoins[w]) << "writer " << w;
+    // The last acknowledged value of each key is there (a later unacknowledged one may be too).
+    std::map<int, int> lastOfKey;
+    for (int i : acknowledgedKeys[w]) lastOfKey[i % 90] = i;
+    for (const auto& [key, value] : lastOfKey) {
+      const json& record = payload["UserData"]["k" + std::to_string(key)];
+      ASSERT_TRUE(record.is_object()) << "writer " << w << " lost key " << key;
+      EXPECT_GE(std::stoi(record["Value"].get<std::string>()), value) << "writer " << w << " key " << key;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Crash, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
+
+TEST(ServiceLog, OneLinePerRequestWithoutSecrets) {
+  TempDir dir;
+  const std::string adminKey = "admin-secret-for-the-log-test";
+  std::string token = "local-test-token-alex-0001";
+  {
+    BackendProcess service({"--data-dir", dir.file("data"), "--config", writeConfig(dir)}, dir.path(), dir.file("log"),
+                           {"HEARTS_BACKEND_ADMIN_KEY=" + adminKey});
+    ApiCaller api(service.port());
+    std::string ticket = api.login("logged")["SessionTicket"];
+    api.call("GetAccountInfo", json::object(), ticket);
+    api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", token}, {"CreateAccount", true}});
+    api.get("/me?fields=name&access_token=" + token);
+    api.raw("/Admin/GetTitleData", "{}", "application/json", {{"X-SecretKey", adminKey}});
+    EXPECT_EQ(service.stop(), 0) << "SIGTERM ends the service cleanly";
+    std::string log = readFile(dir.file("log"));
+    EXPECT_EQ(log.find(ticket), std::string::npos);
+    EXPECT_EQ(log.find(ticket.substr(0, 16)), std::string::npos);
+  }
+  std::string log = readFile(dir.file("log"));
+  EXPECT_EQ(log.find(token), std::string::npos);
+  EXPECT_EQ(log.find(adminKey), std::string::npos);
+  EXPECT_EQ(log.find("logged"), std::string::npos) << "the custom id is a login secret too";
+  int lines = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    json entry = json::parse(line, nullptr, false);
+    if (entry.is_discarded() || !entry.contains("path")) continue;
+    ++lines;
+    EXPECT_TRUE(entry.contains("status") && entry.contains("ms") && entry.contains("remote")) << line;
+  }
+  EXPECT_EQ(lines, 5);
+}
+
+TEST(ServiceProcess, RefusesABadCommandLineAndConfiguration) {
+  TempDir dir;
+  std::ofstream(dir.file("bad.json")) << R"({"titleId":"T","statistics":[{"name":"S","reset":"Fortnight"}]})";
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--no-such-option"},
+                                                                {"--config", dir.file("bad.json")},
+                                                                {"--config", dir.file("missing.json")},
+                                                                {"--cert", dir.file("only-cert.pem")}}) {
+    std::string command = BackendProcess::binary();
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " --data-dir '" + dir.file("data") + "' --port 0 >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_NE(status, 0) << command;
+  }
+}
+
+// HTTPS with a certificate made here, and a second service that validates Facebook tokens by
+// asking the first one's Graph paths over the network, as a deployment asks Facebook.
+TEST(ServiceProcess, HttpsAndGraphValidation) {
+  TempDir dir;
+  std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+  std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                        "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(openssl.c_str()), 0);
+  BackendProcess graph({"--data-dir", dir.file("graph"), "--config", writeConfig(dir), "--cert", cert, "--key", key},
+                       dir.path(), dir.file("graph.log"));
+  httplib::SSLClient tls("127.0.0.1", graph.port());
+  tls.set_ca_cert_path(cert.c_str());
+  tls.enable_server_certificate_verification(true);
+  auto res = tls.Post("/Client/GetTitleNews", "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 401);
+
+  TempDir second;
+  std::string facebook = R"({"mode":"graph","graphUrl":"https://127.0.0.1:)" + std::to_string(graph.port()) + R"("})";
+  BackendProcess service({"--data-dir", second.file("data"), "--config", writeConfig(second, facebook)}, second.path(),
+                         second.file("log"), {"SSL_CERT_FILE=" + cert});
+  ApiCaller api(service.port());
+  Reply ok = api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"},
+                                            {"CreateAccount", true}, {"InfoRequestParameters", ApiCaller::payloadRequest()}});
+  ASSERT_TRUE(ok.ok()) << ok.body;
+  EXPECT_EQ(ok.data()["InfoResultPayload"]["AccountInfo"]["FacebookInfo"]["FullName"], "Sam Tester");
+  EXPECT_EQ(api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "forged"}, {"CreateAccount", true}})
+                .errorCode(),
+            1013);
+}
+
+}  // namespace
+}  // namespace backendtest
