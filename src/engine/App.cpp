@@ -9,6 +9,7 @@
 #include "engine/Fonts.h"
 #include "engine/Input.h"
 #include "engine/NullRenderer.h"
+#include "engine/Scenes.h"
 #include "engine/Scheduler.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Time.h"
@@ -174,6 +175,7 @@ void App::step(double dt) {
   WebRequests::instance().poll();
   onFrame().raise();
   World::instance().flushDestroyed();
+  Scenes::applyPending();
 }
 
 void App::frame(double dt) {

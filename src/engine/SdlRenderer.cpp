@@ -116,12 +116,25 @@ SdlRenderer::~SdlRenderer() {
 std::shared_ptr<Texture> SdlRenderer::fromSurface(SDL_Surface* surface, bool mipmaps) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return nullptr;
+  // Fully opaque pictures (the felt) are copied, not blended: blending is the software renderer's
+  // dearest step.
+  bool opaque = true;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(rgba);
   std::vector<SDL_Texture*> levels;
   SDL_Surface* cur = rgba;
   while (cur) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, cur);
     if (t) {
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       levels.push_back(t);
     }
@@ -215,12 +228,24 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& world, const Rec
   SDL_Rect s{static_cast<int>(std::lround(src.x * tw)), static_cast<int>(std::lround(src.y * th)),
              std::max(1, static_cast<int>(std::lround(src.w * tw))), std::max(1, static_cast<int>(std::lround(src.h * th)))};
   double angle = world.rotationDegrees();
-  int flip = SDL_FLIP_NONE;
-  if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
-  if (std::fabs(angle) < 0.01)
+  if (std::fabs(angle) < 0.01 && scale.y > 0) {
     SDL_RenderCopyF(renderer_, t, &s, &d);
-  else
-    SDL_RenderCopyExF(renderer_, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  } else {
+    // Turned pictures go through triangles: the software renderer rotates a copy of the whole
+    // texture for every turned blit, while triangles map the texels straight onto the screen.
+    Vec2 p0 = world.apply({dst.x, dst.y}), p1 = world.apply({dst.x + dst.w, dst.y});
+    Vec2 p2 = world.apply({dst.x + dst.w, dst.y + dst.h}), p3 = world.apply({dst.x, dst.y + dst.h});
+    float u0 = src.x, v0 = src.y, u1 = src.x + src.w, v1 = src.y + src.h;
+    // Geometry takes its tint from the vertices, not from the texture's colour mod.
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Vertex v[4] = {{{p0.x, p0.y}, c, {u0, v0}},
+                       {{p1.x, p1.y}, c, {u1, v0}},
+                       {{p2.x, p2.y}, c, {u1, v1}},
+                       {{p3.x, p3.y}, c, {u0, v1}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+  }
   ++drawCalls_;
 }
 
@@ -262,6 +287,8 @@ void SdlRenderer::drawRadial(const Texture& tex, const Affine& world, const Rect
   const auto& st = static_cast<const SdlTexture&>(tex);
   SDL_Texture* t = st.levels()[0];
   SDL_Color c = toSdl(tint);
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
   const int segments = std::max(1, static_cast<int>(std::ceil(64 * fraction)));
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;

@@ -40,7 +40,8 @@ TEST_F(RelayMatchmakingTest, RandomJoinMatchesListedPropertiesMaximumAndVersion)
   open("random4", options(4, knock, {"RT"}));
   open("random3", options(3, knock, {"RT"}));
   open("private4", options(4, {{"PRT", std::string("knock")}, {"Private", std::string("1")}}, {"PRT", "Private"}));
-  open("unlisted4", options(4, knock, {}));  // carries RT but does not list it for the lobby
+  // Carries RT but does not list it for the lobby, so matchmaking must not see it.
+  open("unlisted4", options(4, {{"RT", std::string("unlisted")}}, {}));
   open("other-version", options(4, knock, {"RT"}), "v-other");
 
   struct Case {
@@ -57,6 +58,7 @@ TEST_F(RelayMatchmakingTest, RandomJoinMatchesListedPropertiesMaximumAndVersion)
       {"other table type", {{"RT", std::string("noKnock")}}, 4, "v-test", ""},
       {"private rooms never match a random player", {{"RT", std::string("knock")}, {"Private", std::string("1")}}, 4, "v-test", ""},
       {"private properties match a private room", {{"PRT", std::string("knock")}}, 4, "v-test", "private4"},
+      {"an unlisted property does not match", {{"RT", std::string("unlisted")}}, 4, "v-test", ""},
       {"other version sees only its own lobby", knock, 3, "v-other", ""},
       {"other version's own room", knock, 4, "v-other", "other-version"},
   };
