@@ -22,6 +22,7 @@ std::string addressText(const ENetAddress& a) {
 constexpr size_t kEnetMaxPeers = 4095;
 constexpr size_t kSpareSlots = 64;
 constexpr size_t kEnetMaxPacket = 64 * 1024;
+constexpr int kSocketBuffer = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -51,6 +52,10 @@ bool RelayServer::start(std::string& error) {
   // Our own bound is far smaller and checked per frame; this only keeps ENet from assembling
   // fragments of a huge packet for us.
   host_->maximumPacketSize = kEnetMaxPacket;
+  // ENet's 256 KiB socket buffers overflow under a few thousand peers; the kernel caps the request
+  // at its own maximum.
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -71,6 +76,7 @@ void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRe
 void RelayServer::runOnce(uint32_t timeoutMs) {
   ENetEvent ev;
   int r = enet_host_service(host_, &ev, timeoutMs);
+  const bool busy = r > 0;
   while (r > 0) {
     handleEvent(ev);
     r = enet_host_check_events(host_, &ev);
@@ -78,10 +84,10 @@ void RelayServer::runOnce(uint32_t timeoutMs) {
   if (r < 0) log_.write(LogLevel::Warn, "socket error while servicing");
   drainBacklogs();
   housekeeping();
-  if (dirty_) {
-    enet_host_flush(host_);
-    dirty_ = false;
-  }
+  // Only when idle: a busy loop comes straight back to enet_host_service, which sends first, and a
+  // flush here would walk every peer once more for nothing.
+  if (dirty_ && !busy) enet_host_flush(host_);
+  dirty_ = false;
 }
 
 void RelayServer::shutdown() {

@@ -1,0 +1,204 @@
+// Load run of hearts-relay: starts the real binary, fills it with bot clients in several processes
+// (rooms of four, a card every 100 ms per bot, acknowledged by every receiver to all) and reports
+// the relay's CPU share and memory and the send-to-delivery times.
+//
+//   relay_load --clients 4000 --processes 4 --seconds 20 --warmup 5
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoadWorker.h"
+
+namespace {
+
+struct Options {
+  int clients = 1000;
+  int processes = 4;
+  double seconds = 20;
+  double warmup = 5;
+  std::string relay = HEARTS_RELAY_BINARY;
+  bool acks = true;  // every receiver acknowledges each card to all, as the game does
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i], v = argv[i + 1];
+    if (k == "--clients") o.clients = std::stoi(v);
+    else if (k == "--processes") o.processes = std::stoi(v);
+    else if (k == "--seconds") o.seconds = std::stod(v);
+    else if (k == "--warmup") o.warmup = std::stod(v);
+    else if (k == "--relay") o.relay = v;
+    else if (k == "--acks") o.acks = v == "all";
+    else return false;
+  }
+  return o.clients > 0 && o.processes > 0 && o.clients % 4 == 0 && o.clients / 4 >= o.processes && o.clients <= 4000;
+}
+
+// utime + stime of a process, in seconds.
+double cpuSeconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(f)), {});
+  const size_t close = all.rfind(')');
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long statusKb(pid_t pid, const char* key) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  return -1;
+}
+
+pid_t startRelay(const std::string& path, int maxPeers, uint16_t& port) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string peers = std::to_string(maxPeers);
+    execl(path.c_str(), path.c_str(), "--port", "0", "--log-level", "warn", "--max-peers", peers.c_str(), nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  std::FILE* in = fdopen(fds[0], "r");
+  char line[512];
+  static const std::regex kListening("listening on [0-9.]+:([0-9]+)");
+  while (std::fgets(line, sizeof line, in)) {
+    std::cmatch m;
+    if (std::regex_search(line, m, kListening)) {
+      port = static_cast<uint16_t>(std::stoi(m[1]));
+      // Keep draining the relay's output so it never blocks on a full pipe.
+      std::thread([in] {
+        char sink[512];
+        while (std::fgets(sink, sizeof sink, in)) std::fputs(sink, stderr);
+      }).detach();
+      return pid;
+    }
+  }
+  return -1;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  std::FILE* toWorker = nullptr;
+  std::FILE* fromWorker = nullptr;
+};
+
+[[noreturn]] void runWorker(int index, int bots, uint16_t port, const Options& o, int inFd, int outFd) {
+  std::FILE* in = fdopen(inFd, "r");
+  std::FILE* out = fdopen(outFd, "w");
+  LoadWorker w(index, bots, port, o.acks);
+  const bool ok = w.setUp(120);
+  std::fprintf(out, ok ? "ready\n" : "fail\n");
+  std::fflush(out);
+  char line[64];
+  if (!ok || !std::fgets(line, sizeof line, in)) _exit(1);
+  w.play(o.warmup, o.seconds);
+  std::fprintf(out, "stats %llu %llu %llu\n", (unsigned long long)w.sent(), (unsigned long long)w.received(),
+               (unsigned long long)w.disconnects());
+  w.histogram().write(out);
+  std::fprintf(out, "end\n");
+  std::fflush(out);
+  _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: relay_load [--clients N] [--processes P] [--seconds S] [--warmup W] [--relay PATH] [--acks all|none]\n"
+                 "N is a multiple of 4, at most 4000, with at least one room per process\n");
+    return 2;
+  }
+  uint16_t port = 0;
+  const pid_t relay = startRelay(o.relay, 4000, port);
+  if (relay <= 0) {
+    std::fprintf(stderr, "relay_load: cannot start %s\n", o.relay.c_str());
+    return 1;
+  }
+  std::vector<Worker> workers(static_cast<size_t>(o.processes));
+  for (int i = 0; i < o.processes; ++i) {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(down[1]);
+      close(up[0]);
+      // Whole rooms per process, the remainder spread over the first ones.
+      const int rooms = o.clients / 4;
+      const int mine = rooms / o.processes + (i < rooms % o.processes ? 1 : 0);
+      runWorker(i, 4 * mine, port, o, down[0], up[1]);
+    }
+    close(down[0]);
+    close(up[1]);
+    workers[static_cast<size_t>(i)] = {pid, fdopen(down[1], "w"), fdopen(up[0], "r")};
+  }
+  char line[128];
+  bool ready = true;
+  for (auto& w : workers) ready = std::fgets(line, sizeof line, w.fromWorker) && std::strcmp(line, "ready\n") == 0 && ready;
+  if (!ready) {
+    std::fprintf(stderr, "relay_load: not every bot got into a full room\n");
+    for (auto& w : workers) kill(w.pid, SIGKILL);
+    kill(relay, SIGTERM);
+    return 1;
+  }
+  const long rssIdleKb = statusKb(relay, "VmRSS:");
+  for (auto& w : workers) {
+    std::fputs("go\n", w.toWorker);
+    std::fflush(w.toWorker);
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
+  const double cpu0 = cpuSeconds(relay);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  const double cpu1 = cpuSeconds(relay);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const long rssKb = statusKb(relay, "VmRSS:");
+  const long hwmKb = statusKb(relay, "VmHWM:");
+
+  LatencyHistogram all;
+  unsigned long long sent = 0, received = 0, drops = 0;
+  for (auto& w : workers) {
+    while (std::fgets(line, sizeof line, w.fromWorker) && std::strcmp(line, "end\n") != 0) {
+      unsigned long long a = 0, b = 0, c = 0;
+      unsigned bucket = 0;
+      if (std::sscanf(line, "stats %llu %llu %llu", &a, &b, &c) == 3) {
+        sent += a, received += b, drops += c;
+      } else if (std::sscanf(line, "%u %llu", &bucket, &a) == 2) {
+        all.merge(bucket, a);
+      }
+    }
+    waitpid(w.pid, nullptr, 0);
+  }
+  kill(relay, SIGTERM);
+  waitpid(relay, nullptr, 0);
+
+  std::printf(
+      "clients=%d processes=%d acks=%s seconds=%.0f relay_cpu=%.1f%% relay_rss=%.1fMiB (idle-full %.1fMiB, peak %.1fMiB) "
+      "cards_sent=%llu deliveries=%llu deliveries_per_s=%.0f p50=%.2fms p99=%.2fms p999=%.2fms disconnects=%llu\n",
+      o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0, rssIdleKb / 1024.0,
+      hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds, all.quantile(0.50) / 1000.0,
+      all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
+  return 0;
+}
