@@ -411,10 +411,12 @@ bool SqlStore::deleteNews(const std::string& id) {
 void SqlStore::importPlayers(const std::vector<ImportedPlayer>& players, int64_t now) {
   write([&](SqlConnection& c) {
     for (const auto& p : players) {
-      int64_t id = insertPlayer(c, p.customId, nullptr, now);
-      if (!p.displayName.empty())
-        c.run("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?",
-              {p.displayName, nameKey(p.displayName), id});
+      SqlParam name = p.displayName.empty() ? SqlParam{} : SqlParam{p.displayName};
+      SqlParam key = p.displayName.empty() ? SqlParam{} : SqlParam{nameKey(p.displayName)};
+      int64_t id = c.run("INSERT INTO players(playfab_id, custom_id, display_name, display_name_key, created, "
+                         "first_login, last_login) VALUES(?, ?, COALESCE(?, ''), ?, ?, ?, ?) RETURNING id",
+                         {Tokens::randomHex(8, true), p.customId, name, key, now, now, now})
+                       .integer(0, 0);
       for (const auto& s : p.statistics)
         c.run("INSERT INTO statistics(stat_name, version, player_id, stat_value, updated) VALUES(?, ?, ?, ?, ?)",
               {s.name, s.version, id, s.value, now});

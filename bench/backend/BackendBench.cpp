@@ -1,0 +1,195 @@
+// hearts-backend figures, for SQLite (argument 0) and PostgreSQL (argument 1):
+//  - guest logins per second against the real binary pinned to one core, clients on another;
+//  - user-data writes per second, the same way;
+//  - GetLeaderboard top-100 and GetLeaderboardAroundPlayer latency (mean and p99) with 1,000,000
+//    players, through the service library's call path without HTTP.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <random>
+
+#include "ApiCaller.h"
+#include "BackendProcess.h"
+#include "ClientApi.h"
+#include "IsoTime.h"
+#include "PostgresServer.h"
+#include "SqlStore.h"
+#include "TempDir.h"
+#include "TitleConfig.h"
+
+using namespace backendtest;
+using nlohmann::json;
+
+namespace {
+
+void pinTo(int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+std::string benchConfig(const TempDir& dir) {
+  auto config = json::parse(R"({"titleId":"HEARTS","virtualCurrencies":[{"code":"CN","initialDeposit":1000}],
+    "statistics":[{"name":"HighScoreLeaderboard"}],
+    "limits":{"loginsPerAddress":{"burst":0},"loginsPerIdentity":{"burst":0},"callsPerPlayer":{"burst":0}}})");
+  std::string path = dir.file("bench.json");
+  FILE* f = fopen(path.c_str(), "w");
+  fputs(config.dump().c_str(), f);
+  fclose(f);
+  return path;
+}
+
+// One service process per store kind for the whole run, on core 0; the clients run on core 1.
+struct Service {
+  TempDir dir;
+  std::unique_ptr<BackendProcess> process;
+  explicit Service(bool postgres) {
+    std::vector<std::string> args = {"--config", benchConfig(dir), "--quiet", "--threads", "8"};
+    if (postgres) {
+      PostgresServer* pg = PostgresServer::shared();
+      if (!pg) return;
+      args.insert(args.end(), {"--postgres", pg->createDatabase()});
+    } else {
+      args.insert(args.end(), {"--data-dir", dir.file("data"), "--sync", "normal"});
+    }
+    pinTo(0);
+    process = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
+    pinTo(1);
+  }
+};
+
+std::mutex setupMutex;
+
+Service* service(bool postgres) {
+  std::lock_guard lock(setupMutex);
+  static std::map<bool, std::unique_ptr<Service>> services;
+  auto& s = services[postgres];
+  if (!s) s = std::make_unique<Service>(postgres);
+  return s->process ? s.get() : nullptr;
+}
+
+std::atomic<int> nextDevice{0};
+
+void BM_GuestLogins(benchmark::State& state) {
+  pinTo(1);
+  Service* s = service(state.range(0) == 1);
+  if (!s) return state.SkipWithError("PostgreSQL is not available");
+  ApiCaller api(s->process->port());
+  for (auto _ : state) {
+    // Half new accounts, half returning ones, as a day of players would be.
+    int n = nextDevice++;
+    std::string device = "bench-" + std::to_string(n % 2 ? n : n / 2);
+    Reply r = api.call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", device}, {"CreateAccount", true},
+                                             {"InfoRequestParameters", ApiCaller::payloadRequest()}});
+    if (!r.ok()) state.SkipWithError("login failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GuestLogins)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
+
+void BM_UserDataWrites(benchmark::State& state) {
+  pinTo(1);
+  Service* s = service(state.range(0) == 1);
+  if (!s) return state.SkipWithError("PostgreSQL is not available");
+  ApiCaller api(s->process->port());
+  std::string ticket = api.login("writer-" + std::to_string(nextDevice++))["SessionTicket"];
+  int i = 0;
+  for (auto _ : state) {
+    Reply r = api.call("UpdateUserData", {{"Data", {{"playerXP", std::to_string(++i)}}}}, ticket);
+    if (!r.ok()) state.SkipWithError("write failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UserDataWrites)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
+
+// A million ranked players in a store of each kind, loaded once.
+struct Million {
+  TempDir dir;
+  backend::TitleConfig config;
+  std::unique_ptr<backend::Store> store;
+  std::unique_ptr<backend::ClientApi> api;
+  std::vector<std::string> tickets;
+  explicit Million(bool postgres) {
+    config = backend::TitleConfig::parse(R"({"titleId":"HEARTS","statistics":[{"name":"HighScoreLeaderboard"}],
+      "limits":{"loginsPerAddress":{"burst":0},"loginsPerIdentity":{"burst":0},"callsPerPlayer":{"burst":0}}})");
+    if (postgres) {
+      PostgresServer* pg = PostgresServer::shared();
+      if (!pg) return;
+      store = backend::SqlStore::openPostgres(pg->createDatabase(), 4);
+    } else {
+      store = backend::SqlStore::openSqlite(dir.file("data"), "NORMAL", 4);
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> wins(0, 5000);
+    int64_t now = backend::IsoTime::nowMs();
+    for (int batch = 0; batch < 100; ++batch) {
+      std::vector<backend::ImportedPlayer> players(10000);
+      for (int i = 0; i < 10000; ++i) {
+        int n = batch * 10000 + i;
+        players[i].customId = "m" + std::to_string(n);
+        players[i].displayName = "Player " + std::to_string(n);
+        players[i].statistics = {{"HighScoreLeaderboard", 0, wins(random)}};
+      }
+      store->importPlayers(players, now);
+    }
+    api = std::make_unique<backend::ClientApi>(config, *store, backend::IsoTime::nowMs);
+    for (int i = 0; i < 200; ++i) {
+      auto a = api->call("LoginWithCustomID",
+                         json{{"TitleId", "HEARTS"}, {"CustomId", "m" + std::to_string(i * 4999)}}.dump(), "", "b");
+      tickets.push_back(a.body["data"]["SessionTicket"]);
+    }
+    // The first query builds the in-memory ranking from the store.
+    auto t0 = std::chrono::steady_clock::now();
+    api->call("GetLeaderboard", R"({"StatisticName":"HighScoreLeaderboard"})", tickets[0], "b");
+    rankingLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  double rankingLoadSeconds = 0;
+};
+
+Million* million(bool postgres) {
+  std::lock_guard lock(setupMutex);
+  static std::map<bool, std::unique_ptr<Million>> sets;
+  auto& m = sets[postgres];
+  if (!m) m = std::make_unique<Million>(postgres);
+  return m->api ? m.get() : nullptr;
+}
+
+void latency(benchmark::State& state, const std::string& call, const std::string& body) {
+  Million* m = million(state.range(0) == 1);
+  if (!m) return state.SkipWithError("PostgreSQL is not available");
+  std::vector<double> samples;
+  size_t i = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto a = m->api->call(call, body, m->tickets[i++ % m->tickets.size()], "b");
+    samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (a.status != 200) state.SkipWithError("query failed");
+  }
+  std::sort(samples.begin(), samples.end());
+  state.counters["p99_ms"] = samples[samples.size() * 99 / 100];
+  state.counters["p50_ms"] = samples[samples.size() / 2];
+  state.counters["ranking_load_s"] = m->rankingLoadSeconds;
+}
+
+void BM_LeaderboardTop100(benchmark::State& state) {
+  latency(state, "GetLeaderboard",
+          R"({"StatisticName":"HighScoreLeaderboard","StartPosition":0,"MaxResultsCount":100,
+              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})");
+}
+BENCHMARK(BM_LeaderboardTop100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_LeaderboardAroundPlayer(benchmark::State& state) {
+  latency(state, "GetLeaderboardAroundPlayer",
+          R"({"StatisticName":"HighScoreLeaderboard","MaxResultsCount":10,
+              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})");
+}
+BENCHMARK(BM_LeaderboardAroundPlayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
