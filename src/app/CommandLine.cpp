@@ -28,6 +28,10 @@ std::string CommandLine::usage() {
          "  --timescale X         run game time X times faster\n"
          "  --script FILE         drive the app from an input script (tap, drag, key, type, wait, screenshot)\n"
          "  --seed S              seed the random source (tools and tests only)\n"
+         "  --autoplay            the computer plays every seat, yours too, through the real table\n"
+         "  --games N             ... this many whole games (default 1), then quit\n"
+         "  --players 3|4         ... at a table of this many seats (default 4)\n"
+         "  --log FILE            ... writing one JSON line per deal, pass, card, trick, round and game\n"
          "  --size WxH            screen size in pixels (default 1280x720)\n"
          "  --help                this text\n";
 }
@@ -62,10 +66,32 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
       }
     } else if (a == "--timescale") {
       if (!value(v)) return false;
-      if (!toDouble(v, timeScale) || timeScale <= 0 || timeScale > 1000) {
-        error = "--timescale needs a number above 0 (at most 1000), not \"" + std::string(v) + "\"";
+      if (!toDouble(v, timeScale) || timeScale <= 0 || timeScale > 100000) {
+        error = "--timescale needs a number above 0 (at most 100000), not \"" + std::string(v) + "\"";
         return false;
       }
+      timeScaleGiven = true;
+    } else if (a == "--autoplay") {
+      autoplay = true;
+    } else if (a == "--games") {
+      if (!value(v)) return false;
+      long long n = 0;
+      if (!toInt(v, n) || n < 1 || n > 1000000) {
+        error = "--games needs a whole number from 1, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      games = static_cast<int>(n);
+    } else if (a == "--players") {
+      if (!value(v)) return false;
+      long long n = 0;
+      if (!toInt(v, n) || (n != 3 && n != 4)) {
+        error = "--players needs 3 or 4, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      players = static_cast<int>(n);
+    } else if (a == "--log") {
+      if (!value(v)) return false;
+      log = v;
     } else if (a == "--script") {
       if (!value(v)) return false;
       script = v;

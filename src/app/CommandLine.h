@@ -14,6 +14,11 @@ struct CommandLine {
   std::string script;
   std::optional<unsigned long long> seed;
   int width = 1280, height = 720;
+  bool autoplay = false;
+  int games = 1;
+  int players = 4;
+  std::string log;
+  bool timeScaleGiven = false;
   bool help = false;
 
   // Reads argv; false with `error` set for anything it does not understand.

@@ -1,16 +1,20 @@
 // hearts: the game client.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
-#include "app/DeckPreview.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/DataFolder.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
+#include "engine/Scenes.h"
+#include "engine/Time.h"
 #include "engine/World.h"
+#include "table/TableScene.h"
 
 int main(int argc, char** argv) {
   hearts::CommandLine cl;
@@ -33,7 +37,8 @@ int main(int argc, char** argv) {
   options.offscreen = cl.headless && (!cl.screenshot.empty() || !cl.script.empty());
   options.screenshot = cl.screenshot;
   options.screenshotAt = cl.screenshot.empty() ? -1 : cl.at;
-  options.timeScale = cl.timeScale;
+  // Autoplay in the dark need not wait for animations nobody sees.
+  options.timeScale = cl.autoplay && cl.headless && !cl.timeScaleGiven ? 1000 : cl.timeScale;
   options.script = cl.script;
   engine::Platform::setHeadless(cl.headless);
 
@@ -43,9 +48,20 @@ int main(int argc, char** argv) {
   // Opened now rather than on first use, so a damaged file is reported as the game starts.
   engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
 
-  hearts::DeckPreview::build(&engine::World::instance().root());
+  std::unique_ptr<hearts::Autoplay> autoplay;
+  if (cl.autoplay) {
+    autoplay = std::make_unique<hearts::Autoplay>();
+    if (!autoplay->start(cl.games, cl.players, cl.log)) return 1;
+  }
+  hearts::registerTableScene();
+  engine::Scenes::load("GameScene", true);
   int status = app.run();
+  if (autoplay && !autoplay->done()) {
+    std::fprintf(stderr, "hearts: autoplay stopped after %d of %d games\n", autoplay->gamesFinished(), cl.games);
+    status = 1;
+  }
   engine::World::instance().reset();
+  autoplay.reset();
   engine::setAudio(nullptr);
   return status;
 }

@@ -66,7 +66,7 @@ void Input::pointerDown(Vec2 screen) {
   s.dragging = false;
   s.position = s.pressPosition = screen;
   Node* hit = raycast(screen);
-  s.press = findUp(hit, [](PointerHandler*) { return true; });
+  s.press = findUp(hit, [](PointerHandler* h) { return h->handlesClick(); });
   s.drag = findUp(hit, [](PointerHandler* h) { return h->handlesDrag(); });
   if (s.press.alive()) s.press.handler->onPointerDown(event(screen, {}));
 }
@@ -92,7 +92,7 @@ void Input::pointerUp(Vec2 screen) {
     PointerHandler* pressed = s.press.handler;
     pressed->onPointerUp(e);
     if (!s.dragging && s.press.alive()) {
-      Target now = findUp(raycast(screen), [](PointerHandler*) { return true; });
+      Target now = findUp(raycast(screen), [](PointerHandler* h) { return h->handlesClick(); });
       if (now.handler == pressed) pressed->onPointerClick(e);
     }
   }

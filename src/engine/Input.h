@@ -27,6 +27,8 @@ class PointerHandler {
   // Released over the same handler it was pressed on, without dragging.
   virtual void onPointerClick(const PointerEvent&) {}
   virtual bool handlesDrag() const { return false; }
+  // Whether presses and clicks stop here; a drag-only handler lets them go on up the tree.
+  virtual bool handlesClick() const { return true; }
   virtual void onBeginDrag(const PointerEvent&) {}
   virtual void onDrag(const PointerEvent&) {}
   virtual void onEndDrag(const PointerEvent&) {}

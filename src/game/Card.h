@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "game/GameConsts.h"
+#include "rules/Card.h"
 
 namespace engine {
 class Node;
@@ -57,6 +58,10 @@ class Card : public engine::Component {
   void setHighlighted(bool on);
   void setHighlighted(engine::Color color, bool on);
   bool isHighlighted() const;
+  // The same card in the rules core's compact form.
+  rules::Card rulesCard() const {
+    return rules::Card::of(static_cast<rules::Suit>(static_cast<int>(mSymbol)), static_cast<int>(mFaceCard));
+  }
   // Display name: suit initial and face value, as C2, H11, S15.
   std::string toString() const;
 

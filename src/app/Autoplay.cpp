@@ -1,0 +1,87 @@
+#include "Autoplay.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/App.h"
+#include "engine/Scenes.h"
+#include "game/GameConsts.h"
+#include "table/GameScene.h"
+
+namespace hearts {
+
+using json = nlohmann::ordered_json;
+
+bool Autoplay::start(int games, int players, const std::string& logPath) {
+  games_ = games;
+  players_ = players;
+  if (!logPath.empty()) {
+    log_ = std::fopen(logPath.c_str(), "w");
+    if (!log_) {
+      std::perror(("hearts: cannot write the log " + logPath).c_str());
+      return false;
+    }
+  }
+  GameScene::autoplay = true;
+  GameScene::observer = this;
+  GameConsts::PLAY_MODE = PlayMode::Offline;
+  GameConsts::PLAY_TYPE = PlayType::New;
+  GameConsts::NUM_OF_PLAYERS = players;
+  over_ = GameScene::onGameOver().subscribe([this] { nextGame(); });
+  return true;
+}
+
+Autoplay::~Autoplay() {
+  if (GameScene::observer == this) GameScene::observer = nullptr;
+  GameScene::autoplay = false;
+  if (log_) std::fclose(log_);
+}
+
+void Autoplay::write(const std::string& line) {
+  if (!log_) return;
+  std::fputs(line.c_str(), log_);
+  std::fputc('\n', log_);
+}
+
+void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& hands) {
+  write(json{{"type", "deal"}, {"game", finished_ + 1}, {"round", round}, {"seats", hands.size()}, {"hands", hands}}.dump());
+}
+
+void Autoplay::onPass(int round, int direction, const std::vector<PassRecord>& passes) {
+  json list = json::array();
+  for (const auto& p : passes) list.push_back(json{{"from", p.from}, {"to", p.to}, {"cards", p.cards}});
+  write(json{{"type", "pass"}, {"game", finished_ + 1}, {"round", round}, {"direction", direction}, {"passes", list}}.dump());
+}
+
+void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
+  write(json{{"type", "play"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"card", card}}
+            .dump());
+}
+
+void Autoplay::onTrick(int round, int trick, int winner, int points) {
+  write(json{{"type", "trick"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"winner", winner},
+             {"points", points}}
+            .dump());
+}
+
+void Autoplay::onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) {
+  write(json{{"type", "round"}, {"game", finished_ + 1}, {"round", round}, {"points", points}, {"totals", totals},
+             {"moon", moon}}
+            .dump());
+}
+
+void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) {
+  write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals}, {"winners", winners}}.dump());
+  ++finished_;
+  if (log_) std::fflush(log_);
+}
+
+void Autoplay::nextGame() {
+  if (done()) {
+    if (auto* app = engine::App::current()) app->requestQuit(0);
+    return;
+  }
+  // A new game reloads the table, as the result screen's new-game button does.
+  engine::Scenes::load("GameScene");
+}
+
+}  // namespace hearts

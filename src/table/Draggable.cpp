@@ -1,0 +1,52 @@
+#include "Draggable.h"
+
+#include "engine/Node.h"
+#include "game/Card.h"
+#include "table/TableTimings.h"
+
+namespace hearts {
+
+using engine::Event;
+
+Event<Card*>& Draggable::onDragBegin() {
+  static Event<Card*> e;
+  return e;
+}
+Event<Card*>& Draggable::onDragComplete() {
+  static Event<Card*> e;
+  return e;
+}
+Event<Card*>& Draggable::onCardDrag() {
+  static Event<Card*> e;
+  return e;
+}
+
+void Draggable::awake() {
+  if (!CardComp) CardComp = node()->getComponent<Card>();
+}
+
+void Draggable::follow(engine::Vec2 pointer, float share) {
+  engine::Vec2 cur = node()->worldPosition();
+  node()->setWorldPosition(engine::lerp(cur, pointer, share));
+}
+
+void Draggable::onBeginDrag(const engine::PointerEvent& e) {
+  if (!mIsDragEnabled) return;
+  dragging_ = true;
+  follow(e.position, timings::DRAG_BEGIN_FOLLOW);
+  onDragBegin().raise(CardComp);
+}
+
+void Draggable::onDrag(const engine::PointerEvent& e) {
+  if (!mIsDragEnabled || !dragging_) return;
+  follow(e.position, timings::DRAG_FOLLOW);
+  onCardDrag().raise(CardComp);
+}
+
+void Draggable::onEndDrag(const engine::PointerEvent&) {
+  if (!mIsDragEnabled || !dragging_) return;
+  dragging_ = false;
+  onDragComplete().raise(CardComp);
+}
+
+}  // namespace hearts

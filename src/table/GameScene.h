@@ -1,0 +1,163 @@
+#pragma once
+// The gameplay controller of the table: seats, deal, pass, turns and tricks, scoring, and the
+// step from one round to the next. Card motion is CardManager's; it reports back through events.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "game/GameConsts.h"
+#include "table/PassComp.h"
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
+
+namespace hearts {
+
+class Card;
+class CardManager;
+class Deck;
+class PhotonManager;
+class Player;
+class Profile;
+class RoundResultPanel;
+class TableObserver;
+
+class GameScene : public engine::Component {
+ public:
+  using CardSymbols = GameConsts::CardSymbols;
+
+  GameScene();
+  ~GameScene() override;
+
+  // --- state
+  std::vector<std::unique_ptr<Player>> mPlayersOwned;
+  std::vector<Player*> mPlayers;
+  Deck* mCardsDeck = nullptr;
+  CardManager* mCardsManager = nullptr;
+  PhotonManager* mPhotonMgr = nullptr;
+  int mRound = 0;
+  int mPlayerIndex = -1;
+  int mLeadPlayerID = -1;
+  std::vector<Card*> mTrickList;
+  CardSymbols mTrickSuit = CardSymbols::None;
+  bool mIsFirstTrick = true;
+  bool mIsHeartBroken = false;
+  int mPassDirection = 0;
+  int mPassTimer = 20;
+  std::vector<Card*> mPassCards;
+  std::vector<PassComp> mPassMap;
+  bool mIsPassed = false;
+  bool mIsPassComplete = false;
+  bool misDealComplete = false;
+  Player* trickTakingPlayer = nullptr;
+  Player* mShootTheMoonPlayer = nullptr;
+  bool mIsTimeout = false;
+  bool mWasPaused = false;
+  bool isShowingRmatchDlg = false;
+  const std::array<int, 4> mPassDirArrayFor4{1, 3, 2, 0};
+  const std::array<int, 3> mPassDirArrayFor3{1, 2, 0};
+  int mTrickNumber = 0;
+
+  // --- scene references
+  std::vector<Profile*> mPlayerProfiles;
+  std::vector<engine::Label*> mPlayerScores;
+  engine::Node* mDeckStack = nullptr;
+  engine::Node* mPassComponent = nullptr;
+  engine::Label* mPassText = nullptr;
+  engine::Node* mPassButton = nullptr;
+  engine::Node* mHeartBreakAnim = nullptr;
+  std::vector<engine::Node*> mPenaltyHeartAnims;
+  engine::Node* mOverlayCanvas = nullptr;
+  engine::Label* mProgressText = nullptr;
+  engine::Node* mPassOverlayCanvas = nullptr;
+  engine::Label* mRoundLabel = nullptr;
+  engine::Label* mPointsLabel = nullptr;
+  engine::Label* mPotLabel = nullptr;
+  RoundResultPanel* mResultPanel = nullptr;
+
+  // The computer plays seat 0 too (autoplay); read when the seats are built.
+  inline static bool autoplay = false;
+  // Watches the game (autoplay log, tests); not owned.
+  inline static TableObserver* observer = nullptr;
+  // Plays a named sound; the sound layer installs it.
+  inline static std::function<void(const std::string&)> soundHook;
+  // Raised when a game ends, after the results are shown.
+  static engine::Event<>& onGameOver();
+
+  // --- round driver
+  void play();
+  void initPlayers(bool isResume);
+  void onDeal(bool isNextMatch);
+  void broadcastDealComplete();
+  void onPassCardsComplete();
+  void setTurn(int playerID);
+  void onCardDropCompleted(Card* card, Player* player);
+  void dropACard(int playerID, const std::string& code, bool isOppntKnocked);
+  void onCardDiscardComplete(Card* cardObj, int playerIndex);
+  void onTurnOver();
+  void onTrickTakingComplete(Player* winner);
+  void showResultScreen();
+  void startNextRound();
+  void resetForNewRound();
+  void onRematchRequested();
+  void resetForReMatch();
+  void showGamePlayScreen();
+  void updateProfiles();
+  void resetResultScreen();
+  Player* getNextPlayer(const Player* seat) const;
+  Player* playerById(int id) const;
+  Player* findLeadPlayer() const;
+  std::vector<std::string> getShuffledDeck() const;
+  void updateDeck(const std::vector<std::string>& codes);
+
+  // --- passing
+  int getPassDirection();
+  std::string getPassDirText() const;
+  int getPassPlayer(int seat, int direction) const;
+  void openPassPhase();
+  void onPassReady(const std::array<Card*, 3>& cards);
+  void onPassNotReady();
+  void onPass();
+  void passAI(const std::vector<int>& ids);
+  void onPassNotification(int from, int to, const std::vector<std::string>& codes);
+  void findNonPassPlayers();
+
+  // --- tricks and scoring
+  void findWhoIsTakingTheTrick();
+  bool isRoundOver() const;
+  void calculatePoints();
+  Player* getShootTheMoonPlayer() const { return mShootTheMoonPlayer; }
+  bool isGameOver() const;
+  std::vector<Player*> getWinners() const;
+  void updatePlayerScore();
+
+  // --- computer seats
+  void playAI(Player* player);
+  void discardCardForPlayer(Player* player);
+
+  void playSound(const std::string& name) const;
+  void showProgress(const std::string& text);
+  void hideProgress();
+
+ protected:
+  void start() override;
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  engine::Routine playAIRoutine(Player* player);
+  void showHeartBreak();
+  void showPenalty(int seat);
+
+  std::vector<std::function<void()>> unsubscribe_;
+  struct Subs;
+  std::unique_ptr<Subs> subs_;
+};
+
+}  // namespace hearts

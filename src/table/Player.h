@@ -1,0 +1,75 @@
+#pragma once
+// A seat at the table: hand, trick pile, ids, flags, stake and points, and the legal-play marking
+// of its hand (the rules themselves live in the rules core).
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "game/GameConsts.h"
+#include "rules/CardSet.h"
+
+namespace hearts {
+
+class Card;
+class Profile;
+
+class Player {
+ public:
+  using CardSymbols = GameConsts::CardSymbols;
+
+  std::vector<Card*> mCards;
+  std::vector<Card*> mTrickCards;
+  int mID = 0;
+  int mSeatID = 0;
+  bool mIsAI = false;
+  bool mIsPassOver = false;
+  bool mIsCardDropped = false;
+  std::string mName;
+  int mGuestProfID = 1;
+  Profile* mProfile = nullptr;
+  bool mIsActive = true, mIsConnected = true;
+  int mBetAmount = 100;
+  int mRoundPoint = 0;
+  std::vector<int> mRoundPoints;
+  int mTimeOutCount = 0;
+  static const std::vector<engine::Color> mMeldColors;
+
+  void addCard(Card* card, int index = 0);
+  void removeCard(Card* card, int index = 0);
+  int getTotalPoints() const;
+  std::vector<Card*> getCardObjs(const std::vector<std::string>& codes) const;
+  void setDefaluts(bool isNewGame);
+  rules::CardSet hand() const;
+  Card* findCard(const std::string& code) const;
+
+  // --- legal plays
+  void enableDragForMyLead(bool isHeartBroken, bool isFirstTrick);
+  void enableDrag(CardSymbols suit, bool isHeartBroken, bool isFirstTrick);
+  void enableDragForAll(CardSymbols exceptSuit);
+  void enableDragForPass();
+  void disableDrag();
+  void disableDragForOthersTurn();
+  void highlightCards();
+  void disableQSpade();
+  void enabl2Club();
+  bool isHavingAllHearts() const;
+  bool canLead() const;
+  // The computer's card: the lowest-ranked legal one; leaves every card switched off.
+  Card* getCardToDiscard(CardSymbols trickSuit, bool isHeartBroken, bool isFirstTrick);
+
+  // --- seat widget
+  void updateProfileInfo();
+  void updateProfileInfo(const std::string& name, const std::string& playfabid, const std::string& avatarUrl,
+                         int betAmount, bool forcePull);
+  void enableProfiles();
+  void hideProfile();
+  void showBetAmountAnim();
+  void hideBetAmount();
+  void enableProfile(bool on);
+
+ private:
+  // Switches on exactly the cards of `on`, then tints the rest.
+  void markLegal(rules::CardSet on);
+};
+
+}  // namespace hearts

@@ -1,0 +1,200 @@
+#include "TableScene.h"
+
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Scenes.h"
+#include "engine/Sprite.h"
+#include "game/CardTheme.h"
+#include "game/Deck.h"
+#include "table/CardManager.h"
+#include "table/GameScene.h"
+#include "table/PhotonManager.h"
+#include "table/Profile.h"
+#include "table/RoundResultPanel.h"
+#include "table/TableButton.h"
+#include "table/TableTimings.h"
+
+namespace hearts {
+
+using namespace engine;
+
+namespace {
+
+// Seat geometry on the 1280x720 table: where each row runs and how its cards turn.
+struct RowLayout {
+  Vec2 centre;
+  Vec2 step;  // from one anchor to the next
+  float rotation;
+};
+constexpr RowLayout kRows[4] = {
+    {{640, 640}, {52, 0}, 0},      // YOU, along the bottom
+    {{70, 330}, {0, 22}, 90},      // LEFT, down the left edge
+    {{640, 66}, {-26, 0}, 180},    // TOP, along the top, upside down
+    {{1210, 330}, {0, -22}, -90},  // RIGHT
+};
+constexpr Vec2 kDiscard[4] = {{640, 400}, {545, 330}, {640, 258}, {735, 330}};
+constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
+constexpr Vec2 kPiles[4] = {{1130, 626}, {190, 470}, {860, 70}, {1090, 470}};
+constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 170}, {330, 70}, {1084, 170}};
+constexpr Vec2 kPassSlots[3] = {{470, 320}, {640, 320}, {810, 320}};
+
+struct PassSlotTap : Component, PointerHandler {
+  CardManager* cards = nullptr;
+  int slot = 0;
+  void onPointerClick(const PointerEvent&) override {
+    if (cards) cards->onPassSlotClicked(slot);
+  }
+};
+
+Label* label(Node* parent, const char* name, Vec2 pos, Vec2 box, const std::string& text, int size, Color c,
+             bool bold = false) {
+  Node* n = parent->createChild(name);
+  n->setLocalPosition(Vec3(pos));
+  auto* l = n->addComponent<Label>(text, size, c, bold);
+  l->setBox(box);
+  return l;
+}
+
+Node* heart(Node* parent, const char* name, Vec2 pos, float size) {
+  Node* n = parent->createChild(name);
+  n->setLocalPosition(Vec3(pos));
+  n->addComponent<Sprite>(CardTheme::suitPicture(3), Vec2{size, size});
+  n->setActive(false);
+  return n;
+}
+
+}  // namespace
+
+GameScene* buildTable(Node& sceneRoot) {
+  Node* table = sceneRoot.createChild("Table");
+  table->setRect(RectTransform::stretch());
+  table->rect().pivot = {0, 0};
+  table->addComponent<Sprite>("table/felt.png");
+
+  Node* piles = table->createChild("TrickPiles");
+  Node* rows[4];
+  const char* rowNames[4] = {"RowYou", "RowLeft", "RowTop", "RowRight"};
+  // Opponents first, then the seat widgets, then the local hand, so the hand covers nothing it shouldn't.
+  Node* opponents = table->createChild("Opponents");
+  for (int s = 1; s < 4; ++s) rows[s] = opponents->createChild(rowNames[s]);
+  Node* seats = table->createChild("Seats");
+  rows[0] = table->createChild(rowNames[0]);
+  Node* centre = table->createChild("Discards");
+  Node* passSlots = table->createChild("PassSlots");
+  Node* overlays = table->createChild("Overlays");
+
+  Node* logic = table->createChild("GameTable");
+  auto* deck = logic->addComponent<Deck>();
+  // Cards are made under the deck's parent; they belong to the table, not to the logic node.
+  (void)deck;
+  auto* cards = logic->addComponent<CardManager>();
+  auto* photon = logic->addComponent<PhotonManager>();
+  auto* game = logic->addComponent<GameScene>();
+  cards->mPhotonMgr = photon;
+  cards->mGameComp = game;
+  cards->mCardsDeck = deck;
+  game->mCardsDeck = deck;
+  game->mCardsManager = cards;
+  game->mPhotonMgr = photon;
+  photon->mGameComp = game;
+
+  for (int s = 0; s < 4; ++s) {
+    auto& row = s == 0 ? cards->mPlayerHolders : s == 1 ? cards->mLeftCardHolders : s == 2 ? cards->mTopCardHolders
+                                                                                           : cards->mRightCardHolders;
+    for (int i = 0; i < CardManager::ANCHORS; ++i) {
+      Node* a = rows[s]->createChild("Anchor" + std::to_string(i));
+      Vec2 p = kRows[s].centre + kRows[s].step * static_cast<float>(i - CardManager::ANCHORS / 2);
+      a->setLocalPosition(Vec3(p));
+      a->setLocalRotation(kRows[s].rotation);
+      row[i] = a;
+    }
+    Node* d = centre->createChild("Discard" + std::to_string(s));
+    d->setLocalPosition(Vec3(kDiscard[s]));
+    d->setLocalRotation(kDiscardTurn[s]);
+    cards->mDiscardTargets[s] = d;
+    Node* pile = piles->createChild("Pile" + std::to_string(s));
+    pile->setLocalPosition(Vec3(kPiles[s]));
+    cards->mTrickTargets[s] = pile;
+  }
+  cards->mPlayerDropArea = {200, 548, 880, 172};
+
+  for (int i = 0; i < 3; ++i) {
+    Node* slot = passSlots->createChild("PassSlot" + std::to_string(i));
+    slot->setLocalPosition(Vec3(kPassSlots[i]));
+    Node* pic = slot->createChild("Picture");
+    auto* sp = pic->addComponent<Sprite>("table/deck_slot.png", Vec2{134, 184});
+    sp->raycastTarget = true;
+    auto* tap = slot->addComponent<PassSlotTap>();
+    tap->cards = cards;
+    tap->slot = i;
+    cards->mPassTargets[i] = slot;
+  }
+  passSlots->setActive(true);
+
+  // The deck before the deal: a few backs, slightly fanned.
+  Node* stack = centre->createChild("DeckStack");
+  stack->setLocalPosition({640, 330});
+  for (int i = 0; i < 5; ++i) {
+    Node* b = stack->createChild("Back");
+    b->setLocalPosition({-i * 1.2f, -i * 1.2f});
+    b->setLocalScale(timings::OPPNT_CARD_SCALE);
+    b->addComponent<Sprite>("cards/back.png", CardTheme::kCardSize);
+  }
+  cards->mDeckStack = stack;
+  game->mDeckStack = stack;
+
+  const char* seatNames[4] = {"ProfileYou", "ProfileLeft", "ProfileTop", "ProfileRight"};
+  for (int s = 0; s < 4; ++s) {
+    Profile* p = Profile::build(seats, seatNames[s], kProfiles[s]);
+    game->mPlayerProfiles.push_back(p);
+    Vec2 at = kProfiles[s] + Vec2{80, 10};
+    Node* badge = seats->createChild("Score" + std::to_string(s));
+    badge->setLocalPosition(Vec3(at));
+    badge->addComponent<Panel>(Color(0, 0, 0, 0.35f), 14, Vec2{44, 28});
+    auto* score = badge->addComponent<Label>("0", 18, Color::rgba8(255, 222, 130), true);
+    score->setBox({44, 28});
+    game->mPlayerScores.push_back(score);
+    game->mPenaltyHeartAnims.push_back(heart(seats, "Penalty", kProfiles[s] + Vec2{0, -56}, 44));
+  }
+
+  // Pass panel: what to do, and the button once three cards lie in the slots.
+  Node* pass = overlays->createChild("PassPanel");
+  game->mPassComponent = pass;
+  game->mPassText = label(pass, "PassText", {640, 200}, {700, 40}, "", 24, Color::rgba8(255, 244, 214), true);
+  game->mPassText->setShadow(Color(0, 0, 0, 0.5f));
+  game->mPassButton = TableButton::build(pass, "PassButton", "Pass", {640, 462}, {180, 54}, [game] { game->onPass(); })->node();
+  game->mPassButton->setActive(false);
+  pass->setActive(false);
+
+  game->mHeartBreakAnim = heart(overlays, "HeartBreak", {640, 330}, 150);
+
+  // A small HUD until the full one arrives: round, points and pot.
+  Node* hud = overlays->createChild("Hud");
+  hud->addComponent<Panel>(Color(0, 0, 0, 0.3f), 16, Vec2{0, 0});
+  auto* bar = hud->createChild("Bar");
+  bar->setLocalPosition({1150, 24});
+  bar->addComponent<Panel>(Color(0, 0, 0, 0.35f), 16, Vec2{240, 36});
+  game->mRoundLabel = label(bar, "Round", {-80, 0}, {70, 32}, "", 18, Color::rgba8(255, 244, 214), true);
+  game->mPointsLabel = label(bar, "Points", {0, 0}, {80, 32}, "0", 18, Color::rgba8(255, 222, 130), true);
+  game->mPotLabel = label(bar, "Pot", {80, 0}, {80, 32}, "", 18, Color::rgba8(140, 230, 160), true);
+
+  Node* progress = overlays->createChild("Progress");
+  progress->setLocalPosition({640, 360});
+  progress->addComponent<Panel>(Color(0, 0, 0, 0.6f), 18, Vec2{420, 70});
+  game->mProgressText = progress->addComponent<Label>("", 22, Color::white(), true);
+  game->mProgressText->setBox({400, 60});
+  progress->setActive(false);
+  game->mOverlayCanvas = progress;
+
+  game->mResultPanel = RoundResultPanel::build(overlays);
+  return game;
+}
+
+void registerTableScene() {
+  Scenes::registerScene("GameScene", [](Node& root) { buildTable(root); });
+}
+
+}  // namespace hearts
