@@ -69,43 +69,59 @@ class EndToEnd : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(EndToEnd, ScreenshotShowsTheDeckDealtOnTheFelt) {
+// Share of pixels in a box that look like a card back's blue.
+double backBlue(const Image& img, int x0, int y0, int w, int h) {
+  int hits = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      auto c = img.at(x, y);
+      hits += c[2] > c[0] + 40 && c[2] > 90;
+    }
+  return double(hits) / (w * h);
+}
+
+TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
   fs::path shot = dir / "table.png";
-  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --screenshot " + shot.string() + " --at 1");
+  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --screenshot " + shot.string() + " --at 9");
   ASSERT_EQ(r.status, 0) << r.output;
   Image img(shot);
   ASSERT_TRUE(img.ok());
   EXPECT_EQ(img.s->w, 1280);
   EXPECT_EQ(img.s->h, 720);
-  // Felt in the corners and between the rows' ends; cards in four rows across the middle.
-  for (auto [x, y] : {std::pair{10, 10}, {1270, 10}, {10, 710}, {1270, 710}, {40, 360}})
+  for (auto [x, y] : {std::pair{640, 470}, {300, 330}, {980, 330}, {10, 710}, {1270, 710}})
     EXPECT_TRUE(feltGreen(img.at(x, y))) << x << "," << y;
-  for (int row = 0; row < 4; ++row) {
-    int y = 150 + row * 138;
-    EXPECT_GT(img.paper(300, y, 680, 40), 0.35) << "row " << row;
-  }
-  // Red and black ink on the faces: some pure-ish red pixels must be there.
+  EXPECT_GT(img.paper(330, 580, 640, 100), 0.6) << "the local hand, face up along the bottom";
+  EXPECT_GT(backBlue(img, 20, 200, 90, 260), 0.3) << "the left seat's backs";
+  EXPECT_GT(backBlue(img, 1170, 200, 90, 260), 0.3) << "the right seat's backs";
+  EXPECT_GT(backBlue(img, 480, 20, 320, 80), 0.3) << "the top seat's backs";
   int red = 0;
-  for (int y = 100; y < 650; y += 2)
-    for (int x = 100; x < 1180; x += 2) {
+  for (int y = 550; y < 700; ++y)
+    for (int x = 260; x < 1020; ++x) {
       auto c = img.at(x, y);
       red += c[0] > 170 && c[1] < 60 && c[2] < 60;
     }
-  EXPECT_GT(red, 500);
+  EXPECT_GT(red, 100) << "red indices or pips in the hand";
 }
 
-TEST_F(EndToEnd, ScriptTapReshufflesAndBadScriptsAreRefused) {
-  fs::path script = dir / "run.txt";
-  std::ofstream(script) << "wait 1\nscreenshot " << (dir / "a.png").string() << "\ntap 640 700\nwait 1\nscreenshot "
-                        << (dir / "b.png").string() << "\n";
-  RunResult r = hearts("--headless " + dataArgs() + " --script " + script.string());
+// A person's pass: three cards dragged from the hand into the slots, then the pass button.
+TEST_F(EndToEnd, ScriptDragsThreeCardsIntoThePassSlotsAndPasses) {
+  fs::path script = dir / "pass.txt";
+  std::ofstream(script) << "wait 9\n"
+                        << "drag 330 600 640 320 0.3\nwait 0.6\n"
+                        << "drag 330 600 640 320 0.3\nwait 0.6\n"
+                        << "drag 330 600 640 320 0.3\nwait 0.6\n"
+                        << "screenshot " << (dir / "slots.png").string() << "\n"
+                        << "tap 640 462\nwait 1.3\n"
+                        << "screenshot " << (dir / "passed.png").string() << "\n";
+  RunResult r = hearts("--headless --seed 11 " + dataArgs() + " --script " + script.string());
   ASSERT_EQ(r.status, 0) << r.output;
-  Image a(dir / "a.png"), b(dir / "b.png");
-  ASSERT_TRUE(a.ok() && b.ok());
-  int differing = 0;
-  for (int y = 120; y < 640; y += 4)
-    for (int x = 100; x < 1180; x += 4) differing += a.at(x, y) != b.at(x, y);
-  EXPECT_GT(differing, 2000) << "a tap on the felt deals a new deck";
+  Image slots(dir / "slots.png"), passed(dir / "passed.png");
+  ASSERT_TRUE(slots.ok() && passed.ok());
+  for (int x : {470, 640, 810}) {
+    EXPECT_GT(slots.paper(x - 40, 280, 80, 80), 0.5) << "a card in the slot at " << x;
+    EXPECT_LT(passed.paper(x - 40, 280, 80, 80), 0.2) << "the slot at " << x << " emptied by the pass";
+  }
+  EXPECT_GT(passed.paper(330, 600, 640, 60), 0.6) << "thirteen cards back in the hand";
 
   std::ofstream(dir / "bad.txt") << "tap 1 2\nwobble\n";
   RunResult bad = hearts("--headless " + dataArgs() + " --script " + (dir / "bad.txt").string());

@@ -1,0 +1,174 @@
+// Plays whole games with the real binary and checks every line of its log against the rules core.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "rules/CardCode.h"
+#include "rules/CardSet.h"
+#include "rules/ComputerPlayer.h"
+#include "rules/LegalPlays.h"
+#include "rules/PassCycle.h"
+#include "rules/Scoring.h"
+#include "rules/Trick.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using namespace rules;
+
+namespace {
+
+int runHearts(const std::string& args) {
+  int raw = std::system((std::string(HEARTS_BIN) + " " + args + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+Card code(const json& j) {
+  auto c = CardCode::parse(j.get<std::string>());
+  EXPECT_TRUE(c.has_value()) << j;
+  return c.value_or(TWO_OF_CLUBS);
+}
+
+std::vector<json> readLog(const fs::path& p) {
+  std::vector<json> lines;
+  std::ifstream in(p);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(json::parse(line));
+  return lines;
+}
+
+// Follows the log as a table would and fails at the first line the rules do not allow.
+void checkLog(const std::vector<json>& log, int seats, int games) {
+  std::array<CardSet, 4> hands{};
+  std::array<int, 4> taken{}, totals{};
+  Trick trick;
+  bool broken = false, first = true;
+  int expectSeat = -1, passIndex = 0, gamesSeen = 0, roundsInGame = 0;
+  for (const json& e : log) {
+    std::string type = e["type"];
+    SCOPED_TRACE(e.dump());
+    if (type == "deal") {
+      ASSERT_EQ(e["seats"], seats);
+      CardSet all;
+      for (int s = 0; s < seats; ++s) {
+        hands[s] = CardSet();
+        for (const auto& c : e["hands"][s]) hands[s].add(code(c));
+        ASSERT_EQ(hands[s].count(), seats == 4 ? 13 : 17);
+        all = all | hands[s];
+      }
+      ASSERT_EQ(all.count(), seats == 4 ? 52 : 51);
+      if (seats == 3) ASSERT_FALSE(all.contains(TWO_OF_DIAMONDS));
+      taken = {};
+      broken = false;
+      first = true;
+      trick.clear();
+      expectSeat = -1;
+      ++roundsInGame;
+      PassCycle::getPassDirection(passIndex, seats);  // wraps the cycle index as the table does
+    } else if (type == "pass") {
+      int index = passIndex;
+      int d = PassCycle::getPassDirection(index, seats);
+      ASSERT_EQ(e["direction"], d);
+      ASSERT_EQ(e["passes"].size(), static_cast<size_t>(seats));
+      std::array<CardSet, 4> given{};
+      for (const auto& p : e["passes"]) {
+        int from = p["from"], to = p["to"];
+        ASSERT_EQ(to, PassCycle::getPassPlayer(from, d, seats));
+        CardList chosen = ComputerPlayer::choosePass(hands[from]);
+        ASSERT_EQ(p["cards"].size(), 3u);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(code(p["cards"][i]), chosen[i]) << "the first three in hand order";
+        for (const auto& c : p["cards"]) given[from].add(code(c));
+      }
+      PassCycle::exchange(hands, given, d, seats);
+    } else if (type == "play") {
+      int seat = e["seat"];
+      Card c = code(e["card"]);
+      if (expectSeat < 0) {
+        ASSERT_TRUE(hands[seat].contains(TWO_OF_CLUBS)) << "the two of clubs leads the round";
+      } else {
+        ASSERT_EQ(seat, expectSeat);
+      }
+      Suit led = trick.empty() ? (first ? Suit::Club : Suit::None) : trick.ledSuit();
+      CardSet legal = LegalPlays::legal(hands[seat], led, broken, first);
+      ASSERT_TRUE(legal.contains(c)) << "an illegal card";
+      ASSERT_EQ(c, ComputerPlayer::chooseLowest(legal)) << "the computer plays its lowest legal card";
+      hands[seat].remove(c);
+      trick.add(seat, c);
+      broken = broken || c.isHeart();
+      expectSeat = (seat + 1) % seats;
+    } else if (type == "trick") {
+      ASSERT_EQ(trick.size(), seats);
+      ASSERT_EQ(e["winner"], trick.winnerSeat());
+      ASSERT_EQ(e["points"], trick.points());
+      taken[trick.winnerSeat()] += trick.points();
+      expectSeat = trick.winnerSeat();
+      trick.clear();
+      first = false;
+    } else if (type == "round") {
+      for (int s = 0; s < seats; ++s) ASSERT_TRUE(hands[s].empty());
+      auto closed = Scoring::closeRound(std::span<const int>(taken.data(), seats));
+      ASSERT_EQ(e["moon"], closed.moonSeat);
+      for (int s = 0; s < seats; ++s) {
+        ASSERT_EQ(e["points"][s], closed.points[s]);
+        totals[s] += closed.points[s];
+        ASSERT_EQ(e["totals"][s], totals[s]);
+      }
+      ++passIndex;
+    } else if (type == "game") {
+      ASSERT_TRUE(Scoring::isGameOver(std::span<const int>(totals.data(), seats)));
+      ASSERT_EQ(e["rounds"], roundsInGame);
+      auto winners = Scoring::winners(std::span<const int>(totals.data(), seats));
+      ASSERT_EQ(e["winners"].size(), static_cast<size_t>(winners.size()));
+      for (int i = 0; i < winners.size(); ++i) ASSERT_EQ(e["winners"][i], winners[i]);
+      ++gamesSeen;
+      totals = {};
+      passIndex = 0;
+      roundsInGame = 0;
+    } else {
+      FAIL() << "unknown line";
+    }
+  }
+  EXPECT_EQ(gamesSeen, games);
+}
+
+class Autoplay : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("hearts-autoplay-" + std::to_string(GetParam()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_P(Autoplay, EveryLoggedMoveFollowsTheRulesAndTheSameSeedGivesTheSameLog) {
+  int seats = GetParam();
+  std::string args = "--headless --autoplay --games 3 --players " + std::to_string(seats) + " --seed 42 --data-dir " +
+                     (dir / "data").string() + " --log ";
+  ASSERT_EQ(runHearts(args + (dir / "a.jsonl").string()), 0);
+  ASSERT_EQ(runHearts(args + (dir / "b.jsonl").string()), 0);
+  auto a = readLog(dir / "a.jsonl");
+  ASSERT_FALSE(a.empty());
+  checkLog(a, seats, 3);
+  std::ifstream fa(dir / "a.jsonl"), fb(dir / "b.jsonl");
+  std::stringstream sa, sb;
+  sa << fa.rdbuf();
+  sb << fb.rdbuf();
+  EXPECT_EQ(sa.str(), sb.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, Autoplay, ::testing::Values(3, 4));
+
+TEST(AutoplayArguments, BadValuesAreRefused) {
+  EXPECT_EQ(runHearts("--headless --autoplay --players 5"), 2);
+  EXPECT_EQ(runHearts("--headless --autoplay --games 0"), 2);
+  EXPECT_EQ(runHearts("--headless --autoplay --log /nonexistent/dir/x.jsonl"), 1);
+}

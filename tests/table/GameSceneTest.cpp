@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TableFixture.h"
+#include "table/Profile.h"
+#include "game/CardComparers.h"
+#include "table/Draggable.h"
+
+using namespace hearts;
+using engine::Time;
+
+namespace {
+constexpr engine::Vec2 kSlot{640, 320};
+bool holds(const Player* p, const std::string& code) { return p->findCard(code) != nullptr; }
+}  // namespace
+
+TEST_F(TableFixture, OfflineSeatsAreOneHumanAndDistinctComputers) {
+  table(4);
+  frames(1);
+  ASSERT_EQ(game->mPlayers.size(), 4u);
+  EXPECT_FALSE(me()->mIsAI);
+  std::set<std::string> names;
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_TRUE(game->mPlayers[i]->mIsAI);
+    names.insert(game->mPlayers[i]->mName);
+  }
+  EXPECT_EQ(names.size(), 3u);
+  ASSERT_TRUE(runUntil([&] { return passPhase(); }));
+  for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
+}
+
+TEST_F(TableFixture, FirstLeadIsTheTwoOfClubsHolderAfterThePass) {
+  table(4, 21);
+  ASSERT_TRUE(runUntil([&] { return passPhase(); }));
+  for (int i = 0; i < 3; ++i) {
+    drag(me()->mCards[0], kSlot);
+    settle();
+  }
+  ASSERT_EQ(cards()->getCardsInPassSlot().size(), 3u);
+  ASSERT_TRUE(game->mPassButton->activeSelf());
+  game->onPass();
+  ASSERT_TRUE(runUntil([&] { return !recorder.plays.empty(); }));
+  settle();  // the card leaves the hand when its flight ends
+  const Player* holder = nullptr;
+  EXPECT_TRUE(game->mIsPassComplete);
+  EXPECT_EQ(recorder.plays[0].card, "2,c,");
+  // Whoever played it held it after the exchange, not necessarily before.
+  holder = game->mPlayers[recorder.plays[0].seat];
+  EXPECT_EQ(game->mLeadPlayerID, holder->mID);
+  for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size() + (p == holder ? 1u : 0u), 13u);
+}
+
+TEST_F(TableFixture, HoldRoundGoesStraightFromTheDealToTheFirstTurn) {
+  table(4, 3);
+  game->mPassDirection = 3;  // the fourth step of the cycle: hold
+  ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }));
+  EXPECT_FALSE(passPhase());
+  EXPECT_TRUE(game->mIsPassed);
+  for (auto* p : game->mPlayers) EXPECT_TRUE(p->mIsPassOver);
+  // The turn light comes on at the two of clubs' seat within the lead delay.
+  auto lit = [&] {
+    return std::any_of(game->mPlayers.begin(), game->mPlayers.end(), [](Player* p) { return p->mProfile->selected(); });
+  };
+  ASSERT_TRUE(runUntil(lit, 1.0));
+  EXPECT_TRUE(holds(game->mPlayers[game->mPlayerIndex], "2,c,"));
+}
+
+TEST_F(TableFixture, ThreeSeatsDeal17AndPlayWrapsFromSeatTwoToSeatZero) {
+  table(3, 8, true);
+  ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }));
+  for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 17u);
+  ASSERT_TRUE(runUntil([&] { return recorder.trickWinners.size() >= 6; }, 300));
+  bool wrapped = false;
+  for (size_t i = 1; i < recorder.plays.size(); ++i) {
+    const auto &a = recorder.plays[i - 1], &b = recorder.plays[i];
+    if (a.trick != b.trick) continue;
+    EXPECT_EQ(b.seat, (a.seat + 1) % 3) << "play " << i;
+    wrapped = wrapped || (a.seat == 2 && b.seat == 0);
+  }
+  EXPECT_TRUE(wrapped);
+}
+
+TEST_F(TableFixture, CardDroppedOnTheHandGoesBackToItsPlace) {
+  table(4, 5);
+  ASSERT_TRUE(runUntil([&] { return passPhase(); }));
+  settle();
+  Card* c = me()->mCards[4];
+  engine::Vec2 home = c->node()->worldPosition();
+  drag(c, home + engine::Vec2{30, -20});  // still inside the hand's zone
+  settle();
+  EXPECT_EQ(me()->mCards.size(), 13u);
+  EXPECT_EQ(me()->mCards[4], c) << "back in sorted order";
+  EXPECT_NEAR(c->node()->worldPosition().x, home.x, 0.5);
+  EXPECT_NEAR(c->node()->worldPosition().y, home.y, 0.5);
+  EXPECT_TRUE(cards()->getCardsInPassSlot().empty());
+}
+
+TEST_F(TableFixture, AFourthCardFindsNoSlotAndATappedSlotGivesItsCardBack) {
+  table(4, 6);
+  ASSERT_TRUE(runUntil([&] { return passPhase(); }));
+  std::vector<Card*> passed;
+  for (int i = 0; i < 3; ++i) {
+    passed.push_back(me()->mCards[0]);
+    drag(me()->mCards[0], kSlot);
+    settle();
+  }
+  // The first card lands in the last free slot.
+  EXPECT_EQ(cards()->mPassTargets[2]->child(1)->getComponent<Card>(), passed[0]);
+  EXPECT_EQ(cards()->mPassTargets[0]->child(1)->getComponent<Card>(), passed[2]);
+  Card* fourth = me()->mCards[0];
+  drag(fourth, kSlot);
+  settle();
+  EXPECT_EQ(me()->mCards.size(), 10u);
+  EXPECT_NE(std::find(me()->mCards.begin(), me()->mCards.end(), fourth), me()->mCards.end());
+  EXPECT_EQ(cards()->getCardsInPassSlot().size(), 3u);
+
+  cards()->onPassSlotClicked(1);
+  settle();
+  EXPECT_EQ(me()->mCards.size(), 11u);
+  EXPECT_FALSE(game->mPassButton->activeSelf()) << "the pass button goes until three cards lie there again";
+  EXPECT_TRUE(std::is_sorted(me()->mCards.begin(), me()->mCards.end(), handOrder));
+  cards()->onPassSlotClicked(1);  // now empty: nothing happens
+  EXPECT_EQ(me()->mCards.size(), 11u);
+}
+
+TEST_F(TableFixture, TintedCardsCannotBeDraggedOnTheLocalTurn) {
+  table(4, 9);
+  game->mPassDirection = 3;  // hold: straight to the tricks
+  // The local seat's first turn with at least one card switched off.
+  ASSERT_TRUE(runUntil([&] {
+    if (game->mPlayerIndex != 0 || !game->misDealComplete) return false;
+    return std::any_of(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
+  }, 120));
+  settle(0.4);
+  Card* tinted = *std::find_if(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
+  EXPECT_FALSE(tinted->node()->getComponent<Draggable>()->isDragEnabled());
+  engine::Vec2 home = tinted->node()->worldPosition();
+  size_t played = recorder.plays.size();
+  drag(tinted, {640, 300});
+  settle();
+  EXPECT_EQ(recorder.plays.size(), played);
+  EXPECT_NE(me()->findCard(tinted->mCardStr), nullptr);
+  EXPECT_NEAR(tinted->node()->worldPosition().y, home.y, 0.5);
+  // A legal card dragged out of the hand is played at once.
+  Card* legal = *std::find_if(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return !c->isHighlighted(); });
+  drag(legal, {640, 300});
+  EXPECT_EQ(recorder.plays.size(), played + 1);
+  EXPECT_EQ(recorder.plays.back().card, legal->mCardStr);
+}
+
+TEST_F(TableFixture, TheMoonGivesZeroToTheShooterAnd26ToEveryoneElse) {
+  table(4);
+  frames(1);
+  struct Case {
+    std::vector<int> taken, points;
+    bool moon;
+  } cases[] = {{{26, 0, 0, 0}, {0, 26, 26, 26}, true},
+               {{0, 0, 26, 0}, {26, 26, 0, 26}, true},
+               {{25, 1, 0, 0}, {25, 1, 0, 0}, false}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 4; ++i) {
+      game->mPlayers[i]->mRoundPoint = c.taken[i];
+      game->mPlayers[i]->mRoundPoints.clear();
+    }
+    game->calculatePoints();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(game->mPlayers[i]->mRoundPoint, c.points[i]);
+      EXPECT_EQ(game->mPlayers[i]->getTotalPoints(), c.points[i]);
+    }
+    EXPECT_EQ(game->getShootTheMoonPlayer() != nullptr, c.moon);
+  }
+}
+
+TEST_F(TableFixture, AWholeGameEndsAtOneHundredWithTheLowestTotalsWinning) {
+  table(4, 12, true);
+  bool over = false;
+  auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
+  Time::setTimeScale(50);
+  ASSERT_TRUE(runUntil([&] { return over; }, 60000));
+  int lowest = 1000, highest = 0;
+  for (auto* p : game->mPlayers) {
+    lowest = std::min(lowest, p->getTotalPoints());
+    highest = std::max(highest, p->getTotalPoints());
+  }
+  EXPECT_GE(highest, 100);
+  for (auto* w : game->getWinners()) EXPECT_EQ(w->getTotalPoints(), lowest);
+  for (const auto& r : recorder.roundPoints) {
+    int sum = 0;
+    for (int p : r) sum += p;
+    EXPECT_TRUE(sum == 26 || sum == 78) << "a round hands out 26 points, or 78 after a moon";
+  }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A real table scene, headless, with a scripted local player and a record of every play.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/DataFolder.h"
+#include "engine/Node.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "game/Card.h"
+#include "table/CardManager.h"
+#include "table/GameScene.h"
+#include "table/Player.h"
+#include "table/TableObserver.h"
+#include "table/TableScene.h"
+
+struct PlayRecord {
+  int round, trick, seat;
+  std::string card;
+};
+
+class Recorder : public hearts::TableObserver {
+ public:
+  std::vector<PlayRecord> plays;
+  std::vector<int> trickWinners;
+  std::vector<std::vector<int>> roundPoints;
+  void onPlay(int round, int trick, int seat, const std::string& card) override { plays.push_back({round, trick, seat, card}); }
+  void onTrick(int, int, int winner, int) override { trickWinners.push_back(winner); }
+  void onRound(int, const std::vector<int>& points, const std::vector<int>&, int) override { roundPoints.push_back(points); }
+};
+
+class TableFixture : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("hearts-table-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::setPath(dir);
+    engine::Preferences::instance().reset();
+    hearts::GameConsts::resetSettings();
+    hearts::GameScene::observer = &recorder;
+    hearts::GameScene::autoplay = false;
+  }
+  void TearDown() override {
+    resetEngine();
+    hearts::GameScene::observer = nullptr;
+    hearts::GameScene::autoplay = false;
+    engine::Preferences::instance().reset();
+    engine::DataFolder::reset();
+    std::filesystem::remove_all(dir);
+  }
+  // Builds the table; the first frame starts it.
+  hearts::GameScene* table(int seats, unsigned seed = 1, bool allComputer = false) {
+    engine::Random::seed(seed);
+    hearts::GameConsts::NUM_OF_PLAYERS = seats;
+    hearts::GameScene::autoplay = allComputer;
+    game = hearts::buildTable(root());
+    return game;
+  }
+  // Runs frames until `done` holds or the game-time budget runs out.
+  bool runUntil(const std::function<bool()>& done, double seconds = 60) {
+    double until = engine::Time::time() + seconds;
+    while (!done()) {
+      if (engine::Time::time() > until) return false;
+      frames(1);
+    }
+    return true;
+  }
+  hearts::CardManager* cards() { return game->mCardsManager; }
+  hearts::Player* me() { return game->mPlayers[0]; }
+  bool passPhase() { return game->mPassComponent && game->mPassComponent->activeSelf(); }
+  // The real drag path: press on the card, move past the threshold, release at `to`.
+  void drag(hearts::Card* c, engine::Vec2 to) {
+    // The left strip of a card is the part of it the next card does not cover.
+    engine::Vec2 from = c->node()->worldPosition() + engine::Vec2{-45, -40};
+    engine::Input::pointerDown(from);
+    for (int i = 1; i <= 6; ++i) {
+      engine::Input::pointerMove(engine::lerp(from, to, i / 6.f));
+      frames(1);
+    }
+    engine::Input::pointerUp(to);
+    frames(1);
+  }
+  void settle(double seconds = 0.6) { run(seconds); }
+
+  std::filesystem::path dir;
+  Recorder recorder;
+  hearts::GameScene* game = nullptr;
+};
