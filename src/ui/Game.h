@@ -1,0 +1,50 @@
+#pragma once
+// Process-wide interface state shared by every scene: the current UI state and the one before,
+// the transition lock, the panels last asked to show, text look-up, and the skin switches.
+#include <memory>
+#include <string>
+
+#include "engine/Event.h"
+#include "ui/LKeys.h"
+#include "ui/UIScreens.h"
+
+namespace hearts {
+
+class UIScreen;
+class UIWindow;
+
+class Game {
+ public:
+  static inline UIScreens uiScreen = UIScreens::SplashScreen;
+  static inline UIScreens prevUIScreen = UIScreens::SplashScreen;
+  // One lock for every screen and window of the process: while set, show and close requests are
+  // dropped together with their callbacks.
+  static inline bool tweeningUI = false;
+
+  // Kept across scene loads; a panel that was destroyed with its scene reads as none.
+  static UIScreen* activeScreen();
+  static UIWindow* activeWindow();
+  static void setActiveScreen(UIScreen* screen);
+  static void setActiveWindow(UIWindow* window);
+
+  static engine::Event<UIScreens>& onUIStateChangedEvent();
+  static void SetUIState(UIScreens state);
+
+  static bool isConnectedToInternet();
+  static std::string GetLocTxt(LKeys key);
+
+  static inline bool useGameSkinCleaner = false;
+  static inline bool modifyUIWhilePlaying = false;
+  static bool isPortrait();
+
+  // Back to a fresh process (tests).
+  static void reset();
+
+ private:
+  static inline UIScreen* activeScreen_ = nullptr;
+  static inline std::weak_ptr<void> activeScreenLife_;
+  static inline UIWindow* activeWindow_ = nullptr;
+  static inline std::weak_ptr<void> activeWindowLife_;
+};
+
+}  // namespace hearts

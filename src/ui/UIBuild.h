@@ -1,0 +1,69 @@
+#pragma once
+// Builders for the standard widgets, styled from the skin file, so that every scene's panels
+// share one look: rounded cream cards on the green table, gold buttons, DejaVu Sans text.
+#include <functional>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "ui/LKeys.h"
+#include "ui/Localization.h"
+#include "ui/UIScreens.h"
+
+namespace engine {
+class Label;
+class Node;
+}
+
+namespace hearts {
+
+class UIButton;
+class UIInputField;
+class UIScreen;
+class UIToggle;
+class UIWindow;
+class UIController;
+
+struct UIBuild {
+  // The room each kind of text gets in the standard widgets, and the style it is drawn in.
+  struct Fit {
+    engine::Vec2 box;
+    const char* textStyle;
+    bool wrap;
+  };
+  static Fit fitOf(TextFit kind);
+
+  static engine::Node* node(engine::Node* parent, const std::string& name, const engine::RectTransform& rect);
+  static engine::Node* panel(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                             engine::Color color, float radius);
+  // A panel with a soft drop shadow under it.
+  static engine::Node* card(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                            engine::Color color, float radius);
+  static engine::Label* text(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                             const std::string& content, const char* textStyle,
+                             engine::HAlign align = engine::HAlign::Center, bool wrap = false);
+  static engine::Label* keyText(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                                LKeys key, const char* textStyle, engine::HAlign align = engine::HAlign::Center,
+                                bool wrap = false);
+  static UIButton* button(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                          const char* buttonStyle, LKeys key, std::function<void()> onClick,
+                          const char* textStyle = "text.button");
+  // A button with a text set by code (numbers, symbols).
+  static UIButton* plainButton(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                               const char* buttonStyle, const std::string& label, std::function<void()> onClick,
+                               const char* textStyle = "text.button");
+  static UIToggle* toggle(engine::Node* parent, const std::string& name, const engine::RectTransform& rect);
+  static UIInputField* inputField(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,
+                                  LKeys placeholderKey);
+
+  // A screen panel filling the parent, registered with the controller. Screens come in from
+  // the right and leave to the left.
+  static UIScreen* screen(UIController& c, engine::Node* parent, UIScreens name);
+  // A window: a dimmed backdrop and a centred card of `size` with a title and a close button.
+  // Returns the window; `body` receives the card to fill.
+  static UIWindow* window(UIController& c, engine::Node* parent, UIWindows name, LKeys title, engine::Vec2 size,
+                          engine::Node** body = nullptr);
+};
+
+}  // namespace hearts
