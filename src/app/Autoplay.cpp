@@ -43,34 +43,40 @@ void Autoplay::write(const std::string& line) {
 }
 
 void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& hands) {
+  if (!log_) return;
   write(json{{"type", "deal"}, {"game", finished_ + 1}, {"round", round}, {"seats", hands.size()}, {"hands", hands}}.dump());
 }
 
 void Autoplay::onPass(int round, int direction, const std::vector<PassRecord>& passes) {
+  if (!log_) return;
   json list = json::array();
   for (const auto& p : passes) list.push_back(json{{"from", p.from}, {"to", p.to}, {"cards", p.cards}});
   write(json{{"type", "pass"}, {"game", finished_ + 1}, {"round", round}, {"direction", direction}, {"passes", list}}.dump());
 }
 
 void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
+  if (!log_) return;
   write(json{{"type", "play"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"card", card}}
             .dump());
 }
 
 void Autoplay::onTrick(int round, int trick, int winner, int points) {
+  if (!log_) return;
   write(json{{"type", "trick"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"winner", winner},
              {"points", points}}
             .dump());
 }
 
 void Autoplay::onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) {
+  if (!log_) return;
   write(json{{"type", "round"}, {"game", finished_ + 1}, {"round", round}, {"points", points}, {"totals", totals},
              {"moon", moon}}
             .dump());
 }
 
 void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) {
-  write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals}, {"winners", winners}}.dump());
+  if (log_)
+    write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals}, {"winners", winners}}.dump());
   ++finished_;
   if (log_) std::fflush(log_);
 }

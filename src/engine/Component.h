@@ -52,6 +52,9 @@ class Component {
   virtual void update(float /*dt*/) {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+  // For components that neither start nor update (pictures, texts): the frame loop passes them by.
+  // Call it in the constructor.
+  void skipUpdates() { updates_ = false; }
 
  private:
   friend class Node;
@@ -65,6 +68,7 @@ class Component {
   bool started_ = false;
   bool tornDown_ = false;
   bool pendingDestroy_ = false;
+  bool updates_ = true;
   size_t registryIndex_ = static_cast<size_t>(-1);
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -5,6 +5,7 @@
 namespace engine {
 
 Label::Label(std::string text, int size, Color color, bool bold) : text_(std::move(text)), color_(color) {
+  skipUpdates();
   style_.size = size;
   style_.bold = bold;
 }

@@ -10,7 +10,7 @@ namespace engine {
 
 class Label : public Component {
  public:
-  Label() = default;
+  Label() { skipUpdates(); }
   Label(std::string text, int size, Color color = Color::white(), bool bold = false);
 
   void setText(const std::string& text);

@@ -13,8 +13,8 @@ enum class FillMode { None, Horizontal, Vertical, Radial };
 
 class Sprite : public Component {
  public:
-  Sprite() = default;
-  explicit Sprite(std::string path, Vec2 size = {0, 0}) : path_(std::move(path)), size_(size) {}
+  Sprite() { skipUpdates(); }
+  explicit Sprite(std::string path, Vec2 size = {0, 0}) : path_(std::move(path)), size_(size) { skipUpdates(); }
 
   void setPicture(const std::string& path);
   void setTexture(std::shared_ptr<Texture> tex) { texture_ = std::move(tex); loaded_ = true; }
@@ -46,8 +46,8 @@ class Sprite : public Component {
 // A filled rounded rectangle (panels, buttons, badges).
 class Panel : public Component {
  public:
-  Panel() = default;
-  Panel(Color c, float radius, Vec2 size = {0, 0}) : color(c), radius(radius), size_(size) {}
+  Panel() { skipUpdates(); }
+  Panel(Color c, float radius, Vec2 size = {0, 0}) : color(c), radius(radius), size_(size) { skipUpdates(); }
   Color color{1, 1, 1, 1};
   float radius = 12;
   bool raycastTarget = false;
@@ -64,6 +64,7 @@ class Panel : public Component {
 // Fades and blocks a whole subtree: alpha multiplies every drawable below.
 class Group : public Component {
  public:
+  Group() { skipUpdates(); }
   float alpha = 1.f;
   bool blocksRaycasts = true;
   bool interactable = true;

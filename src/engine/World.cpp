@@ -14,6 +14,7 @@ World& World::instance() {
 World::World() : root_(std::make_unique<Node>("Root")) {}
 
 void World::registerComponent(Component* c) {
+  if (!c->updates_) return;
   c->registryIndex_ = registry_.size();
   registry_.push_back(c);
   ++liveCount_;

@@ -46,6 +46,8 @@ class Card : public engine::Component {
 
   CardView view;
 
+  Card() { skipUpdates(); }
+
   // Sets values and view from a code. False (and nothing changed) for a code that names no card.
   bool setFromCode(const std::string& code);
 
