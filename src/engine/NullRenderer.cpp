@@ -13,10 +13,7 @@ class SizedTexture : public Texture {
   SizedTexture(int w, int h) : Texture(w, h) {}
 };
 
-bool pngSize(const std::string& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[24];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+bool pngHeaderSize(const unsigned char* head, int& w, int& h) {
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   for (int i = 0; i < 8; ++i)
     if (head[i] != sig[i]) return false;
@@ -24,6 +21,13 @@ bool pngSize(const std::string& path, int& w, int& h) {
   w = be(16);
   h = be(20);
   return w > 0 && h > 0;
+}
+
+bool pngSize(const std::string& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  return pngHeaderSize(head, w, h);
 }
 }  // namespace
 
@@ -39,6 +43,12 @@ std::shared_ptr<Texture> NullRenderer::loadTexture(const std::string& path) {
     std::fprintf(stderr, "hearts: picture %s not loaded: missing or not a PNG\n", full.c_str());
   textures_[full] = tex;
   return tex;
+}
+
+std::shared_ptr<Texture> NullRenderer::textureFromMemory(const std::string& bytes) {
+  int w = 0, h = 0;
+  if (bytes.size() < 24 || !pngHeaderSize(reinterpret_cast<const unsigned char*>(bytes.data()), w, h)) return nullptr;
+  return std::make_shared<SizedTexture>(w, h);
 }
 
 std::shared_ptr<Texture> NullRenderer::textTexture(const std::string& utf8, TextStyle style) {

@@ -13,6 +13,7 @@ class NullRenderer : public Renderer {
  public:
   explicit NullRenderer(Vec2 size = {1280, 720}) : size_(size) {}
   std::shared_ptr<Texture> loadTexture(const std::string& path) override;
+  std::shared_ptr<Texture> textureFromMemory(const std::string& bytes) override;
   std::shared_ptr<Texture> textTexture(const std::string& utf8, TextStyle style) override;
   void beginFrame(Color) override { drawCalls_ = 0; }
   void drawTexture(const Texture&, const Affine&, const Rect&, Color, const Rect&) override { ++drawCalls_; }

@@ -32,6 +32,8 @@ class Renderer {
 
   // Loaded once per path; a missing or broken file gives nullptr and one message on stderr.
   virtual std::shared_ptr<Texture> loadTexture(const std::string& path) = 0;
+  // A picture from encoded bytes (PNG, JPEG) fetched at run time; nullptr when they are no picture.
+  virtual std::shared_ptr<Texture> textureFromMemory(const std::string& bytes) = 0;
   // One line of text in white (tinted when drawn); cached.
   virtual std::shared_ptr<Texture> textTexture(const std::string& utf8, TextStyle style) = 0;
 

@@ -161,6 +161,16 @@ std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& path) {
   return tex;
 }
 
+std::shared_ptr<Texture> SdlRenderer::textureFromMemory(const std::string& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_Load_RW(rw, 1);
+  if (!s) return nullptr;
+  auto tex = fromSurface(s, true);
+  SDL_FreeSurface(s);
+  return tex;
+}
+
 std::shared_ptr<Texture> SdlRenderer::textTexture(const std::string& utf8, TextStyle style) {
   if (utf8.empty()) return nullptr;
   std::string key = std::to_string(style.size) + (style.bold ? "b|" : "r|") + utf8;

@@ -25,6 +25,7 @@ class SdlRenderer : public Renderer {
   ~SdlRenderer() override;
 
   std::shared_ptr<Texture> loadTexture(const std::string& path) override;
+  std::shared_ptr<Texture> textureFromMemory(const std::string& bytes) override;
   std::shared_ptr<Texture> textTexture(const std::string& utf8, TextStyle style) override;
   void beginFrame(Color clear) override;
   void drawTexture(const Texture& tex, const Affine& world, const Rect& dst, Color tint, const Rect& src) override;

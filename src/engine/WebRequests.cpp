@@ -7,6 +7,9 @@
 #include <cctype>
 #include <thread>
 
+#include "engine/App.h"
+#include "engine/Renderer.h"
+
 namespace engine {
 
 namespace {
@@ -127,6 +130,23 @@ int WebRequests::getText(const std::string& url, Callback done) {
   WebRequest r;
   r.url = url;
   return send(std::move(r), std::move(done));
+}
+
+int WebRequests::getImage(const std::string& url,
+                          std::function<void(std::shared_ptr<Texture>, const WebResponse&)> done) {
+  return getText(url, [done = std::move(done)](const WebResponse& r) {
+    std::shared_ptr<Texture> tex;
+    Renderer* renderer = App::renderer();
+    if (r.ok && renderer) tex = renderer->textureFromMemory(r.body);
+    if (!tex && r.ok) {
+      WebResponse bad = r;
+      bad.ok = false;
+      bad.error = "the answer is not a picture";
+      done(nullptr, bad);
+      return;
+    }
+    done(tex, r);
+  });
 }
 
 void WebRequests::cancel(int id) {

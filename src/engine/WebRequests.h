@@ -42,6 +42,12 @@ class WebRequests {
   // Starts a request; the callback runs from a later poll(). Returns an id for cancel().
   int send(WebRequest request, Callback done);
   int getText(const std::string& url, Callback done);
+  // The same transfer; the body holds the raw bytes.
+  int getBytes(const std::string& url, Callback done) { return getText(url, std::move(done)); }
+  // A picture: the callback gets a texture made by the current renderer, or nullptr (with the
+  // reason in the response) when the transfer failed or the bytes are no picture.
+  int getImage(const std::string& url,
+               std::function<void(std::shared_ptr<class Texture>, const WebResponse&)> done);
   void cancel(int id);
   // Runs transfers and delivers finished ones. Returns the number of callbacks run.
   int poll();
