@@ -37,6 +37,7 @@ class Localization {
   static std::string GetLocalizedString(std::string_view token);
   static std::string GetLocalizedString(std::string_view token, GD_LangCode language);
   static TextFit FitOf(std::string_view token);
+  static bool HasToken(std::string_view token) { return sheet_.find(token) != sheet_.end(); }
 
   // Switches every keyed label at once and remembers the choice across runs.
   static void SetLanguage(GD_LangCode code);

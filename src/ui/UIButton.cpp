@@ -83,7 +83,9 @@ void UIButton::onPointerDown(const engine::PointerEvent&) {
   tw.killTarget(&tweenColor);
   engine::Vec2 from = defaultScale, to = SCALETO;
   double d = duration;
-  tw.scaleTo(n, to, d).setEase(UITimings::buttonPressEase).onStart([n, from] { n->setLocalScale(from); }).onComplete([n, from, d] {
+  // From the resting size even when pressed while still popping in.
+  n->setLocalScale(from);
+  tw.scaleTo(n, to, d).setEase(UITimings::buttonPressEase).onComplete([n, from, d] {
     engine::Tweens::instance().scaleTo(n, from, d).setEase(UITimings::buttonPressEase);
   });
   engine::Color start = tweenColor, pressedC = buttonPressedColor, back = defaultColor;
