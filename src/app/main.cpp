@@ -5,6 +5,8 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "backend/PlayerPreference.h"
+#include "support/SoundManager.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/DataFolder.h"
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
   engine::setAudio(engine::createAudio(cl.headless));
   // Opened now rather than on first use, so a damaged file is reported as the game starts.
   engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
+  hearts::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  hearts::PlayerPreference::setLaunchCount(hearts::PlayerPreference::launchCount() + 1);
+  hearts::SoundManager::ensure();
 
   std::unique_ptr<hearts::Autoplay> autoplay;
   if (cl.autoplay) {

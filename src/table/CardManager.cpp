@@ -12,6 +12,7 @@
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/TableTimings.h"
+#include "ui/AudioClips.h"
 
 namespace hearts {
 
@@ -101,7 +102,7 @@ Routine CardManager::dealRoutine() {
   int seat = 0;
   if (mPhotonMgr && mPhotonMgr->isConnected() && mPhotonMgr->masterSeat() >= 0) seat = mPhotonMgr->masterSeat();
   for (int i = 0; i < total && seats > 0; ++i) {
-    if (seat == YOU && mGameComp) mGameComp->playSound("deal");
+    if (seat == YOU && mGameComp) mGameComp->playClip(static_cast<int>(AudioClips::CardDeal));
     startRoutine(dealOneCard(seat, nullptr, true));
     seat = (seat + 1) % seats;
     co_await WaitFrames{1};
@@ -291,7 +292,7 @@ void CardManager::moveTrickCards(std::vector<Card*> trickCards, Player* toPlayer
 
 Routine CardManager::trickRoutine(std::vector<Card*> trickCards, Player* toPlayer) {
   co_await WaitSeconds{t::TRICK_WAIT};
-  if (mGameComp) mGameComp->playSound("deal");
+  if (mGameComp) mGameComp->playClip(static_cast<int>(AudioClips::CardDeal));
   Card* winnerCard = nullptr;
   for (Card* c : trickCards)
     if (c->mPlayerID == toPlayer->mID) winnerCard = c;

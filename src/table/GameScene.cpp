@@ -8,6 +8,8 @@
 #include "engine/Tween.h"
 #include "game/Card.h"
 #include "game/Deck.h"
+#include "backend/PlayerProfile.h"
+#include "support/SoundManager.h"
 #include "table/CardManager.h"
 #include "table/PhotonManager.h"
 #include "table/Player.h"
@@ -44,13 +46,10 @@ void GameScene::onEnable() {
   subs_->passNotInSlot = CardManager::onPassCardsNotInSlot().subscribe([this] { onPassNotReady(); });
   subs_->passComplete = CardManager::onPassComplete().subscribe([this] { onPassCardsComplete(); });
   subs_->trickTaken = CardManager::onTrickTaken().subscribe([this](Player* p) { onTrickTakingComplete(p); });
+  subs_->resumeDealt = CardManager::onCardsDealtForResume().subscribe([this] { onResumeComplete(); });
 }
 
 void GameScene::onDisable() { *subs_ = Subs{}; }
-
-void GameScene::playSound(const std::string& name) const {
-  if (soundHook) soundHook(name);
-}
 
 void GameScene::showProgress(const std::string& text) {
   if (!mOverlayCanvas) return;
@@ -69,6 +68,13 @@ void GameScene::start() {
   if (mPhotonMgr) mPhotonMgr->mGameComp = this;
   if (mCardsManager) mCardsManager->mGameComp = this;
   mCardsDeck->createDeck();
+  if (GameConsts::PLAY_MODE == PlayMode::Offline && GameConsts::PLAY_TYPE == PlayType::Resume) {
+    showProgress("Resuming game...");
+    invoke("onResume", t::RESUME_DELAY, [this] { onResume(); });
+    return;
+  }
+  if (GameConsts::PLAY_TYPE == PlayType::New)
+    invoke("TriggerPlayGameAchievements", t::GAMES_PLAYED_DELAY, [this] { TriggerPlayGameAchievements(); });
   play();
 }
 
@@ -110,8 +116,7 @@ void GameScene::initPlayers(bool isResume) {
     mPlayers.push_back(p.get());
     mPlayersOwned.push_back(std::move(p));
   }
-  // The local seat shows the local profile's name; until the profile exists, "You".
-  mPlayers[0]->mName = "You";
+  mPlayers[0]->mName = PlayerProfile::playerName();
   if (isResume) {
     const PrefInt* bets[] = {&GameConsts::mPlayerBet, &GameConsts::mLeftPlayerBet, &GameConsts::mTopPlayerBet,
                              &GameConsts::mRightPlayerBet};
@@ -163,7 +168,8 @@ void GameScene::onDeal(bool isNextMatch) {
         p->showBetAmountAnim();
         pot += p->mBetAmount;
       }
-      playSound("coins");
+      PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
+      playClip(static_cast<int>(AudioClips::coinSlide));
       if (mPotLabel) mPotLabel->setText(std::to_string(pot));
     }
     if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
@@ -258,8 +264,10 @@ Routine GameScene::playAIRoutine(Player* player) {
 }
 
 void GameScene::discardCardForPlayer(Player* player) {
-  // The suit is clubs from the deal to the first card, so the first leader plays the two of clubs.
-  Card* card = player->getCardToDiscard(mTrickSuit, mIsHeartBroken, mIsFirstTrick);
+  // Read from the trick itself: clubs before the round's first card (so the first leader plays
+  // the two of clubs), none for any other lead, the led suit while following.
+  CardSymbols suit = !mTrickList.empty() ? mTrickList.front()->mSymbol : mIsFirstTrick ? CardSymbols::Club : CardSymbols::None;
+  Card* card = player->getCardToDiscard(suit, mIsHeartBroken, mIsFirstTrick);
   if (card) mCardsManager->discardCard(card, player, true);
 }
 
@@ -275,7 +283,7 @@ void GameScene::dropACard(int playerID, const std::string& code, bool) {
   p->mIsCardDropped = true;
   Card* card = p->findCard(code);
   if (!card) return;
-  playSound("card");
+  playClip(static_cast<int>(AudioClips::CardDraw));
   mCardsManager->discardCard(card, p, false);
   onCardDiscardComplete(card, p->mSeatID);
 }
@@ -284,7 +292,7 @@ void GameScene::onCardDiscardComplete(Card* cardObj, int playerIndex) {
   Player* p = mPlayers[playerIndex];
   p->enableProfile(false);
   p->mIsCardDropped = true;
-  playSound("card");
+  playClip(static_cast<int>(AudioClips::CardDraw));
   if (!mIsHeartBroken && cardObj->mSymbol == CardSymbols::Heart) {
     mIsHeartBroken = true;
     showHeartBreak();
@@ -343,7 +351,7 @@ void GameScene::updateDeck(const std::vector<std::string>& codes) {
 }
 
 void GameScene::showHeartBreak() {
-  playSound("heartbreak");
+  playClip(static_cast<int>(AudioClips::Hit));
   if (!mHeartBreakAnim) return;
   Node* n = mHeartBreakAnim;
   n->setActive(true);

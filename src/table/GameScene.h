@@ -85,8 +85,6 @@ class GameScene : public engine::Component {
   inline static bool autoplay = false;
   // Watches the game (autoplay log, tests); not owned.
   inline static TableObserver* observer = nullptr;
-  // Plays a named sound; the sound layer installs it.
-  inline static std::function<void(const std::string&)> soundHook;
   // Raised when a game ends, after the results are shown.
   static engine::Event<>& onGameOver();
 
@@ -137,11 +135,27 @@ class GameScene : public engine::Component {
   std::vector<Player*> getWinners() const;
   void updatePlayerScore();
 
+  // --- coins
+  int getCollectiveBetAmount() const;
+  void updateWinAmount(int numOfWinners);
+  void updateWinAchievements();
+  void TriggerPlayGameAchievements();
+  // At the end of the game: the local winner's sound, bookkeeping and share of the pot.
+  void settleGame();
+  void onNewGame();
+
+  // --- save and resume
+  void saveGame();
+  void onResume();
+  void onResumeComplete();
+  static std::string getConcatinatedCardStr(const std::vector<std::string>& codes);
+  static std::vector<std::string> getCardsFromStr(const std::string& text);
+
   // --- computer seats
   void playAI(Player* player);
   void discardCardForPlayer(Player* player);
 
-  void playSound(const std::string& name) const;
+  void playClip(int clip, float volume = 1.f) const;
   void showProgress(const std::string& text);
   void hideProgress();
 

@@ -86,6 +86,7 @@ void GameScene::showResultScreen() {
   }
   if (mResultPanel) mResultPanel->show(*this, over);
   if (over) {
+    settleGame();
     onGameOver().raise();
   } else if (mPhotonMgr) {
     mPhotonMgr->startNewGameNotice();

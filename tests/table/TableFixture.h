@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "engine/DataFolder.h"
+#include "engine/Platform.h"
 #include "engine/Node.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -43,6 +44,8 @@ class TableFixture : public EngineFixture {
     hearts::GameConsts::resetSettings();
     hearts::GameScene::observer = &recorder;
     hearts::GameScene::autoplay = false;
+    // The device keeps the profile: no backend session exists in these tests.
+    engine::Platform::setForceOffline(true);
   }
   void TearDown() override {
     resetEngine();
@@ -50,6 +53,7 @@ class TableFixture : public EngineFixture {
     hearts::GameScene::autoplay = false;
     engine::Preferences::instance().reset();
     engine::DataFolder::reset();
+    engine::Platform::reset();
     std::filesystem::remove_all(dir);
   }
   // Builds the table; the first frame starts it.

@@ -1,0 +1,46 @@
+#pragma once
+// The one place the app reads and changes the local player's profile. Whether a value lives in
+// the backend session or on the device is decided anew on every access: backend mode when the
+// build is an online one and the network is reachable.
+#include <memory>
+#include <string>
+
+#include "engine/Event.h"
+
+namespace hearts {
+
+class Currency;
+
+class PlayerProfile {
+ public:
+  static engine::Event<const std::string&>& onPlayerNameUpdatedEvent();
+  static engine::Event<int>& onPlayerXPModifiedEvent();
+
+  static bool backendMode();
+
+  static int totalCoins();
+  static std::string playerName();
+  static void setPlayerName(const std::string& name);
+  static int playerXP();
+  static void setPlayerXP(int xp);
+  static int gamesPlayed();
+  static void setGamesPlayed(int n);
+  static int gamesWon();
+  static void setGamesWon(int n);
+
+  static void InitCurrency(int initialCoins);
+  static Currency* currency();
+  static void UpdatePlayerXP(int amount, bool increase);
+  static void AddCoins(int amount);
+  static void SubtractCoins(int amount);
+
+  inline static std::string playFabID;
+  // Back to a fresh process (tests).
+  static void reset();
+
+ private:
+  struct State;
+  static State& s();
+};
+
+}  // namespace hearts

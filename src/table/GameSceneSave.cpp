@@ -1,0 +1,185 @@
+// Saving an offline game when the table is left, and rebuilding it when it is resumed.
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Preferences.h"
+#include "game/Card.h"
+#include "game/Deck.h"
+#include "game/GameConsts.h"
+#include "rules/PassCycle.h"
+#include "table/CardManager.h"
+#include "table/GameScene.h"
+#include "table/Player.h"
+
+namespace hearts {
+
+namespace {
+struct SeatKeys {
+  const PrefText* cards;
+  const PrefInt* roundScore;
+  const PrefInt* total;
+  const PrefInt* bet;
+  const PrefText* name;
+  const PrefInt* picture;
+};
+const SeatKeys kSeats[4] = {
+    {&GameConsts::mPlayerCards, &GameConsts::mPlayerRoundScore, &GameConsts::mPlayerScore, &GameConsts::mPlayerBet,
+     nullptr, nullptr},
+    {&GameConsts::mLeftPlayerCards, &GameConsts::mLeftPlayerRoundScore, &GameConsts::mLeftPlayerScore,
+     &GameConsts::mLeftPlayerBet, &GameConsts::mLeftPlayerName, &GameConsts::mLeftPlayerProfile},
+    {&GameConsts::mTopPlayerCards, &GameConsts::mTopPlayerRoundScore, &GameConsts::mTopPlayerScore,
+     &GameConsts::mTopPlayerBet, &GameConsts::mTopPlayerName, &GameConsts::mTopPlayerProfile},
+    {&GameConsts::mRightPlayerCards, &GameConsts::mRightPlayerRoundScore, &GameConsts::mRightPlayerScore,
+     &GameConsts::mRightPlayerBet, &GameConsts::mRightPlayerName, &GameConsts::mRightPlayerProfile},
+};
+}  // namespace
+
+std::string GameScene::getConcatinatedCardStr(const std::vector<std::string>& codes) {
+  std::string out;
+  for (const auto& c : codes) out += c + ":";
+  return out;
+}
+
+std::vector<std::string> GameScene::getCardsFromStr(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : text) {
+    if (ch == ':') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  out.push_back(cur);  // the entry after the last ':' (empty for a well-formed record)
+  return out;
+}
+
+void GameScene::saveGame() {
+  if (GameConsts::PLAY_MODE != PlayMode::Offline || mPlayers.empty()) return;
+  // Every key of the record goes to disk in one replacement: a crash mid-save keeps the last game.
+  engine::Preferences::Batch batch;
+  Player* me = mPlayers[0];
+  if (mRound <= 1 && !mIsPassed && !me->mIsPassOver) {
+    GameConsts::mIsResume = false;
+    return;
+  }
+  bool over = isGameOver();
+  GameConsts::mIsResume = !over;
+  if (over) return;
+  int seats = static_cast<int>(mPlayers.size());
+  // Left while a round was being dealt (after the previous one's reset): saved as the moment
+  // between the two rounds, so that resuming deals that round afresh.
+  bool dealing = !misDealComplete;
+  bool between = isRoundOver() || dealing;
+  GameConsts::mIsRoundOver = between;
+  GameConsts::mNumOfPlayers = seats;
+  if (between) {
+    for (int i = 0; i < seats; ++i) {
+      kSeats[i].total->set(mPlayers[i]->getTotalPoints());
+      kSeats[i].roundScore->set(0);
+      kSeats[i].cards->set("");
+    }
+    GameConsts::mIsFirstTrick = true;
+    GameConsts::mIsHeartBroken = false;
+  } else {
+    std::vector<std::vector<std::string>> hands(seats);
+    for (int i = 0; i < seats; ++i)
+      for (Card* c : mPlayers[i]->mCards) hands[i].push_back(c->mCardStr);
+    for (Card* c : mCardsManager->getCardsInPassSlot()) hands[0].push_back(c->mCardStr);
+    // A trick under way is played again from its lead: its cards go back to their seats.
+    if (!mTrickList.empty() && static_cast<int>(mTrickList.size()) < seats)
+      for (Card* c : mTrickList)
+        if (Player* p = playerById(c->mPlayerID)) {
+          auto& h = hands[p->mSeatID];
+          if (std::find(h.begin(), h.end(), c->mCardStr) == h.end()) h.push_back(c->mCardStr);
+        }
+    for (int i = 0; i < seats; ++i) {
+      kSeats[i].cards->set(getConcatinatedCardStr(hands[i]));
+      kSeats[i].total->set(mPlayers[i]->getTotalPoints());
+      kSeats[i].roundScore->set(mPlayers[i]->mRoundPoint);
+    }
+    GameConsts::mIsFirstTrick = mIsFirstTrick;
+    GameConsts::mIsHeartBroken = mIsHeartBroken;
+  }
+  GameConsts::mIsPassOver = dealing ? true : mIsPassed;
+  GameConsts::mPassDir = mPassDirection;
+  if (mIsFirstTrick || between) {
+    GameConsts::mCurTurn = -1;
+    GameConsts::mTrickSuit = 0;
+  } else {
+    GameConsts::mTrickSuit = static_cast<int>(mTrickSuit);
+    GameConsts::mCurTurn = mLeadPlayerID;
+  }
+  // The round being dealt has not begun yet.
+  GameConsts::mRound = dealing ? mRound - 1 : mRound;
+  for (int i = 0; i < seats; ++i) {
+    if (kSeats[i].name) kSeats[i].name->set(mPlayers[i]->mName);
+    if (kSeats[i].picture) kSeats[i].picture->set(mPlayers[i]->mGuestProfID);
+    kSeats[i].bet->set(mPlayers[i]->mBetAmount);
+  }
+}
+
+void GameScene::onResume() {
+  GameConsts::NUM_OF_PLAYERS = GameConsts::mNumOfPlayers;
+  if (GameConsts::NUM_OF_PLAYERS != 3 && GameConsts::NUM_OF_PLAYERS != 4) GameConsts::NUM_OF_PLAYERS = 4;
+  mRound = GameConsts::mRound;
+  mIsFirstTrick = GameConsts::mIsFirstTrick;
+  mIsHeartBroken = GameConsts::mIsHeartBroken;
+  mPassDirection = GameConsts::mPassDir;
+  initPlayers(true);
+  updatePlayerScore();
+  if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
+  if (mPointsLabel) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
+  mCardsManager->setPlayers(mPlayers);
+  if (mPotLabel) mPotLabel->setText(std::to_string(getCollectiveBetAmount()));
+  if (GameConsts::mIsRoundOver && (GameConsts::mRound == 0 || GameConsts::mIsPassOver)) {
+    hideProgress();
+    mTrickSuit = CardSymbols::Club;
+    mIsPassed = false;
+    for (auto* p : mPlayers) p->mIsPassOver = false;
+    onDeal(false);
+    return;
+  }
+  int suit = GameConsts::mTrickSuit;
+  mTrickSuit = suit >= 0 && suit <= 4 ? static_cast<CardSymbols>(suit) : CardSymbols::None;
+  mIsPassed = true;
+  mPlayerIndex = mLeadPlayerID = GameConsts::mCurTurn;
+  std::vector<std::string> hands[4];
+  const PrefText* keys[4] = {&GameConsts::mPlayerCards, &GameConsts::mLeftPlayerCards, &GameConsts::mTopPlayerCards,
+                             &GameConsts::mRightPlayerCards};
+  for (int i = 0; i < GameConsts::NUM_OF_PLAYERS; ++i) hands[i] = getCardsFromStr(keys[i]->get());
+  mCardsDeck->buildOrdered();
+  mCardsManager->dealCardsOnResume(hands[0], hands[1], hands[2], hands[3]);
+}
+
+void GameScene::onResumeComplete() {
+  hideProgress();
+  misDealComplete = true;
+  if (GameConsts::mIsPassOver) {
+    mIsPassComplete = true;
+    for (auto* p : mPlayers) p->mIsPassOver = true;
+    int turn = mPlayerIndex;
+    if (turn < 0) {
+      Player* lead = findLeadPlayer();
+      turn = lead ? lead->mID : 0;
+      mLeadPlayerID = turn;
+    }
+    // Between tricks the saved suit is None; the first trick leads with clubs.
+    if (mIsFirstTrick) mTrickSuit = CardSymbols::Club;
+    setTurn(turn);
+    return;
+  }
+  int index = mPassDirection;
+  if (rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size())) != 0) {
+    for (auto* p : mPlayers) p->mIsPassOver = false;
+    mIsTimeout = false;
+    mIsPassed = false;
+    openPassPhase();
+    return;
+  }
+  for (auto* p : mPlayers) p->mIsPassOver = true;
+  mIsPassed = true;
+  onPassCardsComplete();
+}
+
+}  // namespace hearts

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineFixture.h"
+#include "backend/AchievementsHandler.h"
+#include "backend/Currency.h"
+#include "backend/PlayFabManager.h"
+#include "backend/PlayerLevels.h"
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
+#include "engine/DataFolder.h"
+#include "engine/Platform.h"
+#include "engine/Preferences.h"
+#include "ui/GameSkinData.h"
+
+using namespace hearts;
+
+namespace {
+
+// A skin whose build mode is chosen by the test; everything else keeps its defaults.
+void useGameMode(const char* mode) {
+  std::string error;
+  std::string json = std::string(R"({"_skinIndex":0,"skins":[{"gameData":{"gameMode":")") + mode +
+                     R"("},"uiData":{"buttonStyles":[]}}]})";
+  ASSERT_TRUE(GameSkinData::loadFromText(json, "test skin", error)) << error;
+}
+
+class ProfileTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("hearts-profile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    engine::DataFolder::setPath(dir);
+    engine::Preferences::instance().reset();
+    PlayerProfile::reset();
+    PlayerLevels::reset();
+    AchievementsHandler::instance().reset();
+    PlayFabManager::instance().reset();
+    engine::Platform::reset();
+  }
+  void TearDown() override {
+    PlayerProfile::reset();
+    GameSkinData::reset();
+    engine::Platform::reset();
+    engine::Preferences::instance().reset();
+    engine::DataFolder::reset();
+    std::filesystem::remove_all(dir);
+    EngineFixture::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, FirstLaunchSetsTheStartingProfileOnceAndOnlyOnce) {
+  engine::Preferences::instance().setString("leftover", "from an old version");
+  PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  EXPECT_EQ(PlayerPreference::coins(), 1000);
+  EXPECT_TRUE(PlayerPreference::isSFXEnabled());
+  EXPECT_TRUE(PlayerPreference::isMusicEnabled());
+  EXPECT_EQ(PlayerPreference::avatarIndex(), 0);
+  EXPECT_EQ(PlayerPreference::playerName(), "Player");
+  EXPECT_EQ(engine::Preferences::instance().getInt("1"), 1);
+  EXPECT_FALSE(engine::Preferences::instance().hasKey("leftover"));
+  PlayerPreference::setCoins(40);
+  engine::Preferences::instance().reset();  // a second start
+  PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  EXPECT_EQ(PlayerPreference::coins(), 40);
+}
+
+TEST_F(ProfileTest, StoredFlagsAndNamesReadStrictly) {
+  auto& p = engine::Preferences::instance();
+  p.setInt("isSFXEnabled", 2);
+  EXPECT_FALSE(PlayerPreference::isSFXEnabled()) << "only 1 is true";
+  EXPECT_EQ(PlayerPreference::loginType(), LoginType::None);
+  p.setString("loginType", "Guest");
+  EXPECT_EQ(PlayerPreference::loginType(), LoginType::Guest);
+  p.setString("loginType", "Martian");
+  EXPECT_EQ(PlayerPreference::loginType(), LoginType::None) << "an unknown name reads as the default";
+}
+
+TEST_F(ProfileTest, LevelsFollowTheThresholds) {
+  struct Case {
+    int xp, level, lo, hi;
+    float progress;
+  } cases[] = {{0, 0, 0, 50, 0},       {49, 0, 0, 50, 0.98f},     {50, 1, 50, 125, 0},
+               {100, 1, 50, 125, 0.6667f}, {125, 2, 125, 225, 0}, {1625, 10, 1625, 1925, 0},
+               {1624, 9, 1350, 1625, 0.9964f}};
+  useGameMode("Offline");
+  for (const auto& c : cases) {
+    int lo = -1, hi = -1;
+    EXPECT_EQ(PlayerLevels::FindMyLevel(c.xp, lo, hi), c.level) << c.xp;
+    EXPECT_EQ(lo, c.lo) << c.xp;
+    EXPECT_EQ(hi, c.hi) << c.xp;
+    PlayerPreference::setPlayerXP(c.xp);
+    PlayerLevels::GetPlayerLevel([&](int level, float progress, bool) {
+      EXPECT_EQ(level, c.level);
+      EXPECT_NEAR(progress, c.progress, 1e-3) << c.xp;
+    });
+  }
+}
+
+TEST_F(ProfileTest, LevelUpIsReportedOnlyAfterTheFirstCall) {
+  useGameMode("Offline");
+  std::vector<bool> ups;
+  auto record = [&](int, float, bool up) { ups.push_back(up); };
+  PlayerProfile::setPlayerXP(130);
+  PlayerLevels::GetPlayerLevel(record);
+  PlayerProfile::setPlayerXP(230);
+  PlayerLevels::GetPlayerLevel(record);
+  PlayerLevels::GetPlayerLevel(record);
+  EXPECT_EQ(ups, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ProfileTest, ExperienceNeverGoesBelowZeroAndCountsTowardsAchievements) {
+  useGameMode("Offline");
+  std::vector<int> events;
+  auto sub = PlayerProfile::onPlayerXPModifiedEvent().subscribe([&](int xp) { events.push_back(xp); });
+  PlayerProfile::setPlayerXP(-20);
+  EXPECT_EQ(PlayerProfile::playerXP(), 0);
+  AchievementsHandler::instance().progressLoaded = true;
+  PlayerProfile::UpdatePlayerXP(100, true);
+  PlayerProfile::UpdatePlayerXP(30, false);
+  EXPECT_EQ(PlayerProfile::playerXP(), 70);
+  EXPECT_EQ(events, (std::vector<int>{0, 100, 70}));
+  for (const char* a : {"score2000xp", "score5000xp", "score10000xp"}) EXPECT_EQ(AchievementsHandler::instance().progress(a), 100);
+}
+
+TEST_F(ProfileTest, CoinsInBackendModeStopAtZeroAndOnTheDeviceDoNot) {
+  useGameMode("Online");
+  PlayerProfile::InitCurrency(200);
+  ASSERT_TRUE(PlayerProfile::backendMode());
+  std::vector<std::pair<int, int>> changes;
+  auto sub = Currency::OnPlayerCoinsUpdatedEvent().subscribe([&](int a, int b) { changes.push_back({a, b}); });
+  PlayerProfile::SubtractCoins(300);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 0);
+  EXPECT_EQ(PlayerPreference::coins(), 0);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{200, 0}}));
+  EXPECT_EQ(PlayFabManager::instance().skippedWrites(), 1) << "the currency write waits for a session";
+
+  engine::Platform::setForceOffline(true);  // the same build without a network works on the device
+  ASSERT_FALSE(PlayerProfile::backendMode());
+  PlayerPreference::setCoins(200);
+  PlayerProfile::SubtractCoins(300);
+  EXPECT_EQ(PlayerProfile::totalCoins(), -100);
+}
+
+TEST_F(ProfileTest, InitCurrencyAnnouncesAndMirrorsTheBalance) {
+  std::vector<std::pair<int, int>> changes;
+  auto sub = Currency::OnPlayerCoinsUpdatedEvent().subscribe([&](int a, int b) { changes.push_back({a, b}); });
+  PlayerProfile::InitCurrency(500);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 500}}));
+  EXPECT_EQ(PlayerPreference::coins(), 500);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TableFixture.h"
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
+#include "engine/Preferences.h"
+#include "table/Profile.h"
+#include "table/RoundResultPanel.h"
+
+using namespace hearts;
+using engine::Time;
+
+namespace {
+
+std::multiset<std::string> codesOf(const Player* p) {
+  std::multiset<std::string> out;
+  for (Card* c : p->mCards) out.insert(c->mCardStr);
+  return out;
+}
+
+class SaveResume : public TableFixture {
+ protected:
+  // Leaves the table (saving it), then opens a fresh one that resumes.
+  void leaveAndResume(int seats, bool allComputer) {
+    game->saveGame();
+    root().find("Table")->destroy();
+    frames(1);
+    recorder = Recorder{};
+    GameConsts::PLAY_TYPE = PlayType::Resume;
+    table(seats, 99, allComputer);
+  }
+  bool turnLit() {
+    return std::any_of(game->mPlayers.begin(), game->mPlayers.end(), [](Player* p) { return p->mProfile->selected(); });
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveResume, LeavingDuringTheFirstPassLeavesNothingToResume) {
+  GameConsts::mIsResume = true;  // an older saved game
+  table(4, 2);
+  ASSERT_TRUE(runUntil([&] { return passPhase(); }));
+  game->saveGame();
+  EXPECT_FALSE(GameConsts::mIsResume);
+}
+
+TEST_F(SaveResume, ATrickUnderWayGoesBackToItsPlayersAndItsLeaderLeadsAgain) {
+  table(4, 31, true);
+  ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 3 && game->mTrickList.size() == 2; }, 600));
+  std::vector<std::multiset<std::string>> before;
+  for (auto* p : game->mPlayers) before.push_back(codesOf(p));
+  for (Card* c : game->mTrickList)  // a card still in flight has not left its hand yet
+    if (!before[c->mPlayerID].count(c->mCardStr)) before[c->mPlayerID].insert(c->mCardStr);
+  int leader = game->mLeadPlayerID;
+  std::vector<int> totals, rounds;
+  for (auto* p : game->mPlayers) rounds.push_back(p->mRoundPoint);
+  leaveAndResume(4, true);
+  ASSERT_TRUE(runUntil([&] { return turnLit(); }, 10));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(codesOf(game->mPlayers[i]), before[i]) << "seat " << i;
+    EXPECT_EQ(game->mPlayers[i]->mRoundPoint, rounds[i]);
+  }
+  EXPECT_EQ(game->mPlayerIndex, leader);
+  EXPECT_TRUE(game->mTrickList.empty());
+  ASSERT_TRUE(runUntil([&] { return !recorder.plays.empty(); }, 10));
+  EXPECT_EQ(recorder.plays[0].seat, leader);
+}
+
+TEST_F(SaveResume, BetweenRoundsTheNextRoundIsDealtWithTheNextDirectionAndNoStake) {
+  PlayerPreference::setCoins(1000);
+  table(4, 17, true);
+  ASSERT_TRUE(runUntil([&] { return game->mResultPanel->node()->activeSelf(); }, 600));
+  EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "the stake of the first deal";
+  std::vector<int> totals;
+  for (auto* p : game->mPlayers) totals.push_back(p->getTotalPoints());
+  leaveAndResume(4, true);
+  EXPECT_TRUE(GameConsts::mIsRoundOver);
+  ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+  EXPECT_EQ(game->mRound, 2);
+  EXPECT_EQ(game->mPassDirection, 1) << "the second step of the cycle: right";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(game->mPlayers[i]->getTotalPoints(), totals[i]);
+  for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "a resumed game takes no stake";
+}
+
+TEST_F(SaveResume, LeftWhileTheNextRoundIsBeingDealtResumesToThatRound) {
+  table(3, 5, true);
+  ASSERT_TRUE(runUntil([&] { return game->mRound == 2 && !game->mPlayers[0]->mCards.empty() && !game->misDealComplete; },
+                       900));
+  leaveAndResume(3, true);
+  ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+  EXPECT_EQ(game->mRound, 2);
+  for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 17u);
+  ASSERT_TRUE(runUntil([&] { return !recorder.plays.empty(); }, 30));
+  EXPECT_EQ(recorder.plays[0].card, "2,c,");
+}
+
+TEST_F(SaveResume, AFinishedGameLeavesNothingAndThreeSeatsWriteNoRightKeys) {
+  table(3, 12, true);
+  bool over = false;
+  auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
+  Time::setTimeScale(50);
+  ASSERT_TRUE(runUntil([&] { return game->mRound == 2 && game->misDealComplete && game->mTrickNumber == 2; }, 20000));
+  game->saveGame();
+  auto& prefs = engine::Preferences::instance();
+  EXPECT_TRUE(GameConsts::mIsResume);
+  for (const char* key : {"RightCards", "RightPlayerScore", "RightPlayerRoundScore", "RightBet", "RightName", "RightProfile"})
+    EXPECT_FALSE(prefs.hasKey(key)) << key;
+  EXPECT_EQ(GameScene::getCardsFromStr(GameConsts::mPlayerCards).back(), "") << "every code ends with ':'";
+  ASSERT_TRUE(runUntil([&] { return over; }, 60000));
+  game->saveGame();
+  EXPECT_FALSE(GameConsts::mIsResume);
+}
+
+TEST_F(SaveResume, CardListsRoundTrip) {
+  EXPECT_EQ(GameScene::getConcatinatedCardStr({"2,c,"}), "2,c,:");
+  auto back = GameScene::getCardsFromStr("2,c,:q,s,:");
+  EXPECT_EQ(back, (std::vector<std::string>{"2,c,", "q,s,", ""}));
+  EXPECT_EQ(GameScene::getCardsFromStr(""), (std::vector<std::string>{""}));
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TableFixture.h"
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
+
+using namespace hearts;
+using engine::Time;
+
+TEST_F(TableFixture, TheStakeGoesInAtTheFirstDealAndTheWinnersShareThePot) {
+  struct Case {
+    int seats, stake;
+    unsigned seed;
+  } cases[] = {{4, 500, 12}, {3, 100, 4}, {4, 100, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seats) + " seats, seed " + std::to_string(c.seed));
+    root().find("Table") ? root().find("Table")->destroy() : void();
+    frames(1);
+    PlayerPreference::setCoins(1000);
+    PlayerPreference::setGamesPlayed(0);
+    GameConsts::PLAYER_BET_AMOUNT = c.stake;
+    GameConsts::PLAY_TYPE = PlayType::New;
+    table(c.seats, c.seed, true);
+    ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+    EXPECT_EQ(PlayerProfile::totalCoins(), 1000 - c.stake);
+    EXPECT_EQ(game->getCollectiveBetAmount(), c.stake + 100 * (c.seats - 1));
+    EXPECT_EQ(PlayerProfile::gamesPlayed(), 1) << "a new game counts as played two seconds in";
+    EXPECT_EQ(PlayerProfile::playerXP() % 100, 0);
+    bool over = false;
+    auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
+    Time::setTimeScale(50);
+    ASSERT_TRUE(runUntil([&] { return over; }, 60000));
+    Time::setTimeScale(1);
+    auto winners = game->getWinners();
+    bool won = std::find(winners.begin(), winners.end(), me()) != winners.end();
+    int expected = 1000 - c.stake + (won ? game->getCollectiveBetAmount() / static_cast<int>(winners.size()) : 0);
+    EXPECT_EQ(PlayerProfile::totalCoins(), expected);
+    EXPECT_EQ(PlayerProfile::gamesWon(), won ? 1 : 0);
+    PlayerPreference::setGamesWon(0);
+  }
+}
+
+TEST_F(TableFixture, APotSharedByThreeDropsTheRemainder) {
+  table(4);
+  frames(1);
+  PlayerPreference::setCoins(0);
+  game->mPlayers[0]->mBetAmount = 700;  // pot 1000
+  game->updateWinAmount(3);
+  EXPECT_EQ(PlayerProfile::totalCoins(), 333);
+}
