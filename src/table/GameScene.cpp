@@ -155,6 +155,7 @@ void GameScene::onDeal(bool isNextMatch) {
   mIsFirstTrick = true;
   mTrickNumber = 0;
   ++mRound;
+  if (mPointsLabel && !mPlayers.empty()) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
   if (isNextMatch) {
     if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
     if (mPointsLabel) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));

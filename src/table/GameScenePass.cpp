@@ -30,7 +30,15 @@ int GameScene::getPassPlayer(int seat, int direction) const {
   return rules::PassCycle::getPassPlayer(seat, direction, static_cast<int>(mPlayers.size()));
 }
 
+namespace {
+void showSlots(CardManager* cards, bool on) {
+  for (engine::Node* slot : cards->mPassTargets)
+    if (engine::Node* pic = slot->find("Picture")) pic->setActive(on);
+}
+}  // namespace
+
 void GameScene::openPassPhase() {
+  showSlots(mCardsManager, true);
   if (mPassText) mPassText->setText("Pass 3 cards to " + getPassDirText());
   if (mPassComponent) mPassComponent->setActive(true);
   if (mPassButton) mPassButton->setActive(false);
@@ -118,6 +126,7 @@ void GameScene::onPassNotification(int from, int to, const std::vector<std::stri
   mPassMap.push_back(std::move(record));
   if (mPassMap.size() == mPlayers.size()) {
     cancelInvoke("passCountdown");
+    showSlots(mCardsManager, false);
     if (observer) {
       std::vector<PassRecord> passes;
       for (const auto& r : mPassMap) passes.push_back({playerById(r.mFromPlayerId)->mSeatID, playerById(r.mToPlayerId)->mSeatID, r.mCardsStr});

@@ -39,6 +39,7 @@ constexpr Vec2 kDiscard[4] = {{640, 400}, {545, 330}, {640, 258}, {735, 330}};
 constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
 constexpr Vec2 kPiles[4] = {{1130, 626}, {190, 470}, {860, 70}, {1090, 470}};
 constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 170}, {330, 70}, {1084, 170}};
+constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {80, 10}, {-82, 10}};
 constexpr Vec2 kPassSlots[3] = {{470, 320}, {640, 320}, {810, 320}};
 
 struct PassSlotTap : Component, PointerHandler {
@@ -127,6 +128,7 @@ GameScene* buildTable(Node& sceneRoot) {
     Node* pic = slot->createChild("Picture");
     auto* sp = pic->addComponent<Sprite>("table/deck_slot.png", Vec2{134, 184});
     sp->raycastTarget = true;
+    pic->setActive(false);  // the outlines show during the pass phase only
     auto* tap = slot->addComponent<PassSlotTap>();
     tap->cards = cards;
     tap->slot = i;
@@ -150,7 +152,7 @@ GameScene* buildTable(Node& sceneRoot) {
   for (int s = 0; s < 4; ++s) {
     Profile* p = Profile::build(seats, seatNames[s], kProfiles[s]);
     game->mPlayerProfiles.push_back(p);
-    Vec2 at = kProfiles[s] + Vec2{80, 10};
+    Vec2 at = kProfiles[s] + kScoreOffset[s];
     Node* badge = seats->createChild("Score" + std::to_string(s));
     badge->setLocalPosition(Vec3(at));
     badge->addComponent<Panel>(Color(0, 0, 0, 0.35f), 14, Vec2{44, 28});
@@ -171,15 +173,20 @@ GameScene* buildTable(Node& sceneRoot) {
 
   game->mHeartBreakAnim = heart(overlays, "HeartBreak", {640, 330}, 150);
 
-  // A small HUD until the full one arrives: round, points and pot.
-  Node* hud = overlays->createChild("Hud");
-  hud->addComponent<Panel>(Color(0, 0, 0, 0.3f), 16, Vec2{0, 0});
-  auto* bar = hud->createChild("Bar");
-  bar->setLocalPosition({1150, 24});
-  bar->addComponent<Panel>(Color(0, 0, 0, 0.35f), 16, Vec2{240, 36});
-  game->mRoundLabel = label(bar, "Round", {-80, 0}, {70, 32}, "", 18, Color::rgba8(255, 244, 214), true);
-  game->mPointsLabel = label(bar, "Points", {0, 0}, {80, 32}, "0", 18, Color::rgba8(255, 222, 130), true);
-  game->mPotLabel = label(bar, "Pot", {80, 0}, {80, 32}, "", 18, Color::rgba8(140, 230, 160), true);
+  // A small HUD until the full one arrives: round, points and pot, each under its caption.
+  Node* bar = overlays->createChild("HudBar");
+  bar->setLocalPosition({1136, 30});
+  bar->addComponent<Panel>(Color(0, 0, 0, 0.38f), 18, Vec2{264, 50});
+  const char* captions[3] = {"ROUND", "POINTS", "POT"};
+  Label* values[3];
+  for (int i = 0; i < 3; ++i) {
+    float x = -88.f + i * 88;
+    label(bar, "Caption", {x, -12}, {84, 16}, captions[i], 11, Color(1, 1, 1, 0.6f), true);
+    values[i] = label(bar, captions[i], {x, 8}, {84, 26}, "", 20, i == 2 ? Color::rgba8(140, 230, 160) : Color::rgba8(255, 244, 214), true);
+  }
+  game->mRoundLabel = values[0];
+  game->mPointsLabel = values[1];
+  game->mPotLabel = values[2];
 
   Node* progress = overlays->createChild("Progress");
   progress->setLocalPosition({640, 360});
