@@ -20,29 +20,20 @@ const std::string kScenePrefix = "Scene:";
 
 void Scenes::registerScene(const std::string& name, Factory factory) { s.factories[name] = std::move(factory); }
 
-bool Scenes::load(const std::string& name, bool now) {
+bool Scenes::request(const std::string& name, bool additive, bool now) {
   if (!s.factories.count(name)) {
     std::fprintf(stderr, "hearts: no scene named %s\n", name.c_str());
     return false;
   }
   if (now)
-    build(name, false);
+    build(name, additive);
   else
-    s.pending.emplace_back(name, false);
+    s.pending.emplace_back(name, additive);
   return true;
 }
 
-bool Scenes::loadAdditive(const std::string& name, bool now) {
-  if (!s.factories.count(name)) {
-    std::fprintf(stderr, "hearts: no scene named %s\n", name.c_str());
-    return false;
-  }
-  if (now)
-    build(name, true);
-  else
-    s.pending.emplace_back(name, true);
-  return true;
-}
+bool Scenes::load(const std::string& name, bool now) { return request(name, false, now); }
+bool Scenes::loadAdditive(const std::string& name, bool now) { return request(name, true, now); }
 
 void Scenes::build(const std::string& name, bool additive) {
   Node& world = World::instance().root();

@@ -34,6 +34,7 @@ class Scenes {
   static void reset();
 
  private:
+  static bool request(const std::string& name, bool additive, bool now);
   static void build(const std::string& name, bool additive);
 };
 
