@@ -16,7 +16,9 @@
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "shell/IntroScene.h"
 #include "table/TableScene.h"
+#include "table/hud/HudScene.h"
 
 int main(int argc, char** argv) {
   hearts::CommandLine cl;
@@ -59,7 +61,10 @@ int main(int argc, char** argv) {
     if (!autoplay->start(cl.games, cl.players, cl.log)) return 1;
   }
   hearts::registerTableScene();
-  engine::Scenes::load("GameScene", true);
+  hearts::registerHudScene();
+  hearts::registerIntroScene();
+  // Autoplay goes straight to the table; a person starts at the menu.
+  engine::Scenes::load(cl.autoplay ? "GameScene" : "IntroScene", true);
   int status = app.run();
   if (autoplay && !autoplay->done()) {
     std::fprintf(stderr, "hearts: autoplay stopped after %d of %d games\n", autoplay->gamesFinished(), cl.games);

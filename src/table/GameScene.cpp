@@ -1,10 +1,13 @@
 #include "GameScene.h"
 
+#include "table/hud/GameSceneUIController.h"
+
 #include <algorithm>
 
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "engine/Scenes.h"
 #include "engine/Tween.h"
 #include "game/Card.h"
 #include "game/Deck.h"
@@ -50,6 +53,11 @@ void GameScene::onEnable() {
 }
 
 void GameScene::onDisable() { *subs_ = Subs{}; }
+
+GameSceneUIController* GameScene::hud() const {
+  engine::Node* scene = engine::Scenes::root("GameSceneHUD");
+  return scene ? scene->getComponentInChildren<GameSceneUIController>() : nullptr;
+}
 
 void GameScene::showProgress(const std::string& text) {
   if (!mOverlayCanvas) return;
@@ -155,10 +163,12 @@ void GameScene::onDeal(bool isNextMatch) {
   mIsFirstTrick = true;
   mTrickNumber = 0;
   ++mRound;
-  if (mPointsLabel && !mPlayers.empty()) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
+  if (auto* h = hud(); h && !mPlayers.empty()) h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
   if (isNextMatch) {
-    if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
-    if (mPointsLabel) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
+    if (auto* h = hud()) {
+      h->updateRound(mRound);
+      h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
+    }
     mCardsManager->deal();
     return;
   }
@@ -171,9 +181,9 @@ void GameScene::onDeal(bool isNextMatch) {
       }
       PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
       playClip(static_cast<int>(AudioClips::coinSlide));
-      if (mPotLabel) mPotLabel->setText(std::to_string(pot));
+      if (auto* h = hud()) h->updateBetAmount(pot, true);
     }
-    if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
+    if (auto* h = hud()) h->updateRound(mRound);
     mCardsManager->deal();
   });
 }

@@ -22,6 +22,7 @@ namespace hearts {
 class Card;
 class CardManager;
 class Deck;
+class GameSceneUIController;
 class PhotonManager;
 class Player;
 class Profile;
@@ -76,9 +77,6 @@ class GameScene : public engine::Component {
   engine::Node* mOverlayCanvas = nullptr;
   engine::Label* mProgressText = nullptr;
   engine::Node* mPassOverlayCanvas = nullptr;
-  engine::Label* mRoundLabel = nullptr;
-  engine::Label* mPointsLabel = nullptr;
-  engine::Label* mPotLabel = nullptr;
   RoundResultPanel* mResultPanel = nullptr;
 
   // The computer plays seat 0 too (autoplay); read when the seats are built.
@@ -156,6 +154,8 @@ class GameScene : public engine::Component {
   void discardCardForPlayer(Player* player);
 
   void playClip(int clip, float volume = 1.f) const;
+  // The HUD beside the table, when its scene is loaded.
+  GameSceneUIController* hud() const;
   void showProgress(const std::string& text);
   void hideProgress();
 

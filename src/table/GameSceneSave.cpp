@@ -8,6 +8,7 @@
 #include "rules/PassCycle.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
+#include "table/hud/GameSceneUIController.h"
 #include "table/Player.h"
 
 namespace hearts {
@@ -128,10 +129,12 @@ void GameScene::onResume() {
   mPassDirection = GameConsts::mPassDir;
   initPlayers(true);
   updatePlayerScore();
-  if (mRoundLabel) mRoundLabel->setText("#" + std::to_string(mRound));
-  if (mPointsLabel) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
+  if (auto* h = hud()) {
+    h->updateRound(mRound);
+    h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
+    h->updateBetAmount(getCollectiveBetAmount(), true);
+  }
   mCardsManager->setPlayers(mPlayers);
-  if (mPotLabel) mPotLabel->setText(std::to_string(getCollectiveBetAmount()));
   if (GameConsts::mIsRoundOver && (GameConsts::mRound == 0 || GameConsts::mIsPassOver)) {
     hideProgress();
     mTrickSuit = CardSymbols::Club;

@@ -9,6 +9,7 @@
 #include "rules/Trick.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
+#include "table/hud/GameSceneUIController.h"
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/Profile.h"
@@ -76,7 +77,7 @@ void GameScene::showResultScreen() {
     mPhotonMgr->mNewGameTimer = PhotonManager::NEW_MATCH_INTERVAL;
     mPhotonMgr->isShowingResult = true;
   }
-  if (mPointsLabel) mPointsLabel->setText(std::to_string(mPlayers[0]->getTotalPoints()));
+  if (auto* h = hud()) h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
   bool over = isGameOver();
   if (over && observer) {
     std::vector<int> totals, winners;
@@ -140,8 +141,10 @@ void GameScene::onRematchRequested() {
 }
 
 void GameScene::resetForReMatch() {
-  if (mRoundLabel) mRoundLabel->setText("#1");
-  if (mPointsLabel) mPointsLabel->setText("0");
+  if (auto* h = hud()) {
+    h->updateRound(1);
+    h->updatePoints(0, 0);
+  }
   for (auto* p : mPlayers) {
     for (Card* c : p->mCards) c->node()->destroy();
     for (Card* c : p->mTrickCards) c->node()->destroy();

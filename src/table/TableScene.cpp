@@ -29,18 +29,19 @@ struct RowLayout {
   Vec2 step;  // from one anchor to the next
   float rotation;
 };
+// The top 90 pixels belong to the HUD's bar.
 constexpr RowLayout kRows[4] = {
     {{640, 640}, {52, 0}, 0},      // YOU, along the bottom
-    {{70, 330}, {0, 22}, 90},      // LEFT, down the left edge
-    {{640, 66}, {-26, 0}, 180},    // TOP, along the top, upside down
-    {{1210, 330}, {0, -22}, -90},  // RIGHT
+    {{70, 372}, {0, 22}, 90},      // LEFT, down the left edge
+    {{640, 156}, {-26, 0}, 180},   // TOP, upside down under the HUD
+    {{1210, 372}, {0, -22}, -90},  // RIGHT
 };
-constexpr Vec2 kDiscard[4] = {{640, 400}, {545, 330}, {640, 258}, {735, 330}};
+constexpr Vec2 kDiscard[4] = {{640, 444}, {545, 372}, {640, 302}, {735, 372}};
 constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
-constexpr Vec2 kPiles[4] = {{1130, 626}, {190, 470}, {860, 70}, {1090, 470}};
-constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 170}, {330, 70}, {1084, 170}};
+constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
+constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {380, 160}, {1084, 262}};
 constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {80, 10}, {-82, 10}};
-constexpr Vec2 kPassSlots[3] = {{470, 320}, {640, 320}, {810, 320}};
+constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
 struct PassSlotTap : Component, PointerHandler {
   CardManager* cards = nullptr;
@@ -138,7 +139,7 @@ GameScene* buildTable(Node& sceneRoot) {
 
   // The deck before the deal: a few backs, slightly fanned.
   Node* stack = centre->createChild("DeckStack");
-  stack->setLocalPosition({640, 330});
+  stack->setLocalPosition({640, 372});
   for (int i = 0; i < 5; ++i) {
     Node* b = stack->createChild("Back");
     b->setLocalPosition({-i * 1.2f, -i * 1.2f});
@@ -165,31 +166,16 @@ GameScene* buildTable(Node& sceneRoot) {
   // Pass panel: what to do, and the button once three cards lie in the slots.
   Node* pass = overlays->createChild("PassPanel");
   game->mPassComponent = pass;
-  game->mPassText = label(pass, "PassText", {640, 200}, {700, 40}, "", 24, Color::rgba8(255, 244, 214), true);
+  game->mPassText = label(pass, "PassText", {640, 246}, {700, 40}, "", 24, Color::rgba8(255, 244, 214), true);
   game->mPassText->setShadow(Color(0, 0, 0, 0.5f));
-  game->mPassButton = TableButton::build(pass, "PassButton", "Pass", {640, 462}, {180, 54}, [game] { game->onPass(); })->node();
+  game->mPassButton = TableButton::build(pass, "PassButton", "Pass", {640, 500}, {180, 54}, [game] { game->onPass(); })->node();
   game->mPassButton->setActive(false);
   pass->setActive(false);
 
-  game->mHeartBreakAnim = heart(overlays, "HeartBreak", {640, 330}, 150);
-
-  // A small HUD until the full one arrives: round, points and pot, each under its caption.
-  Node* bar = overlays->createChild("HudBar");
-  bar->setLocalPosition({1136, 30});
-  bar->addComponent<Panel>(Color(0, 0, 0, 0.38f), 18, Vec2{264, 50});
-  const char* captions[3] = {"ROUND", "POINTS", "POT"};
-  Label* values[3];
-  for (int i = 0; i < 3; ++i) {
-    float x = -88.f + i * 88;
-    label(bar, "Caption", {x, -12}, {84, 16}, captions[i], 11, Color(1, 1, 1, 0.6f), true);
-    values[i] = label(bar, captions[i], {x, 8}, {84, 26}, "", 20, i == 2 ? Color::rgba8(140, 230, 160) : Color::rgba8(255, 244, 214), true);
-  }
-  game->mRoundLabel = values[0];
-  game->mPointsLabel = values[1];
-  game->mPotLabel = values[2];
+  game->mHeartBreakAnim = heart(overlays, "HeartBreak", {640, 372}, 150);
 
   Node* progress = overlays->createChild("Progress");
-  progress->setLocalPosition({640, 360});
+  progress->setLocalPosition({640, 372});
   progress->addComponent<Panel>(Color(0, 0, 0, 0.6f), 18, Vec2{420, 70});
   game->mProgressText = progress->addComponent<Label>("", 22, Color::white(), true);
   game->mProgressText->setBox({400, 60});
@@ -201,7 +187,11 @@ GameScene* buildTable(Node& sceneRoot) {
 }
 
 void registerTableScene() {
-  Scenes::registerScene("GameScene", [](Node& root) { buildTable(root); });
+  Scenes::registerScene("GameScene", [](Node& root) {
+    buildTable(root);
+    // The HUD rides beside the table when its scene is there.
+    Scenes::loadAdditive("GameSceneHUD");
+  });
 }
 
 }  // namespace hearts

@@ -80,20 +80,24 @@ double backBlue(const Image& img, int x0, int y0, int w, int h) {
   return double(hits) / (w * h);
 }
 
+// From the menu to the table: the big play button.
+const char* kToTable = "wait 4\ntap 640 350\n";  // after the splash
+
 TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
   fs::path shot = dir / "table.png";
-  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --screenshot " + shot.string() + " --at 9");
+  std::ofstream(dir / "go.txt") << kToTable << "wait 9\nscreenshot " << shot.string() << "\n";
+  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --script " + (dir / "go.txt").string());
   ASSERT_EQ(r.status, 0) << r.output;
   Image img(shot);
   ASSERT_TRUE(img.ok());
   EXPECT_EQ(img.s->w, 1280);
   EXPECT_EQ(img.s->h, 720);
-  for (auto [x, y] : {std::pair{640, 470}, {300, 330}, {980, 330}, {10, 710}, {1270, 710}})
+  for (auto [x, y] : {std::pair{640, 500}, {300, 372}, {980, 372}, {10, 710}, {1270, 710}})
     EXPECT_TRUE(feltGreen(img.at(x, y))) << x << "," << y;
   EXPECT_GT(img.paper(330, 580, 640, 100), 0.6) << "the local hand, face up along the bottom";
   EXPECT_GT(backBlue(img, 20, 200, 90, 260), 0.3) << "the left seat's backs";
   EXPECT_GT(backBlue(img, 1170, 200, 90, 260), 0.3) << "the right seat's backs";
-  EXPECT_GT(backBlue(img, 480, 20, 320, 80), 0.3) << "the top seat's backs";
+  EXPECT_GT(backBlue(img, 480, 110, 320, 80), 0.3) << "the top seat's backs";
   int red = 0;
   for (int y = 550; y < 700; ++y)
     for (int x = 260; x < 1020; ++x) {
@@ -106,12 +110,12 @@ TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
 // A person's pass: three cards dragged from the hand into the slots, then the pass button.
 TEST_F(EndToEnd, ScriptDragsThreeCardsIntoThePassSlotsAndPasses) {
   fs::path script = dir / "pass.txt";
-  std::ofstream(script) << "wait 9\n"
+  std::ofstream(script) << kToTable << "wait 9\n"
                         << "drag 330 600 640 320 0.3\nwait 0.6\n"
                         << "drag 330 600 640 320 0.3\nwait 0.6\n"
                         << "drag 330 600 640 320 0.3\nwait 0.6\n"
                         << "screenshot " << (dir / "slots.png").string() << "\n"
-                        << "tap 640 462\nwait 1.3\n"
+                        << "tap 640 500\nwait 1.3\n"
                         << "screenshot " << (dir / "passed.png").string() << "\n";
   RunResult r = hearts("--headless --seed 11 " + dataArgs() + " --script " + script.string());
   ASSERT_EQ(r.status, 0) << r.output;
