@@ -14,6 +14,7 @@
 #include "ui/UILayoutGroup.h"
 #include "ui/UIPalette.h"
 #include "ui/UIScreen.h"
+#include "ui/UIText.h"
 #include "ui/UIToggle.h"
 #include "ui/UIWindow.h"
 
@@ -38,6 +39,7 @@ void suitRow(Node* parent, Vec2 pos, int size) {
     auto* l = UIBuild::text(row, "Suit", centre({(static_cast<float>(i) - 1.5f) * (static_cast<float>(size) + 22), 0},
                                               {static_cast<float>(size) + 16, static_cast<float>(size) + 16}),
                             suits[i], "text.logo");
+    l->node()->getComponent<UIText>()->style = nullptr;  // drawn in the suits' own colours
     l->setSize(size);
     l->setColor(i == 1 || i == 2 ? UIPalette::red : UIPalette::cream);
     l->setShadow(UIPalette::shadow, {0, 3});
@@ -50,8 +52,10 @@ void languageGrid(Node* parent, Vec2 pos, std::array<UIButton*, kLanguageCount>*
   for (int i = 0; i < kLanguageCount; ++i) {
     float x = static_cast<float>(i % 3 - 1) * 220.f, y = i < 3 ? -36.f : 36.f;
     auto code = static_cast<GD_LangCode>(i);
+    std::function<void()> onClick;
+    if (pick) onClick = [pick, code] { pick(code); };
     UIButton* b = UIBuild::plainButton(grid, kLanguageNames[i], centre({x, y}, {204, 56}), "button.chip", kLanguageNames[i],
-                                       [pick, code] { pick(code); }, "text.labelLight");
+                                       onClick, "text.labelLight");
     if (out) (*out)[static_cast<size_t>(i)] = b;
   }
 }
@@ -97,7 +101,9 @@ void buildMainMenu(IntroScreenUIController& c, Node* canvas) {
   // Profile chip and coins at the top left, settings at the top right.
   Node* chip = UIBuild::card(n, "Profile", at({0, 0}, {190, 56}, {340, 76}), UIPalette::feltDeep.withAlpha(0.85f), 38);
   Node* avatar = UIBuild::panel(chip, "Avatar", at({0, 0.5f}, {38, 0}, {60, 60}), UIPalette::gold, 30);
-  UIBuild::text(avatar, "Initial", RectTransform::stretch(), "♥", "text.heading")->setColor(UIPalette::red);
+  engine::Label* pip = UIBuild::text(avatar, "Initial", RectTransform::stretch(), "♥", "text.heading");
+  pip->node()->getComponent<UIText>()->style = nullptr;
+  pip->setColor(UIPalette::red);
   c.mainMenuProfileNameLabel = UIBuild::text(chip, "Name", at({0, 0.5f}, {190, -12}, {230, 32}), "", "text.labelLight", HAlign::Left);
   Node* coins = UIBuild::node(chip, "Coins", at({0, 0.5f}, {190, 16}, {230, 28}));
   UIBuild::panel(coins, "Coin", at({0, 0.5f}, {10, 0}, {20, 20}), UIPalette::gold, 10);
@@ -114,8 +120,8 @@ void buildMainMenu(IntroScreenUIController& c, Node* canvas) {
   play->SCALETO = {0.94f, 0.94f};
   UIBuild::keyText(n, "OfflineCaption", centre({0, 58}, {440, 32}), LKeys::OFFLINE, "text.tagline");
 
-  Node* row = UIBuild::node(n, "MoreButtons", centre({0, 160}, {1100, 70}));
-  row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 18.f);
+  Node* row = UIBuild::node(n, "MoreButtons", centre({0, 160}, {1140, 70}));
+  row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 16.f);
   struct Item {
     LKeys key;
     UIWindows window;
@@ -126,10 +132,10 @@ void buildMainMenu(IntroScreenUIController& c, Node* canvas) {
                         {LKeys::LEADERBOARD, UIWindows::LeaderboardWindow}};
   for (const Item& it : items) {
     UIWindows w = it.window;
-    UIBuild::button(row, toString(w), centre({0, 0}, {246, 56}), "button.chip", it.key, [ctl, w] { ctl->ShowWindow(w); },
+    UIBuild::button(row, toString(w), centre({0, 0}, {260, 56}), "button.chip", it.key, [ctl, w] { ctl->ShowWindow(w); },
                     "text.labelLight");
   }
-  c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-70, -24}, {140, 28}), "", "text.small", HAlign::Right);
+  c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-100, -28}, {160, 28}), "", "text.small", HAlign::Right);
 }
 
 void buildSettings(IntroScreenUIController& c, Node* canvas) {

@@ -1,0 +1,253 @@
+// The intro scene shell and the table HUD shell, driven through real frames; and screenshots of
+// the menu through the software renderer, checked for their regions and colours.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "EngineFixture.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Preferences.h"
+#include "engine/Scenes.h"
+#include "promo/AdsManager.h"
+#include "shell/IntroScene.h"
+#include "shell/IntroScreenUIController.h"
+#include "support/SoundManager.h"
+#include "support/SoundSettings.h"
+#include "table/hud/GameSceneUIController.h"
+#include "table/hud/HudScene.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
+#include "ui/GameSkinData.h"
+#include "ui/Localization.h"
+#include "ui/UIButton.h"
+#include "ui/UIToggle.h"
+
+using namespace hearts;
+
+namespace {
+
+void resetUi(const std::filesystem::path& prefs) {
+  engine::Preferences::instance().reset();
+  engine::Preferences::instance().open(prefs);
+  engine::Platform::reset();
+  Game::reset();
+  UIServices::reset();
+  Localization::reset();
+  GameSkinData::reset();
+  AdsManager::instance().reset();
+}
+
+class IntroSceneTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("hearts-shell-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    resetUi(dir / "prefs.txt");
+    SoundSettings::setMusicEnabled(true);
+    SoundSettings::setSfxEnabled(true);
+    registerIntroScene();
+    registerHudScene();
+    ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
+    controller = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
+    ASSERT_NE(controller, nullptr);
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    engine::Preferences::instance().reset();
+    std::filesystem::remove_all(dir);
+    UIServices::reset();
+    Game::reset();
+  }
+  void toMenu() {
+    run(controller->splashScreenDisplayDuration + 1.2);
+    ASSERT_EQ(Game::uiScreen, UIScreens::MainMenuScreen);
+  }
+  engine::Node* find(const std::string& path) { return engine::Scenes::root("IntroScene")->findDeep(path); }
+  void tap(engine::Node* n) {
+    engine::Vec2 c = n->worldRect().center();
+    engine::Input::pointerDown(c);
+    engine::Input::pointerUp(c);
+    run(0.3);
+  }
+  std::filesystem::path dir;
+  IntroScreenUIController* controller = nullptr;
+};
+
+TEST_F(IntroSceneTest, TheSplashRunsIntoTheMainMenu) {
+  frames(1);
+  EXPECT_EQ(Game::uiScreen, UIScreens::SplashScreen);  // no entry animation: current at once
+  EXPECT_TRUE(controller->GetScreen(UIScreens::SplashScreen)->IsActive());
+  run(1.5);
+  EXPECT_EQ(Game::uiScreen, UIScreens::SplashScreen);
+  toMenu();
+  EXPECT_FALSE(controller->GetScreen(UIScreens::SplashScreen)->IsActive());
+  EXPECT_TRUE(SoundManager::instance()->musicPlaying());
+}
+
+TEST_F(IntroSceneTest, PlayOfflineWithoutATableSceneShowsAToast) {
+  toMenu();
+  tap(find("Canvas/MainMenuScreen/PlayOffline"));
+  run(0.1);
+  Dialog* box = DialogBox::mInst()->messageBox();
+  EXPECT_TRUE(box->showingToast());
+  EXPECT_EQ(engine::Scenes::active(), "IntroScene");
+}
+
+TEST_F(IntroSceneTest, PlayOfflineLoadsTheTableAndItsHud) {
+  bool built = false;
+  engine::Scenes::registerScene("GameScene", [&](engine::Node&) { built = true; });
+  toMenu();
+  tap(find("Canvas/MainMenuScreen/PlayOffline"));
+  frames(2);
+  EXPECT_TRUE(built);
+  EXPECT_EQ(engine::Scenes::active(), "GameScene");
+  ASSERT_TRUE(engine::Scenes::isLoaded("GameSceneHUD"));
+  auto* hud = engine::Scenes::root("GameSceneHUD")->getComponentInChildren<GameSceneUIController>();
+  ASSERT_NE(hud, nullptr);
+  run(0.7);
+  EXPECT_EQ(Game::uiScreen, UIScreens::GameplayScreen);
+  // Back pauses, back again resumes; on the result page it asks to quit.
+  engine::Input::key(engine::Key::Back);
+  run(1.2);
+  EXPECT_EQ(Game::uiScreen, UIScreens::PauseScreen);
+  engine::Input::key(engine::Key::Back);
+  run(1.2);
+  EXPECT_EQ(Game::uiScreen, UIScreens::GameplayScreen);
+  hud->ShowScreen(UIScreens::GameOverScreen);
+  run(1.2);
+  engine::Input::key(engine::Key::Back);
+  EXPECT_TRUE(DialogBox::showingDialog());
+}
+
+TEST_F(IntroSceneTest, SettingsSwitchMusicEffectsAndLanguage) {
+  toMenu();
+  controller->ShowSettingsScreen();
+  run(1.2);
+  ASSERT_EQ(Game::uiScreen, UIScreens::SettingsScreen);
+  ASSERT_TRUE(controller->musicToggle->isOn());
+  tap(controller->musicToggle->node());
+  EXPECT_FALSE(SoundSettings::musicEnabled());
+  EXPECT_FALSE(controller->musicToggle->isOn());
+  tap(controller->sfxToggle->node());
+  EXPECT_FALSE(SoundSettings::sfxEnabled());
+  tap(controller->settingsLanguageButtons[2]->node());
+  EXPECT_EQ(Localization::CurrentLanguage(), GD_LangCode::de);
+  EXPECT_EQ(engine::Preferences::instance().getString("defaultSelectedLangCode"), "de");
+  EXPECT_EQ(engine::Preferences::instance().getInt("defaultLangSelected"), 1);
+  EXPECT_EQ(find("Canvas/SettingsScreen/Card/TitleBand/Title")->getComponent<engine::Label>()->text(), "Einstellungen");
+  // Back from settings returns to the menu.
+  engine::Input::key(engine::Key::Back);
+  run(1.2);
+  EXPECT_EQ(Game::uiScreen, UIScreens::MainMenuScreen);
+}
+
+TEST_F(IntroSceneTest, BackOnTheMenuClosesAWindowFirstThenOffersToQuit) {
+  toMenu();
+  controller->ShowWindow(UIWindows::HowToPlayWindow);
+  run(0.7);
+  engine::Input::key(engine::Key::Back);
+  run(0.7);
+  EXPECT_FALSE(controller->IsAnyWindowOpen());
+  EXPECT_FALSE(DialogBox::showingDialog());
+  engine::Input::key(engine::Key::Back);
+  EXPECT_TRUE(DialogBox::showingDialog());
+  run(0.7);
+  engine::Input::key(engine::Key::Back);  // cancels the question
+  EXPECT_FALSE(DialogBox::mInst()->messageBox()->callback);
+}
+
+// --- screenshots through the software renderer
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel pixelAt(SDL_Surface* s, int x, int y) {
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+  Pixel out{p[0], p[1], p[2]};
+  SDL_FreeSurface(rgb);
+  return out;
+}
+
+class MenuScreenshot : public ::testing::Test {
+ protected:
+  static std::string shoot(GD_LangCode lang, bool toast) {
+    auto dir = std::filesystem::temp_directory_path() / ("hearts-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(HEARTS_SHOT_DIR);
+    std::string file = std::string(HEARTS_SHOT_DIR) + "/menu-dialog-" + toString(lang) + (toast ? "-toast" : "") + ".png";
+    {
+      engine::AppOptions o;
+      o.headless = true;
+      o.offscreen = true;
+      engine::App app(o);
+      EXPECT_TRUE(app.init());
+      resetUi(dir / "prefs.txt");
+      engine::Preferences::instance().setString("defaultSelectedLangCode", toString(lang));
+      engine::Preferences::instance().setString("playerName", "Alex Morgan");
+      engine::Preferences::instance().setInt("coins", 1000);
+      registerIntroScene();
+      engine::Scenes::load("IntroScene", true);
+      for (int i = 0; i < 200; ++i) app.frame(1.0 / 60);
+      if (toast) {
+        DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::INVITESENT), 2.0);
+      } else {
+        DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
+                        Game::GetLocTxt(LKeys::CANCEL), nullptr);
+      }
+      for (int i = 0; i < 60; ++i) app.frame(1.0 / 60);
+      app.drawFrame();
+      EXPECT_TRUE(app.saveScreenshot(file));
+      engine::Scenes::reset();
+    }
+    engine::Preferences::instance().reset();
+    std::filesystem::remove_all(dir);
+    UIServices::reset();
+    Game::reset();
+    return file;
+  }
+};
+
+TEST_F(MenuScreenshot, TwoButtonDialogOverTheMenuInEnglishAndGerman) {
+  for (GD_LangCode lang : {GD_LangCode::en, GD_LangCode::de}) {
+    std::string file = shoot(lang, false);
+    SDL_Surface* s = IMG_Load(file.c_str());
+    ASSERT_NE(s, nullptr) << file;
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 720);
+    Pixel card = pixelAt(s, 640 - 300, 360 + 40);  // the dialog card's cream, left of the body text
+    EXPECT_GT(card.r, 200);
+    EXPECT_GT(card.g, 190);
+    Pixel band = pixelAt(s, 640 - 300, 360 - 180);  // the green title band
+    EXPECT_LT(band.r, 60);
+    EXPECT_GT(band.g, band.r + 30);
+    Pixel yes = pixelAt(s, 640 + 145 + 100, 360 + 200 - 54);  // the gold yes button
+    EXPECT_GT(yes.r, 180);
+    EXPECT_GT(yes.r, yes.b + 80);
+    Pixel dimmed = pixelAt(s, 40, 700);  // the table behind, dimmed
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 200);
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST_F(MenuScreenshot, Toast) {
+  std::string file = shoot(GD_LangCode::en, true);
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_NE(s, nullptr);
+  Pixel pill = pixelAt(s, 640 - 300, 720 - 110);  // the dark pill near the bottom
+  EXPECT_LT(pill.r + pill.g + pill.b, 180);
+  Pixel accent = pixelAt(s, 640 - 380 + 34, 720 - 110);  // its gold dot
+  EXPECT_GT(accent.r, 180);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
