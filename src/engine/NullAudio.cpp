@@ -19,7 +19,7 @@ AudioClip NullAudio::loadClip(const std::filesystem::path& file) {
 void NullAudio::playOneShot(AudioClip clip, float volume) {
   auto it = clips_.find(clip.id);
   if (it == clips_.end()) return;
-  plays_.push_back({it->second, clampVolume(volume), audibleVolume(volume), false, {}});
+  record({it->second, clampVolume(volume), audibleVolume(volume), false, {}});
 }
 
 AudioPlayer NullAudio::startLoop(AudioClip clip, float volume) {
@@ -27,7 +27,7 @@ AudioPlayer NullAudio::startLoop(AudioClip clip, float volume) {
   if (it == clips_.end()) return {};
   AudioPlayer player{nextPlayer_++};
   loops_[player.id] = {clip, clampVolume(volume)};
-  plays_.push_back({it->second, clampVolume(volume), audibleVolume(volume), true, player});
+  record({it->second, clampVolume(volume), audibleVolume(volume), true, player});
   return player;
 }
 
@@ -38,6 +38,12 @@ void NullAudio::setVolume(AudioPlayer player, float volume) {
 }
 
 bool NullAudio::isPlaying(AudioPlayer player) const { return loops_.count(player.id) != 0; }
+
+void NullAudio::record(Play play) {
+  // A headless run may play for hours: keep the recent past, not all of it.
+  if (plays_.size() >= kRecordLimit) plays_.erase(plays_.begin(), plays_.begin() + kRecordLimit / 2);
+  plays_.push_back(std::move(play));
+}
 
 std::vector<AudioPlayer> NullAudio::playingLoops() const {
   std::vector<AudioPlayer> players;

@@ -43,6 +43,8 @@ class NullAudio : public AudioBackend {
   };
   std::map<std::uint32_t, std::filesystem::path> clips_;
   std::map<std::uint32_t, Loop> loops_;
+  static constexpr size_t kRecordLimit = 4096;
+  void record(Play play);
   std::vector<Play> plays_;
   std::uint32_t nextClip_ = 1;
   std::uint32_t nextPlayer_ = 1;
