@@ -14,6 +14,7 @@
 #include "ui/UILayoutGroup.h"
 #include "ui/UIPalette.h"
 #include "ui/UIScreen.h"
+#include "ui/UIGraphic.h"
 #include "ui/UIText.h"
 #include "ui/UIToggle.h"
 #include "ui/UIWindow.h"
@@ -56,6 +57,8 @@ void languageGrid(Node* parent, Vec2 pos, std::array<UIButton*, kLanguageCount>*
     if (pick) onClick = [pick, code] { pick(code); };
     UIButton* b = UIBuild::plainButton(grid, kLanguageNames[i], centre({x, y}, {204, 56}), "button.chip", kLanguageNames[i],
                                        onClick, "text.labelLight");
+    // Coloured by the controller to mark the current language, not by the text style.
+    UIGraphic::firstLabel(b->node())->node()->getComponent<UIText>()->style = nullptr;
     if (out) (*out)[static_cast<size_t>(i)] = b;
   }
 }
@@ -111,7 +114,7 @@ void buildMainMenu(IntroScreenUIController& c, Node* canvas) {
   UIBuild::plainButton(n, "Settings", at({1, 0}, {-60, 56}, {64, 64}), "button.chip", "⚙", [ctl] { ctl->ShowSettingsScreen(); },
                        "text.round");
 
-  suitRow(n, {0, -220}, 44);
+  suitRow(n, {0, -222}, 52);
   UIBuild::keyText(n, "Logo", centre({0, -150}, {900, 80}), LKeys::TITLE, "text.title")->setShadow(UIPalette::shadow, {0, 3});
 
   // The way to a table: one big button, the offline game against the computer.
@@ -142,7 +145,7 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::SettingsScreen);
   Node* n = s->node();
   IntroScreenUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 560}), UIPalette::cream, 30);
+  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 520}), UIPalette::cream, 30);
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {756, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::SETTINGS, "text.windowTitle");
   UIBuild::plainButton(card, "Back", at({1, 0}, {-34, 34}, {52, 52}), "button.round", "×", [ctl] { ctl->CloseSettingsScreen(); },
@@ -158,7 +161,7 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   row(140, LKeys::MUSIC, &c.musicToggle, [ctl] { ctl->ToggleMusic(); });
   row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
   UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
-  languageGrid(card, {0, 110}, &c.settingsLanguageButtons, nullptr);
+  languageGrid(card, {0, 134}, &c.settingsLanguageButtons, nullptr);
 }
 
 void buildWindows(IntroScreenUIController& c, Node* canvas) {

@@ -46,6 +46,10 @@ void IntroScreenUIController::InitApp() {
   syncTicks();
 }
 
+void IntroScreenUIController::OnUIStateChanged(UIScreens state) {
+  if (state == UIScreens::SettingsScreen) RefreshLanguageColours();
+}
+
 void IntroScreenUIController::CloseSplashScreen() {
   HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
 }

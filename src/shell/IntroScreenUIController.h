@@ -37,6 +37,7 @@ class IntroScreenUIController : public UIController {
   engine::Color langDeselectedColor{1.0f, 0.96f, 0.88f, 1};
 
   void InitApp() override;
+  void OnUIStateChanged(UIScreens state) override;
   void HandleBack() override;
 
   void CloseSplashScreen();

@@ -48,7 +48,13 @@ void UIButton::UpdateUI() {
   r.sizeDelta.y = s->buttonHeight;
   UIGraphic::setPicture(node(), s->sprite);
   if (auto* p = node()->getComponent<engine::Panel>()) p->radius = s->radius;
-  if (auto* l = UIGraphic::firstLabel(node())) l->setColor(s->textColor.withAlpha(l->color().a));
+  // The text colour is the style's when the button is made; code may recolour it later (a
+  // selected choice) and re-applying the style keeps that.
+  if (!textStyled_)
+    if (auto* l = UIGraphic::firstLabel(node())) {
+      l->setColor(s->textColor.withAlpha(l->color().a));
+      textStyled_ = true;
+    }
   applyState();
   if (layoutElement_) {
     layoutElement_->minWidth = node()->localRect().w;

@@ -76,6 +76,7 @@ class UIButton : public UIFramework, public engine::PointerHandler {
   UILayoutElement* layoutElement_ = nullptr;
   bool created_ = false;
   bool pressed_ = false;
+  bool textStyled_ = false;
 };
 
 }  // namespace hearts

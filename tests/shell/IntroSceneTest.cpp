@@ -143,6 +143,11 @@ TEST_F(IntroSceneTest, SettingsSwitchMusicEffectsAndLanguage) {
   EXPECT_EQ(engine::Preferences::instance().getString("defaultSelectedLangCode"), "de");
   EXPECT_EQ(engine::Preferences::instance().getInt("defaultLangSelected"), 1);
   EXPECT_EQ(find("Canvas/SettingsScreen/Card/TitleBand/Title")->getComponent<engine::Label>()->text(), "Einstellungen");
+  // The current language is the one marked.
+  auto textOf = [](UIButton* b) { return b->node()->find("Label")->getComponent<engine::Label>()->color(); };
+  run(1.0);
+  EXPECT_EQ(textOf(controller->settingsLanguageButtons[2]), controller->langSelectedColor);
+  EXPECT_EQ(textOf(controller->settingsLanguageButtons[0]), controller->langDeselectedColor);
   // Back from settings returns to the menu.
   engine::Input::key(engine::Key::Back);
   run(1.2);
