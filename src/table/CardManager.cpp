@@ -315,7 +315,7 @@ Routine CardManager::trickRoutine(std::vector<Card*> trickCards, Player* toPlaye
     cn->setParent(pile, true);
     Tweens::instance().moveLocal(cn, {0, 0}, t::TRICK_TO_PILE).setEase(Ease::InOutQuad);
     Tweens::instance().scaleTo(cn, {0.45f, 0.45f}, t::TRICK_TO_PILE);
-    Tweens::instance().rotateLocal(cn, 0, t::TRICK_TO_PILE);
+    Tweens::instance().rotateLocal(cn, 0, t::TRICK_TO_PILE).onComplete([c] { c->setFaceHidden(); });
     toPlayer->mTrickCards.push_back(c);
     co_await WaitFrames{1};
   }

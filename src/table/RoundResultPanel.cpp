@@ -18,7 +18,7 @@ using namespace engine;
 
 RoundResultPanel* RoundResultPanel::build(Node* parent) {
   Node* root = parent->createChild("ResultPanel");
-  root->setLocalPosition({640, 340});
+  root->setLocalPosition({640, 360});
   auto* dim = root->createChild("Dim");
   dim->addComponent<Panel>(Color(0, 0, 0, 0.45f), 0, Vec2{1280, 720})->raycastTarget = true;
   Node* card = root->createChild("Card");
