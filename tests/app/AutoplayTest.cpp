@@ -62,7 +62,9 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
         all = all | hands[s];
       }
       ASSERT_EQ(all.count(), seats == 4 ? 52 : 51);
-      if (seats == 3) ASSERT_FALSE(all.contains(TWO_OF_DIAMONDS));
+      if (seats == 3) {
+        ASSERT_FALSE(all.contains(TWO_OF_DIAMONDS));
+      }
       taken = {};
       broken = false;
       first = true;
