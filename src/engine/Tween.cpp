@@ -6,12 +6,45 @@
 
 namespace engine {
 
+void Tween::captureProp() {
+  Vec3 v;
+  switch (prop_) {
+    case Prop::LocalPos: v = node_->localPosition(); break;
+    case Prop::WorldPos: v = Vec3(node_->worldPosition()); break;
+    case Prop::Anchored: v = Vec3(node_->rect().anchoredPosition); break;
+    case Prop::Rotation: v = {node_->localRotation(), 0, 0}; break;
+    case Prop::Scale: v = Vec3(node_->localScale()); break;
+    case Prop::None: return;
+  }
+  from_[0] = v.x, from_[1] = v.y, from_[2] = v.z;
+}
+
+void Tween::applyProp(float e) {
+  Vec3 v{lerp(from_[0], to_[0], e), lerp(from_[1], to_[1], e), lerp(from_[2], to_[2], e)};
+  switch (prop_) {
+    case Prop::LocalPos: node_->setLocalPosition(v); break;
+    case Prop::WorldPos: node_->setWorldPosition(v.xy()); break;
+    case Prop::Anchored: node_->rect().anchoredPosition = v.xy(); break;
+    case Prop::Rotation: node_->setLocalRotation(v.x); break;
+    case Prop::Scale: node_->setLocalScale(v.xy()); break;
+    case Prop::None: break;
+  }
+}
+
+void Tween::begin() {
+  started_ = true;
+  captureProp();
+  if (capture_) capture_();
+  if (onStart_) onStart_();
+}
+
 void Tween::applyAt(double elapsed) {
   double local = std::max(0.0, elapsed);
   float t = duration_ <= 0 ? 1.f : static_cast<float>(std::min(1.0, local / duration_));
   bool backwards = loopType_ == LoopType::Yoyo && (played_ % 2 == 1);
   float progress = backwards ? 1 - t : t;
   float eased = evaluate(ease_, progress);
+  if (prop_ != Prop::None) applyProp(eased);
   if (apply_) apply_(eased);
   if (onUpdate_) onUpdate_(eased);
 }
@@ -26,9 +59,7 @@ void Tween::step(float dt) {
   elapsed_ += dt;
   if (elapsed_ < delay_) return;
   if (!started_) {
-    started_ = true;
-    if (capture_) capture_();
-    if (onStart_) onStart_();
+    begin();
     if (dead_ || life_.expired()) return;
   }
   double inLoop = elapsed_ - delay_;
@@ -55,9 +86,7 @@ void Tween::complete() {
     return;
   }
   if (!started_) {
-    started_ = true;
-    if (capture_) capture_();
-    if (onStart_) onStart_();
+    begin();
     if (dead_ || life_.expired()) return;
   }
   if (loops_ < 0) {
@@ -95,34 +124,28 @@ Tween& Tweens::value(const void* target, std::weak_ptr<void> life, float from, f
              [from, to, setter = std::move(setter)](float e) { setter(from + (to - from) * e); });
 }
 
+Tween& Tweens::node(Node* n, int prop, Vec3 to, double duration) {
+  Tween& t = run(n, n->lifeToken(), duration, nullptr, nullptr);
+  t.prop_ = static_cast<Tween::Prop>(prop);
+  t.node_ = n;
+  t.to_[0] = to.x, t.to_[1] = to.y, t.to_[2] = to.z;
+  return t;
+}
+
 Tween& Tweens::moveLocal(Node* n, Vec3 to, double duration) {
-  auto from = std::make_shared<Vec3>();
-  return run(n, n->lifeToken(), duration, [n, from] { *from = n->localPosition(); },
-             [n, from, to](float e) { n->setLocalPosition(lerp(*from, to, e)); });
+  return node(n, static_cast<int>(Tween::Prop::LocalPos), to, duration);
 }
-
 Tween& Tweens::moveWorld(Node* n, Vec2 to, double duration) {
-  auto from = std::make_shared<Vec2>();
-  return run(n, n->lifeToken(), duration, [n, from] { *from = n->worldPosition(); },
-             [n, from, to](float e) { n->setWorldPosition(lerp(*from, to, e)); });
+  return node(n, static_cast<int>(Tween::Prop::WorldPos), Vec3(to), duration);
 }
-
 Tween& Tweens::anchoredMove(Node* n, Vec2 to, double duration) {
-  auto from = std::make_shared<Vec2>();
-  return run(n, n->lifeToken(), duration, [n, from] { *from = n->rect().anchoredPosition; },
-             [n, from, to](float e) { n->rect().anchoredPosition = lerp(*from, to, e); });
+  return node(n, static_cast<int>(Tween::Prop::Anchored), Vec3(to), duration);
 }
-
 Tween& Tweens::rotateLocal(Node* n, float degrees, double duration) {
-  auto from = std::make_shared<float>();
-  return run(n, n->lifeToken(), duration, [n, from] { *from = n->localRotation(); },
-             [n, from, degrees](float e) { n->setLocalRotation(lerp(*from, degrees, e)); });
+  return node(n, static_cast<int>(Tween::Prop::Rotation), {degrees, 0, 0}, duration);
 }
-
 Tween& Tweens::scaleTo(Node* n, Vec2 to, double duration) {
-  auto from = std::make_shared<Vec2>();
-  return run(n, n->lifeToken(), duration, [n, from] { *from = n->localScale(); },
-             [n, from, to](float e) { n->setLocalScale(lerp(*from, to, e)); });
+  return node(n, static_cast<int>(Tween::Prop::Scale), Vec3(to), duration);
 }
 
 void Tweens::update(float dt, float unscaledDt) {

@@ -40,9 +40,18 @@ class Tween {
 
  private:
   friend class Tweens;
+  // Node properties are tweened without callbacks of their own: no allocation per tween.
+  enum class Prop { None, LocalPos, WorldPos, Anchored, Rotation, Scale };
   Tween() = default;
   void step(float dt);
   void applyAt(double elapsed);
+  void captureProp();
+  void applyProp(float eased);
+  void begin();
+
+  Prop prop_ = Prop::None;
+  Node* node_ = nullptr;
+  float from_[3] = {0, 0, 0}, to_[3] = {0, 0, 0};
 
   std::weak_ptr<void> life_;
   const void* target_ = nullptr;
@@ -86,6 +95,7 @@ class Tweens {
   void reset();
 
  private:
+  Tween& node(Node* n, int prop, Vec3 to, double duration);
   void sweep();
   std::vector<std::unique_ptr<Tween>> tweens_;
   int depth_ = 0;
