@@ -17,7 +17,6 @@
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/Profile.h"
-#include "table/RoundResultPanel.h"
 #include "table/TableObserver.h"
 #include "table/TableTimings.h"
 

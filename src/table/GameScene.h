@@ -26,7 +26,6 @@ class GameSceneUIController;
 class PhotonManager;
 class Player;
 class Profile;
-class RoundResultPanel;
 class TableObserver;
 
 class GameScene : public engine::Component {
@@ -77,7 +76,6 @@ class GameScene : public engine::Component {
   engine::Node* mOverlayCanvas = nullptr;
   engine::Label* mProgressText = nullptr;
   engine::Node* mPassOverlayCanvas = nullptr;
-  RoundResultPanel* mResultPanel = nullptr;
 
   // The computer plays seat 0 too (autoplay); read when the seats are built.
   inline static bool autoplay = false;
@@ -98,6 +96,7 @@ class GameScene : public engine::Component {
   void onCardDiscardComplete(Card* cardObj, int playerIndex);
   void onTurnOver();
   void onTrickTakingComplete(Player* winner);
+  // The result screen (on the HUD when it is there), then the countdown or the settlement.
   void showResultScreen();
   void startNextRound();
   void resetForNewRound();

@@ -13,7 +13,7 @@
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/Profile.h"
-#include "table/RoundResultPanel.h"
+#include "table/hud/UIGameOverPanel.h"
 #include "table/TableObserver.h"
 
 namespace hearts {
@@ -85,16 +85,21 @@ void GameScene::showResultScreen() {
     for (auto* w : getWinners()) winners.push_back(w->mSeatID);
     observer->onGame(mRound, totals, winners);
   }
-  if (mResultPanel) mResultPanel->show(*this, over);
+  // The panel starts the countdown once it is on screen; a table without its HUD starts it here.
+  GameSceneUIController* h = hud();
+  if (h && h->mGameOverPanel)
+    h->showResults(this, over);
+  else if (!over && mPhotonMgr)
+    mPhotonMgr->startNewGameNotice();
   if (over) {
+    // Settled at once rather than when the panel opens, so that leaving in between loses no coins.
     settleGame();
     onGameOver().raise();
-  } else if (mPhotonMgr) {
-    mPhotonMgr->startNewGameNotice();
   }
 }
 
 void GameScene::startNextRound() {
+  if (mPhotonMgr) mPhotonMgr->isShowingResult = false;
   onRematchRequested();
   showGamePlayScreen();
   updateProfiles();
@@ -157,14 +162,16 @@ void GameScene::resetForReMatch() {
   resetResultScreen();
 }
 
-void GameScene::showGamePlayScreen() {}
+void GameScene::showGamePlayScreen() {
+  if (auto* h = hud()) h->showGameplay();
+}
 
 void GameScene::updateProfiles() {
   for (auto* p : mPlayers) p->enableProfiles();
 }
 
 void GameScene::resetResultScreen() {
-  if (mResultPanel) mResultPanel->hide();
+  if (auto* h = hud(); h && h->mGameOverPanel) h->mGameOverPanel->resetResItems();
 }
 
 }  // namespace hearts

@@ -7,14 +7,19 @@
 #include "backend/PlayerProfile.h"
 #include "engine/Scenes.h"
 #include "game/GameConsts.h"
+#include "promo/AdsManager.h"
 #include "support/SoundManager.h"
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/Player.h"
-#include "ui/DialogBox.h"
-#include "ui/Game.h"
+#include "table/hud/GameSceneUIController.h"
 
 namespace hearts {
+
+namespace {
+// From the new-game tap to the reload, so the button's press is seen before the table goes.
+constexpr double kNewGameReloadDelay = 1.0;
+}  // namespace
 
 void GameScene::playClip(int clip, float volume) const {
   if (auto* s = SoundManager::instance()) s->PlayOneShot(static_cast<AudioClips>(clip), volume);
@@ -63,12 +68,20 @@ void GameScene::onNewGame() {
   if (mPhotonMgr) mPhotonMgr->disconnect();
   GameConsts::PLAY_TYPE = PlayType::New;
   if (PlayerProfile::totalCoins() >= GameConsts::PLAYER_BET_AMOUNT) {
-    invoke("newGame", 1.0, [] { engine::Scenes::load("GameScene"); });
+    invoke("newGame", kNewGameReloadDelay, [this] {
+      resetResultScreen();
+      engine::Scenes::load("GameScene");  // the table brings its HUD along
+      AdsManager::instance().ShowInterstitial(false);
+    });
     return;
   }
-  // Not enough coins for the stake: say so, and go back to the menu.
-  DialogBox::Show(Game::GetLocTxt(LKeys::NOCOINS), Game::GetLocTxt(LKeys::NOCOINSMSG), Game::GetLocTxt(LKeys::OK),
-                  [](bool, bool) { engine::Scenes::load("IntroScene"); });
+  // Not enough coins for the stake: the HUD offers a video or goes back to the menu. Without
+  // a HUD there is nowhere to ask, so the table goes straight to the menu.
+  if (auto* h = hud()) {
+    h->ShowNoCoinsDialog();
+    return;
+  }
+  engine::Scenes::load("IntroScene");
 }
 
 }  // namespace hearts

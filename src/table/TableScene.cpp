@@ -13,7 +13,6 @@
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
-#include "table/RoundResultPanel.h"
 #include "table/TableButton.h"
 #include "table/TableTimings.h"
 
@@ -182,7 +181,6 @@ GameScene* buildTable(Node& sceneRoot) {
   progress->setActive(false);
   game->mOverlayCanvas = progress;
 
-  game->mResultPanel = RoundResultPanel::build(overlays);
   return game;
 }
 

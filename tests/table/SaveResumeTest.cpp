@@ -8,7 +8,7 @@
 #include "backend/PlayerProfile.h"
 #include "engine/Preferences.h"
 #include "table/Profile.h"
-#include "table/RoundResultPanel.h"
+#include "table/PhotonManager.h"
 
 using namespace hearts;
 using engine::Time;
@@ -72,7 +72,7 @@ TEST_F(SaveResume, ATrickUnderWayGoesBackToItsPlayersAndItsLeaderLeadsAgain) {
 TEST_F(SaveResume, BetweenRoundsTheNextRoundIsDealtWithTheNextDirectionAndNoStake) {
   PlayerPreference::setCoins(1000);
   table(4, 17, true);
-  ASSERT_TRUE(runUntil([&] { return game->mResultPanel->node()->activeSelf(); }, 600));
+  ASSERT_TRUE(runUntil([&] { return game->mPhotonMgr->isShowingResult; }, 600));
   EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "the stake of the first deal";
   std::vector<int> totals;
   for (auto* p : game->mPlayers) totals.push_back(p->getTotalPoints());
@@ -120,4 +120,43 @@ TEST_F(SaveResume, CardListsRoundTrip) {
   auto back = GameScene::getCardsFromStr("2,c,:q,s,:");
   EXPECT_EQ(back, (std::vector<std::string>{"2,c,", "q,s,", ""}));
   EXPECT_EQ(GameScene::getCardsFromStr(""), (std::vector<std::string>{""}));
+}
+
+// A damaged record never becomes a broken table: the game says so and deals a new one.
+TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"seat count", [] { GameConsts::mNumOfPlayers = 5; }},
+      {"unknown card", [] { GameConsts::mLeftPlayerCards = GameConsts::mLeftPlayerCards.get() + "z,q,:"; }},
+      {"duplicate card",
+       [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
+      {"unequal hands", [] {
+         auto cards = GameScene::getCardsFromStr(GameConsts::mRightPlayerCards);
+         cards.erase(cards.begin());
+         cards.pop_back();
+         GameConsts::mRightPlayerCards = GameScene::getConcatinatedCardStr(cards);
+       }},
+      {"turn out of range", [] { GameConsts::mCurTurn = 7; }},
+      {"round score", [] { GameConsts::mPlayerRoundScore = -4; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEngine();
+    GameConsts::PLAY_TYPE = PlayType::New;
+    table(4, 31, true);
+    ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 2 && game->mTrickList.size() == 1; }, 600));
+    game->saveGame();
+    ASSERT_TRUE(GameConsts::mIsResume);
+    c.damage();
+    root().find("Table")->destroy();
+    frames(1);
+    GameConsts::PLAY_TYPE = PlayType::Resume;
+    table(4, 99, true);
+    ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+    EXPECT_FALSE(GameConsts::mIsResume);
+    EXPECT_EQ(game->mRound, 1) << "a new game";
+    for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
+  }
 }

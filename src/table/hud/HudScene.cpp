@@ -3,8 +3,11 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scenes.h"
+#include "engine/Sprite.h"
 #include "support/SoundManager.h"
 #include "table/hud/GameSceneUIController.h"
+#include "table/hud/HudStyle.h"
+#include "table/hud/UIGameOverPanel.h"
 #include "ui/SceneCanvas.h"
 #include "ui/UIBuild.h"
 #include "ui/UIButton.h"
@@ -24,27 +27,52 @@ namespace {
 RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
 RectTransform centre(Vec2 pos, Vec2 size) { return RectTransform::fixed({0.5f, 0.5f}, pos, size); }
 
+// The bar stays inside the top 90 pixels, which the table leaves free for it.
+constexpr float kBarY = 45;
+constexpr Vec2 kPlate{168, 66};
+
 // A small dark plate with a caption over a value, for the gameplay bar.
-engine::Label* stat(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, LKeys caption) {
-  Node* plate = UIBuild::panel(parent, name, at(anchor, pos, {170, 64}), UIPalette::feltDeep.withAlpha(0.8f), 18);
+engine::Label* stat(Node* parent, const std::string& name, Vec2 anchor, float x, LKeys caption, const char* icon) {
+  Node* plate = UIBuild::panel(parent, name, at(anchor, {x, kBarY}, kPlate), UIPalette::feltDeep.withAlpha(0.85f), 18);
   plate->getComponent<engine::Panel>()->raycastTarget = false;
-  UIBuild::keyText(plate, "Caption", at({0.5f, 0}, {0, 18}, {160, 24}), caption, "text.small");
-  return UIBuild::text(plate, "Value", at({0.5f, 1}, {0, -20}, {160, 32}), "0", "text.labelLight");
+  ownStyle(UIBuild::keyText(plate, "Caption", at({0.5f, 0}, {0, 16}, {160, 22}), caption, "text.small"), 16,
+           UIPalette::creamDim);
+  engine::Label* value =
+      ownStyle(UIBuild::text(plate, "Value", at({0.5f, 1}, {10, -21}, {130, 32}), "0", "text.labelLight"), 24, UIPalette::cream);
+  engine::Label* glyph = ownStyle(UIBuild::text(plate, "Icon", at({0, 1}, {22, -21}, {28, 30}), icon, "text.labelLight"), 20,
+                                  UIPalette::gold);
+  glyph->setWrap(false);
+  return value;
 }
 
 void buildGameplay(GameSceneUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::GameplayScreen);
   s->panelEntryPos = {0, -80};
   s->panelExitPos = {0, -80};
+  s->showBannerAd = false;
   Node* n = s->node();
   GameSceneUIController* ctl = &c;
-  c.mRound = stat(n, "Round", {0, 0}, {110, 46}, LKeys::ROUND);
-  c.mBetAmount = stat(n, "Pot", {0, 0}, {292, 46}, LKeys::BET);
-  c.mPointsYOU = stat(n, "Points", {1, 0}, {-292, 46}, LKeys::TOTALSCORE);
-  c.gamePlayScreenCoinsLabel = stat(n, "Coins", {1, 0}, {-474, 46}, LKeys::COINS);
+  c.mRound = stat(n, "Round", {0, 0}, 98, LKeys::ROUND, "#");
+  c.mRound->setText("#1");
+  c.mBetAmount = stat(n, "Pot", {0, 0}, 278, LKeys::BET, "\xE2\x97\x8F");
+  c.gamePlayScreenCoinsLabel = stat(n, "Coins", {1, 0}, -470, LKeys::COINS, "\xE2\x97\x8F");
+  c.mPointsYOU = stat(n, "Points", {1, 0}, -290, LKeys::TOTALSCORE, "\xE2\x99\xA5");
   c.pingLabel = UIBuild::text(n, "Ping", at({1, 1}, {-90, -20}, {160, 24}), "", "text.small", HAlign::Right);
-  UIBuild::plainButton(n, "Pause", at({1, 0}, {-56, 46}, {64, 64}), "button.chip", "❚❚", [ctl] { ctl->TogglePauseScreen(); },
-                       "text.labelLight");
+  UIBuild::plainButton(n, "Pause", at({1, 0}, {-58, kBarY}, {66, 66}), "button.chip", "\xE2\x9D\x9A\xE2\x9D\x9A",
+                       [ctl] { ctl->TogglePauseScreen(); }, "text.labelLight");
+  c.mChatButton = UIBuild::plainButton(n, "Chat", at({1, 0}, {-58, 128}, {66, 66}), "button.chip", "\xE2\x9C\x89",
+                                       [ctl] { ctl->ShowChatWindow(); }, "text.labelLight")
+                      ->node();
+  // Coins that fly into the pot plate when the stakes go in.
+  Node* chips = UIBuild::node(n, "Chips", at({0, 0}, {278, kBarY}, {0, 0}));
+  for (int i = 0; i < 6; ++i) {
+    Node* chip = UIBuild::panel(chips, "Chip" + std::to_string(i), centre({0, 0}, {26, 26}), UIPalette::gold, 13);
+    chip->getComponent<engine::Panel>()->raycastTarget = false;
+    Node* rim = UIBuild::panel(chip, "Rim", centre({0, 0}, {16, 16}), UIPalette::goldDeep, 8);
+    rim->getComponent<engine::Panel>()->raycastTarget = false;
+    chip->setActive(false);
+  }
+  c.chipsAnimation = chips;
 }
 
 void buildPause(GameSceneUIController& c, Node* canvas) {
@@ -52,36 +80,48 @@ void buildPause(GameSceneUIController& c, Node* canvas) {
   Node* n = s->node();
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
   GameSceneUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 0}, {620, 480}), UIPalette::cream, 30);
+  Node* card = UIBuild::card(n, "Card", centre({0, 0}, {620, 520}), UIPalette::cream, 30);
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {596, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::GAMEPAUSED, "text.windowTitle");
-  auto row = [&](float y, LKeys key, UIToggle** out, std::function<void()> flip) {
-    Node* r = UIBuild::panel(card, toString(key), at({0.5f, 0}, {0, y}, {520, 64}), UIPalette::creamDim, 18);
-    UIBuild::keyText(r, "Label", at({0, 0.5f}, {170, 0}, {300, 40}), key, "text.label", HAlign::Left);
+  auto row = [&](float y, LKeys key, const char* icon, UIToggle** out, std::function<void()> flip) {
+    Node* r = UIBuild::panel(card, toString(key), at({0.5f, 0}, {0, y}, {520, 66}), UIPalette::creamDim, 18);
+    ownStyle(UIBuild::text(r, "Icon", at({0, 0.5f}, {40, 0}, {40, 40}), icon, "text.label"), 26, UIPalette::felt);
+    UIBuild::keyText(r, "Label", at({0, 0.5f}, {220, 0}, {300, 40}), key, "text.label", HAlign::Left);
     UIToggle* t = UIBuild::toggle(r, "Switch", at({1, 0.5f}, {-66, 0}, {92, 44}));
     t->onValueChanged.add([flip](bool) { flip(); });
     *out = t;
   };
-  row(146, LKeys::MUSIC, &c.toggleMusicTickMark, [ctl] { ctl->ToggleMusic(); });
-  row(222, LKeys::SFX, &c.toggleSFXTickMark, [ctl] { ctl->ToggleSFX(); });
-  UIBuild::button(card, "Resume", at({0.5f, 1}, {-140, -60}, {250, 64}), "button.primary", LKeys::RESUME,
+  row(148, LKeys::MUSIC, "\xE2\x99\xAB", &c.toggleMusicTickMark, [ctl] { ctl->ToggleMusic(); });
+  row(226, LKeys::SFX, "\xE2\x99\xAA", &c.toggleSFXTickMark, [ctl] { ctl->ToggleSFX(); });
+  UIBuild::button(card, "Rules", at({0.5f, 0}, {-132, 310}, {250, 56}), "button.chip", LKeys::GAMERULES,
+                  [ctl] { ctl->ShowGameRulesWindow(); }, "text.labelLight");
+  UIBuild::button(card, "HowToPlay", at({0.5f, 0}, {132, 310}, {250, 56}), "button.chip", LKeys::HOWTOPLAY,
+                  [ctl] { ctl->ShowHowToPlayWindow(); }, "text.labelLight");
+  UIBuild::button(card, "Resume", at({0.5f, 1}, {-132, -62}, {250, 64}), "button.primary", LKeys::RESUME,
                   [ctl] { ctl->TogglePauseScreen(); });
-  UIBuild::button(card, "Home", at({0.5f, 1}, {140, -60}, {250, 64}), "button.danger", LKeys::HOME,
+  UIBuild::button(card, "Quit", at({0.5f, 1}, {132, -62}, {250, 64}), "button.danger", LKeys::QUIT,
                   [ctl] { ctl->QuitGame(false); });
-  UIBuild::button(card, "Rules", at({0.5f, 1}, {0, -140}, {250, 56}), "button.chip", LKeys::GAMERULES,
-                  [ctl] { ctl->ShowWindow(UIWindows::GameRulesWindow); }, "text.labelLight");
 }
 
 void buildGameOver(GameSceneUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::GameOverScreen);
   Node* n = s->node();
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
-  GameSceneUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 0}, {820, 560}), UIPalette::cream, 30);
-  Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {796, 76}), UIPalette::felt, 24);
-  UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::SCORECARD, "text.windowTitle");
-  UIBuild::button(card, "Home", at({0.5f, 1}, {0, -60}, {260, 64}), "button.secondary", LKeys::HOME,
-                  [ctl] { ctl->QuitGame(true); });
+  c.mGameOverPanel = UIGameOverPanel::build(n, c);
+}
+
+// A window whose body is a page of wrapped rich text.
+engine::Label* textWindow(GameSceneUIController& c, Node* canvas, UIWindows name, LKeys title) {
+  Node* body = nullptr;
+  constexpr Vec2 size{1040, 670};
+  UIBuild::window(c, canvas, name, title, size, &body);
+  Node* page = UIBuild::panel(body, "Page", at({0.5f, 0}, {0, 370}, {size.x - 48, 570}), UIPalette::creamDim, 18);
+  page->getComponent<engine::Panel>()->raycastTarget = false;
+  engine::Label* text =
+      ownStyle(UIBuild::text(page, "Text", RectTransform::stretch(), "", "text.dialogBody", HAlign::Left, true), 18, UIPalette::ink);
+  text->node()->rect().setOffsets({22, 14}, {-22, -14});
+  text->setAlignment(HAlign::Left, engine::VAlign::Top);
+  return text;
 }
 
 }  // namespace
@@ -93,8 +133,8 @@ void buildHudScene(Node& root) {
   buildGameplay(*c, canvas);
   buildPause(*c, canvas);
   buildGameOver(*c, canvas);
-  UIBuild::window(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES, {820, 520});
-  UIBuild::window(*c, canvas, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, {820, 520});
+  c->rulesText = textWindow(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES);
+  c->howToPlayText = textWindow(*c, canvas, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
   UIBuild::window(*c, canvas, UIWindows::ChatWindow, LKeys::ENTERCHATTEXT, {720, 480});
   SceneCanvas::addMessageLayer(*canvas);
 }
