@@ -5,7 +5,6 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
-#include "backend/PlayerPreference.h"
 #include "support/SoundManager.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
@@ -16,7 +15,9 @@
 #include "engine/Scenes.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "shell/GameManager.h"
 #include "shell/IntroScene.h"
+#include "shell/UIBootScene.h"
 #include "table/TableScene.h"
 #include "table/hud/HudScene.h"
 
@@ -51,8 +52,7 @@ int main(int argc, char** argv) {
   engine::setAudio(engine::createAudio(cl.headless));
   // Opened now rather than on first use, so a damaged file is reported as the game starts.
   engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
-  hearts::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
-  hearts::PlayerPreference::setLaunchCount(hearts::PlayerPreference::launchCount() + 1);
+  hearts::GameManager::OnAppStart();
   hearts::SoundManager::ensure();
 
   std::unique_ptr<hearts::Autoplay> autoplay;
@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   hearts::registerTableScene();
   hearts::registerHudScene();
   hearts::registerIntroScene();
-  // Autoplay goes straight to the table; a person starts at the menu.
-  engine::Scenes::load(cl.autoplay ? "GameScene" : "IntroScene", true);
+  hearts::UIBootScene::Register();
+  // Autoplay goes straight to the table; a person starts at the boot scene, then the menu.
+  engine::Scenes::load(cl.autoplay ? "GameScene" : hearts::UIBootScene::kSceneName, true);
   int status = app.run();
   if (autoplay && !autoplay->done()) {
     std::fprintf(stderr, "hearts: autoplay stopped after %d of %d games\n", autoplay->gamesFinished(), cl.games);

@@ -5,7 +5,14 @@
 #include "engine/Scenes.h"
 #include "engine/Sprite.h"
 #include "promo/AdsManager.h"
+#include "shell/FortuneWheelManager.h"
+#include "shell/IntroSceneEx.h"
 #include "shell/IntroScreenUIController.h"
+#include "shell/LanguageFollower.h"
+#include "shell/LevelBar.h"
+#include "shell/ShellPages.h"
+#include "ui/GameSkinData.h"
+#include "ui/UIScrollView.h"
 #include "support/SoundManager.h"
 #include "ui/SceneCanvas.h"
 #include "ui/UIBuild.h"
@@ -21,6 +28,7 @@
 
 namespace hearts {
 
+using engine::Color;
 using engine::HAlign;
 using engine::Node;
 using engine::RectTransform;
@@ -82,70 +90,128 @@ void buildLogin(IntroScreenUIController& c, Node* canvas) {
   Node* card = UIBuild::card(n, "Card", centre({0, 30}, {760, 400}), UIPalette::felt.withAlpha(0.92f), 30);
   Node* logins = UIBuild::node(card, "LoginButtons", RectTransform::stretch());
   UIBuild::keyText(logins, "Heading", at({0.5f, 0}, {0, 60}, {700, 60}), LKeys::SELECTLOGINTYPE, "text.heading");
-  UIBuild::button(logins, "Facebook", centre({0, -10}, {420, 64}), "button.primary", LKeys::LOGINWITHFACEBOOK, nullptr);
   IntroScreenUIController* ctl = &c;
+  UIButton* fb = UIBuild::button(logins, "Facebook", centre({0, -10}, {420, 64}), "button.primary", LKeys::LOGINWITHFACEBOOK,
+                                 [ctl] { ctl->LoginToFacebook(); });
+  // The offline build has only the guest way in.
+  fb->node()->setActive(GameSkinData::currentGameData().gameMode == GameMode::Online);
   UIBuild::button(logins, "Guest", centre({0, 80}, {420, 64}), "button.secondary", LKeys::LOGINASGUEST,
-                  [ctl] { ctl->ShowWindow(UIWindows::GuestLoginWindow); });
+                  [ctl] { ctl->ShowGuestLoginWindow(); });
   Node* langs = UIBuild::node(card, "SelectLanguage", RectTransform::stretch());
   UIBuild::keyText(langs, "Heading", at({0.5f, 0}, {0, 60}, {700, 60}), LKeys::SELECTLANGUAGE, "text.heading");
-  languageGrid(langs, {0, 40}, nullptr, [ctl](GD_LangCode code) {
-    ctl->ChangeLanguage(code);
-    ctl->ShowLoginScreenButtons();
-  });
+  languageGrid(langs, {0, 40}, &c.loginLanguageButtons, nullptr);
   c.loginButtons = logins;
   c.selectLangButtons = langs;
 }
 
-void buildMainMenu(IntroScreenUIController& c, Node* canvas) {
+// A horizontal strip of guest pictures; the controller copies the template once per picture.
+UIScrollView* avatarStrip(Node* parent, Vec2 pos, float width, Node** contentOut) {
+  Node* view = UIBuild::panel(parent, "AvatarList", at({0.5f, 0}, pos, {width, 132}), UIPalette::feltDeep.withAlpha(0.9f), 24);
+  auto* scroll = view->addComponent<UIScrollView>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  Node* content = UIBuild::node(view, "Content", RectTransform::fixed({0, 0}, {0, 0}, {width, 132}, {0, 0}));
+  scroll->content = content;
+  UIBuild::node(content, "Template", RectTransform::fixed({0, 0.5f}, {16 + 54, 0}, {108, 108}));
+  *contentOut = content;
+  return scroll;
+}
+
+void modeCard(IntroSceneEx* ex, Node* parent, const char* name, float x, LKeys title, PlayMode mode, bool featured,
+              engine::Label** bet, engine::Label** players, std::function<void()> play) {
+  Color face = featured ? UIPalette::cream : UIPalette::feltDeep.withAlpha(0.88f);
+  Node* card = UIBuild::card(parent, name, centre({x, 30}, {340, 300}), face, 28);
+  const char* ink = featured ? "text.label" : "text.labelLight";
+  UIBuild::keyText(card, "Title", at({0.5f, 0}, {0, 42}, {300, 44}), title, featured ? "text.heading" : "text.labelLight");
+  if (!featured) UIBuild::node(card, "Gap", at({0.5f, 0}, {0, 0}, {1, 1}));
+  UIBuild::panel(card, "Rule", at({0.5f, 0}, {0, 72}, {120, 3}), UIPalette::gold, 1);
+  Node* betRow = UIBuild::panel(card, "BetRow", at({0.5f, 0}, {0, 112}, {280, 48}), featured ? UIPalette::creamDim : UIPalette::felt, 16);
+  UIBuild::keyText(betRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::BET, ink, HAlign::Left);
+  UIBuild::panel(betRow, "Coin", at({1, 0.5f}, {-104, 0}, {22, 22}), UIPalette::gold, 11);
+  *bet = UIBuild::text(betRow, "Amount", at({1, 0.5f}, {-50, 0}, {80, 40}), "", ink, HAlign::Right);
+  Node* plRow = UIBuild::panel(card, "PlayersRow", at({0.5f, 0}, {0, 168}, {280, 48}), featured ? UIPalette::creamDim : UIPalette::felt, 16);
+  UIBuild::keyText(plRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::PLAYERS, ink, HAlign::Left);
+  *players = UIBuild::text(plRow, "Count", at({1, 0.5f}, {-50, 0}, {80, 40}), "", ink, HAlign::Right);
+  int m = static_cast<int>(mode);
+  UIBuild::button(card, "Change", at({0.5f, 1}, {-74, -46}, {128, 56}), "button.secondary", LKeys::CHOOSE,
+                  [ex, m] { ex->onChangeBetTap(m); });
+  UIButton* p = UIBuild::button(card, "Play", at({0.5f, 1}, {70, -46}, {140, 56}), featured ? "button.primary" : "button.primary",
+                                LKeys::PLAY, std::move(play));
+  p->SCALETO = {0.94f, 0.94f};
+}
+
+void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::MainMenuScreen);
   Node* n = s->node();
   IntroScreenUIController* ctl = &c;
 
-  // Profile chip and coins at the top left, settings at the top right.
-  Node* chip = UIBuild::card(n, "Profile", at({0, 0}, {190, 56}, {340, 76}), UIPalette::feltDeep.withAlpha(0.85f), 38);
-  Node* avatar = UIBuild::panel(chip, "Avatar", at({0, 0.5f}, {38, 0}, {60, 60}), UIPalette::gold, 30);
-  engine::Label* pip = UIBuild::text(avatar, "Initial", RectTransform::stretch(), "♥", "text.heading");
-  pip->node()->getComponent<UIText>()->style = nullptr;
-  pip->setColor(UIPalette::red);
-  c.mainMenuProfileNameLabel = UIBuild::text(chip, "Name", at({0, 0.5f}, {190, -12}, {230, 32}), "", "text.labelLight", HAlign::Left);
-  Node* coins = UIBuild::node(chip, "Coins", at({0, 0.5f}, {190, 16}, {230, 28}));
-  UIBuild::panel(coins, "Coin", at({0, 0.5f}, {10, 0}, {20, 20}), UIPalette::gold, 10);
-  c.mainMenuCoinsLabel = UIBuild::text(coins, "Amount", at({0, 0.5f}, {130, 0}, {200, 28}), "", "text.small", HAlign::Left);
+  // The player panel: picture, name, coins and the level bar; a tap opens the profile.
+  Node* chip = UIBuild::card(n, "Profile", at({0, 0}, {200, 62}, {360, 96}), UIPalette::feltDeep.withAlpha(0.88f), 30);
+  auto* chipButton = chip->addComponent<UIButton>();
+  chipButton->appearAnimation = false;
+  chipButton->SCALETO = {0.97f, 0.97f};
+  chipButton->onButtonPressAction += [ctl] { ctl->ShowPlayerProfileWindow(); };
+  c.profileButton = chip;
+  Node* ring = UIBuild::panel(chip, "Avatar", at({0, 0.5f}, {50, 0}, {78, 78}), UIPalette::gold, 39);
+  Node* pic = UIBuild::node(ring, "Picture", centre({0, 0}, {70, 70}));
+  c.mainMenuProfileImage = pic->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
+  Node* badge = UIBuild::panel(ring, "LevelBadge", at({1, 1}, {-6, -8}, {32, 32}), UIPalette::red, 16);
+  c.mainMenuLevelLabel = UIBuild::text(badge, "Level", RectTransform::stretch(), "0", "text.small");
+  c.mainMenuProfileNameLabel = UIBuild::text(chip, "Name", at({0, 0}, {210, 24}, {200, 32}), "", "text.labelLight", HAlign::Left);
+  Node* coins = UIBuild::node(chip, "Coins", at({0, 0}, {210, 52}, {200, 26}));
+  c.coinIcon = UIBuild::panel(coins, "Coin", at({0, 0.5f}, {11, 0}, {22, 22}), UIPalette::gold, 11);
+  UIBuild::panel(c.coinIcon, "Inner", centre({0, 0}, {12, 12}), UIPalette::goldDeep, 6);
+  c.mainMenuCoinsLabel = UIBuild::text(coins, "Amount", at({0, 0.5f}, {120, 0}, {180, 28}), "", "text.small", HAlign::Left);
+  c.mainMenuProfileLevelSlider = LevelBar::build(chip, "LevelBar", at({0, 0}, {210, 78}, {200, 10}));
+
+  // Top right: the daily wheel, free coins and settings.
+  UIButton* wheel = UIBuild::plainButton(n, "DailyReward", at({1, 0}, {-210, 56}, {64, 64}), "button.chip", "",
+                                         [ctl] { ctl->ShowFreeRewardWindow(); }, "text.round");
+  UIBuild::node(wheel->node(), "Icon", centre({0, 0}, {50, 50}))->addComponent<engine::Sprite>("wheel/wheel.png");
+  c.freeChipsButton = UIBuild::plainButton(n, "FreeCoins", at({1, 0}, {-135, 56}, {64, 64}), "button.chip", "+",
+                                           [ctl] { ctl->onRewardVideoAdTap(); }, "text.round");
   UIBuild::plainButton(n, "Settings", at({1, 0}, {-60, 56}, {64, 64}), "button.chip", "⚙", [ctl] { ctl->ShowSettingsScreen(); },
                        "text.round");
 
-  suitRow(n, {0, -222}, 52);
-  UIBuild::keyText(n, "Logo", centre({0, -150}, {900, 80}), LKeys::TITLE, "text.title")->setShadow(UIPalette::shadow, {0, 3});
+  suitRow(n, {0, -258}, 38);
+  UIBuild::keyText(n, "Logo", centre({0, -200}, {700, 70}), LKeys::TITLE, "text.title")->setShadow(UIPalette::shadow, {0, 3});
 
-  // The way to a table: one big button, the offline game against the computer.
-  UIButton* play = UIBuild::button(n, "PlayOffline", centre({0, -10}, {440, 96}), "button.menu", LKeys::PLAY,
-                                   [ctl] { ctl->PlayOffline(); }, "text.menuButton");
-  play->SCALETO = {0.94f, 0.94f};
-  UIBuild::keyText(n, "OfflineCaption", centre({0, 58}, {440, 32}), LKeys::OFFLINE, "text.tagline");
+  // The three kinds of game, each with its own remembered bet and seats.
+  modeCard(ex, n, "OfflineCard", 0, LKeys::OFFLINE, PlayMode::Offline, true, &ex->mPofBetText, &ex->mOFPlayersText,
+           [ex] { ex->loadGameSceneEx(static_cast<int>(PlayMode::Offline)); });
+  modeCard(ex, n, "OnlineCard", -380, LKeys::ONLINE, PlayMode::Online, false, &ex->mOnlineBetText, &ex->mONPlayersText,
+           [ex] { ex->onPlayOnlineTap(); });
+  modeCard(ex, n, "FriendsCard", 380, LKeys::PLAYWITHFRNDS, PlayMode::PlayWithFriends, false, &ex->mPWFBetText,
+           &ex->mPWFPlayersText, [ex] { ex->onPWFBtnTap(); });
 
-  Node* row = UIBuild::node(n, "MoreButtons", centre({0, 160}, {1140, 70}));
-  row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 16.f);
+  Node* row = UIBuild::node(n, "MoreButtons", centre({0, 262}, {1200, 64}));
+  row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 14.f);
   struct Item {
+    const char* name;
     LKeys key;
-    UIWindows window;
+    std::function<void()> fn;
+    engine::Node** out;
   };
-  const Item items[] = {{LKeys::PLAYWITHFRNDS, UIWindows::PlayWithFrndsWindow},
-                        {LKeys::HOWTOPLAY, UIWindows::HowToPlayWindow},
-                        {LKeys::GAMERULES, UIWindows::GameRulesWindow},
-                        {LKeys::LEADERBOARD, UIWindows::LeaderboardWindow}};
-  for (const Item& it : items) {
-    UIWindows w = it.window;
-    UIBuild::button(row, toString(w), centre({0, 0}, {260, 56}), "button.chip", it.key, [ctl, w] { ctl->ShowWindow(w); },
-                    "text.labelLight");
+  Item items[] = {{"HowToPlay", LKeys::HOWTOPLAY, [ctl] { ctl->ShowHowToPlayWindow(); }, nullptr},
+                  {"GameRules", LKeys::GAMERULES, [ctl] { ctl->ShowGameRulesWindow(); }, nullptr},
+                  {"Leaderboard", LKeys::LEADERBOARD, [ctl] { ctl->ShowLeaderboardWindow(); }, &c.leaderboardButton},
+                  {"Achievements", LKeys::ACHIEVEMENTS, [ctl] { ctl->ShowAchievementsWindow(); }, &c.achievementsButton},
+                  {"Friends", LKeys::FRIENDS, [ctl] { ctl->ShowFriendsWindow(); }, &c.friendsButton},
+                  {"Invite", LKeys::INVITEFRIENDS, [ctl] { ctl->ShowFacebookInviteWindow(); }, &c.inviteButton},
+                  {"Store", LKeys::STORE, [ctl] { ctl->ShowStoreWindow(); }, &c.storeButton},
+                  {"Share", LKeys::SHARE, [ctl] { ctl->ShareOnFacebook(); }, &c.shareButton}};
+  for (Item& it : items) {
+    UIButton* b = UIBuild::button(row, it.name, centre({0, 0}, {220, 56}), "button.chip", it.key, it.fn, "text.labelLight");
+    if (it.out) *it.out = b->node();
   }
-  c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-100, -28}, {160, 28}), "", "text.small", HAlign::Right);
+  c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-100, -24}, {160, 28}), "", "text.small", HAlign::Right);
 }
 
 void buildSettings(IntroScreenUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::SettingsScreen);
   Node* n = s->node();
   IntroScreenUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 520}), UIPalette::cream, 30);
+  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 600}), UIPalette::cream, 30);
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {756, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::SETTINGS, "text.windowTitle");
   UIBuild::plainButton(card, "Back", at({1, 0}, {-34, 34}, {52, 52}), "button.round", "×", [ctl] { ctl->CloseSettingsScreen(); },
@@ -161,46 +227,203 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   row(140, LKeys::MUSIC, &c.musicToggle, [ctl] { ctl->ToggleMusic(); });
   row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
   UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
-  languageGrid(card, {0, 134}, &c.settingsLanguageButtons, nullptr);
+  languageGrid(card, {0, 94}, &c.settingsLanguageButtons, nullptr);
+  UIBuild::button(card, "Terms", at({0.5f, 1}, {0, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
+                  [ctl] { ctl->ShowTermsOfUse(); });
 }
 
-void buildWindows(IntroScreenUIController& c, Node* canvas) {
-  struct Shell {
-    UIWindows window;
-    LKeys title;
-  };
-  const Shell shells[] = {
-      {UIWindows::StoreWindow, LKeys::STORE},           {UIWindows::ProfileWindow, LKeys::PLAYERSTATS},
-      {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS}, {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
-      {UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE}, {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
-      {UIWindows::FriendsWindow, LKeys::FRIENDS},       {UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY},
-      {UIWindows::DailyRewardWindow, LKeys::FREECOINS}, {UIWindows::GameRulesWindow, LKeys::GAMERULES},
-      {UIWindows::MoreGamesWindow, LKeys::MOREGAMES},   {UIWindows::TitleNewsWindow, LKeys::NEWS},
-      {UIWindows::VarnoAdsWindow, LKeys::CHECKOUTNEWGAME}, {UIWindows::BetSelectionWindow, LKeys::CHOOSEBET},
-  };
-  for (const Shell& s : shells) UIBuild::window(c, canvas, s.window, s.title, {820, 520});
-
+void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
   Node* body = nullptr;
-  UIBuild::window(c, canvas, UIWindows::GuestLoginWindow, LKeys::LOGINASGUEST, {760, 420}, &body);
-  UIBuild::keyText(body, "Prompt", at({0.5f, 0}, {0, 130}, {640, 40}), LKeys::ENTERTHEGUESTNAME, "text.label");
-  UIInputField* name = UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 200}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
+  IntroScreenUIController* ctl = &c;
+  UIBuild::window(c, canvas, UIWindows::GuestLoginWindow, LKeys::LOGINASGUEST, {820, 520}, &body);
+  Node* content = nullptr;
+  c.avatarScrollView = avatarStrip(body, {0, 176}, 740, &content);
+  c.guestAvatarParent = content;
+  UIBuild::keyText(body, "Prompt", at({0.5f, 0}, {0, 276}, {640, 40}), LKeys::ENTERTHEGUESTNAME, "text.label");
+  UIInputField* name = UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 334}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
   name->characterLimit = 16;
-  name->contentType = UIInputField::ContentType::Alphanumeric;
-  UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -60}, {260, 64}), "button.primary", LKeys::SUBMIT, nullptr);
+  name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
+  c.guestNameInputField = name;
+  UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -56}, {260, 64}), "button.primary", LKeys::SUBMIT, [ctl] { ctl->SubmitUserName(); });
+}
 
+void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
+  IntroScreenUIController* ctl = &c;
+  Node* body = nullptr;
+  UIBuild::window(c, canvas, UIWindows::ProfileWindow, LKeys::PLAYERSTATS, {820, 540}, &body);
+  Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {150, 200}, {150, 150}), UIPalette::gold, 75);
+  c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
+                                           ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
+  c.profileWindowPlayerNameLabel = UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.heading", HAlign::Left);
+  c.profileWindowPlayerLevelLabel = UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);
+  c.profileWindowProfileLevelSlider = LevelBar::build(body, "LevelBar", at({0, 0}, {480, 200}, {440, 14}));
+  struct Stat {
+    LKeys key;
+    engine::Label** out;
+    float y;
+  };
+  Stat stats[] = {{LKeys::COINS, &c.profileWindowPlayerCoinsLabel, 250},
+                  {LKeys::GAMESPLAYED, &c.profileWindowGamePlayedStatsLabel, 296},
+                  {LKeys::GAMESWON, &ex->mGameWonText, 342},
+                  {LKeys::WINPERCENT, &ex->mWinPercentText, 388}};
+  for (const Stat& st : stats) {
+    Node* r = UIBuild::panel(body, toString(st.key), at({0, 0}, {480, st.y}, {440, 40}), UIPalette::creamDim, 12);
+    UIBuild::keyText(r, "Label", at({0, 0.5f}, {140, 0}, {260, 34}), st.key, "text.label", HAlign::Left);
+    *st.out = UIBuild::text(r, "Value", at({1, 0.5f}, {-70, 0}, {120, 34}), "", "text.label", HAlign::Right);
+  }
+  c.updateProfileButton = UIBuild::button(body, "Edit", at({0.5f, 1}, {-150, -52}, {260, 60}), "button.primary",
+                                          LKeys::UPDATEPROFILE, [ctl] { ctl->ShowUpdateProfileWindow(); });
+  UIBuild::button(body, "Logout", at({0.5f, 1}, {150, -52}, {260, 60}), "button.danger", LKeys::LOGOUT,
+                  [ctl] { ctl->LogOutFromPlayfab(); });
+
+  UIBuild::window(c, canvas, UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE, {820, 520}, &body);
+  Node* content = nullptr;
+  c.updateAvatarScrollView = avatarStrip(body, {0, 176}, 740, &content);
+  c.updateGuestAvatarParent = content;
+  UIInputField* name = UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 310}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
+  name->characterLimit = 16;
+  name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
+  c.updateGuestNameInputField = name;
+  UIBuild::button(body, "Cancel", at({0.5f, 1}, {-150, -56}, {260, 60}), "button.secondary", LKeys::CANCEL,
+                  [ctl] { ctl->CloseUpdateProfileWindow(); });
+  UIBuild::button(body, "Save", at({0.5f, 1}, {150, -56}, {260, 60}), "button.primary", LKeys::SAVE,
+                  [ctl] { ctl->SubmitUpdateUserName(); });
+}
+
+void buildBetWindow(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
+  Node* body = nullptr;
+  UIBuild::window(c, canvas, UIWindows::BetSelectionWindow, LKeys::CHOOSEBET, {820, 500}, &body);
+  const int bets[] = {100, 250, 500, 1000, 2500, 5000};
+  for (int i = 0; i < 6; ++i) {
+    int v = bets[i];
+    float x = static_cast<float>(i % 3 - 1) * 230.f, y = i < 3 ? 150.f : 236.f;
+    UIButton* b = UIBuild::plainButton(body, "Bet" + std::to_string(v), at({0.5f, 0}, {x, y}, {200, 70}), "button.primary",
+                                       "● " + std::to_string(v), [ex, v] { ex->onChooseBetAmount(v); }, "text.button");
+    b->SCALETO = {0.93f, 0.93f};
+  }
+  UIBuild::keyText(body, "PlayersHeading", at({0.5f, 0}, {0, 318}, {600, 36}), LKeys::PLAYERS, "text.label");
+  static UIToggleGroup group;  // the two seat toggles exclude each other
+  group = UIToggleGroup();
+  auto seat = [&](float x, LKeys key, UIToggle** out) {
+    Node* r = UIBuild::panel(body, toString(key), at({0.5f, 0}, {x, 384}, {300, 64}), UIPalette::creamDim, 18);
+    UIBuild::keyText(r, "Label", at({0, 0.5f}, {100, 0}, {170, 40}), key, "text.label", HAlign::Left);
+    UIToggle* t = UIBuild::toggle(r, "Switch", at({1, 0.5f}, {-62, 0}, {92, 44}));
+    t->group = &group;
+    group.add(t);
+    t->onValueChanged.add([ex](bool on) {
+      if (on) ex->onToggleNumOfPlayers(0);
+    });
+    *out = t;
+  };
+  seat(-165, LKeys::THREEPLAYERS, &ex->m3PlayerToggle);
+  seat(165, LKeys::FOURPLAYERS, &ex->m4PlayerToggle);
+}
+
+void buildFriendsWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
+  Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::PlayWithFrndsWindow, LKeys::PLAYWITHFRNDS, {820, 460}, &body);
   UIBuild::keyText(body, "Message", at({0.5f, 0}, {0, 190}, {700, 150}), LKeys::PVTROOMMSG, "text.dialogBody", HAlign::Center, true);
-  IntroScreenUIController* ctl = &c;
-  UIBuild::button(body, "Create", at({0.5f, 1}, {-150, -64}, {270, 64}), "button.primary", LKeys::CREATEROOM, nullptr);
+  UIBuild::button(body, "Create", at({0.5f, 1}, {-150, -64}, {270, 64}), "button.primary", LKeys::CREATEROOM,
+                  [ex] { ex->onCreatePrivateRoom(); });
   UIBuild::button(body, "Join", at({0.5f, 1}, {150, -64}, {270, 64}), "button.secondary", LKeys::JOINROOM,
-                  [ctl] { ctl->ShowWindow(UIWindows::GameModeSelWindow); });
+                  [ex] { ex->onJoinPrivateRoom(); });
 
   UIBuild::window(c, canvas, UIWindows::GameModeSelWindow, LKeys::JOINROOM, {760, 420}, &body);
   UIBuild::keyText(body, "Prompt", at({0.5f, 0}, {0, 130}, {640, 40}), LKeys::ENTERCODEMSG, "text.label");
   UIInputField* code = UIBuild::inputField(body, "RoomCode", at({0.5f, 0}, {0, 200}, {320, 64}), LKeys::ENTERCODEHINT);
   code->characterLimit = 8;
   code->contentType = UIInputField::ContentType::IntegerNumber;
-  UIBuild::button(body, "JoinRoom", at({0.5f, 1}, {0, -60}, {260, 64}), "button.primary", LKeys::JOIN, nullptr);
+  UIBuild::button(body, "JoinRoom", at({0.5f, 1}, {0, -60}, {260, 64}), "button.primary", LKeys::JOIN,
+                  [ex, code] { ex->LoadGameSceneEx(code); });
+}
+
+void buildPages(IntroScreenUIController& c, Node* canvas) {
+  struct Page {
+    UIWindows window;
+    LKeys title;
+    const char* page;
+  };
+  for (const Page& p : {Page{UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, "howtoplay"}, Page{UIWindows::GameRulesWindow, LKeys::GAMERULES, "rules"}}) {
+    Node* body = nullptr;
+    UIBuild::window(c, canvas, p.window, p.title, {900, 600}, &body);
+    auto* text = UIBuild::text(body, "Text", at({0.5f, 0}, {0, 330}, {800, 480}), "", "text.dialogBody", HAlign::Left, true);
+    std::string page = p.page;
+    auto refresh = [text, page] { text->setText(ShellPages::Text(page, Localization::CurrentLanguage())); };
+    refresh();
+    text->node()->addComponent<LanguageFollower>(refresh);
+  }
+  // Windows whose content comes with the backend: only reachable through the online guard.
+  struct Shell {
+    UIWindows window;
+    LKeys title;
+  };
+  const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
+                          {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
+                          {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
+                          {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
+                          {UIWindows::FriendsWindow, LKeys::FRIENDS},
+                          {UIWindows::MoreGamesWindow, LKeys::MOREGAMES},
+                          {UIWindows::TitleNewsWindow, LKeys::NEWS},
+                          {UIWindows::VarnoAdsWindow, LKeys::CHECKOUTNEWGAME}};
+  for (const Shell& s : shells) {
+    Node* body = nullptr;
+    UIBuild::window(c, canvas, s.window, s.title, {820, 520}, &body);
+    UIBuild::keyText(body, "Wait", centre({0, 20}, {700, 60}), LKeys::PLEASEWAIT, "text.label");
+  }
+}
+
+void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
+  Node* body = nullptr;
+  UIWindow* w = UIBuild::window(c, canvas, UIWindows::DailyRewardWindow, LKeys::FREECOINS, {960, 640}, &body);
+  auto* wheel = w->node()->addComponent<FortuneWheelManager>();
+  wheel->uiController = &c;
+  wheel->fortuneWheelWindow = w->node();
+  wheel->Configure(WheelSettings::FromSkin());
+  c.freeRewardManager = wheel;
+
+  Node* stage = UIBuild::node(body, "Stage", at({0, 0.5f}, {300, 34}, {470, 470}));
+  Node* circle = UIBuild::node(stage, "Circle", RectTransform::stretch());
+  circle->addComponent<engine::Sprite>("wheel/wheel.png");
+  wheel->Circle = circle;
+  int n = static_cast<int>(wheel->Sectors.size());
+  for (int i = 0; i < n; ++i) {
+    // Sector i sits where the pointer is when the wheel has turned by its target angle.
+    float a = -static_cast<float>(FortuneWheelManager::SectorAngle(i, n));
+    engine::Vec2 p = engine::Affine::trs({0, 0}, a, {1, 1}).apply({0, -150});
+    Node* label = UIBuild::node(circle, "Sector" + std::to_string(i), centre(p, {150, 44}));
+    label->setLocalRotation(a);
+    auto* l = UIBuild::text(label, "Value", RectTransform::stretch(), "", "text.heading");
+    l->node()->getComponent<UIText>()->style = nullptr;
+    l->setSize(30);
+    bool light = i % 4 == 1 || i % 4 == 3;  // cream and gold sectors take dark text
+    l->setColor(light ? UIPalette::ink : UIPalette::cream);
+    l->setShadow(UIPalette::shadow, {0, 2});
+    wheel->Sectors[static_cast<size_t>(i)].ValueTextObject = l;
+  }
+  UIBuild::node(stage, "Pointer", at({0.5f, 0}, {0, -8}, {64, 84}))->addComponent<engine::Sprite>("wheel/pointer.png");
+
+  Node* side = UIBuild::node(body, "Side", at({1, 0.5f}, {-210, 40}, {360, 470}));
+  Node* coinBox = UIBuild::panel(side, "Coins", at({0.5f, 0}, {0, 40}, {300, 72}), UIPalette::feltDeep, 22);
+  UIBuild::panel(coinBox, "Coin", at({0, 0.5f}, {40, 0}, {34, 34}), UIPalette::gold, 17);
+  wheel->CurrentCoinsText = UIBuild::text(coinBox, "Amount", at({0, 0.5f}, {170, 0}, {200, 50}), "", "text.heading", HAlign::Left);
+  wheel->CurrentCoinsText->node()->getComponent<UIText>()->style = nullptr;
+  wheel->CurrentCoinsText->setColor(UIPalette::cream);
+  wheel->CurrentCoinsText->setSize(32);
+  engine::Label* delta = UIBuild::text(side, "Delta", at({0.5f, 0}, {0, 112}, {300, 50}), "", "text.heading");
+  delta->node()->getComponent<UIText>()->style = nullptr;
+  delta->setColor(UIPalette::goldDeep);
+  delta->setSize(34);
+  delta->node()->setActive(false);
+  wheel->DeltaCoinsText = delta;
+  Node* timer = UIBuild::panel(side, "NextTurn", at({0.5f, 0}, {0, 200}, {300, 96}), UIPalette::creamDim, 22);
+  UIBuild::keyText(timer, "Caption", at({0.5f, 0}, {0, 26}, {280, 34}), LKeys::NEXTFREETURN, "text.label");
+  wheel->NextFreeTurnTimerText = UIBuild::text(timer, "Time", at({0.5f, 0}, {0, 66}, {280, 44}), "", "text.heading");
+  wheel->NextTurnTimerWrapper = timer;
+  wheel->FreeTurnButton = UIBuild::button(side, "FreeTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", LKeys::GET,
+                                          [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
+  wheel->PaidTurnButton = UIBuild::plainButton(side, "PaidTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary",
+                                               "⟳  ● " + std::to_string(wheel->TurnCost),
+                                               [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
 }
 
 }  // namespace
@@ -212,11 +435,19 @@ void buildIntroScene(Node& root) {
   Node* felt = UIBuild::node(canvas, "Felt", RectTransform::stretch());
   felt->addComponent<engine::Sprite>("table/felt.png");
   auto* c = canvas->addComponent<IntroScreenUIController>();
+  auto* ex = canvas->addComponent<IntroSceneEx>();
+  ex->mIntroSceneComp = c;
+  c->sceneEx = ex;
   buildSplash(*c, canvas);
   buildLogin(*c, canvas);
-  buildMainMenu(*c, canvas);
+  buildMainMenu(*c, ex, canvas);
   buildSettings(*c, canvas);
-  buildWindows(*c, canvas);
+  buildGuestWindow(*c, canvas);
+  buildProfileWindows(*c, ex, canvas);
+  buildBetWindow(*c, ex, canvas);
+  buildFriendsWindows(*c, ex, canvas);
+  buildPages(*c, canvas);
+  buildWheelWindow(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
 

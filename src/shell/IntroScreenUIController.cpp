@@ -1,47 +1,94 @@
 #include "shell/IntroScreenUIController.h"
 
+#include <nlohmann/json.hpp>
+
+#include "backend/Currency.h"
+#include "backend/PlayerLevels.h"
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
 #include "engine/App.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
-#include "engine/Preferences.h"
-#include "engine/Scenes.h"
+#include "engine/Platform.h"
+#include "engine/Sprite.h"
+#include "engine/Tween.h"
+#include "promo/AdsManager.h"
+#include "shell/AdvertState.h"
+#include "shell/GameManager.h"
+#include "shell/GuestName.h"
+#include "shell/LaunchRules.h"
+#include "shell/LevelBar.h"
+#include "shell/VersionGate.h"
 #include "support/SoundManager.h"
-#include "support/SoundSettings.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
+#include "ui/GameSkinData.h"
 #include "ui/UIButton.h"
-#include "ui/UIGraphic.h"
+#include "ui/UIInputField.h"
+#include "ui/UIScrollView.h"
 #include "ui/UIServices.h"
-#include "ui/UIToggle.h"
 
 namespace hearts {
 
+namespace {
+
+bool offlineBuild() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
+
+void alert(LKeys body) { DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr); }
+
+void quitApp() {
+  if (auto* app = engine::App::current()) app->requestQuit(0);
+}
+
+}  // namespace
+
 void IntroScreenUIController::onEnable() {
   UIController::onEnable();
+  GameManager::introController = this;
   musicSub_ = SoundManager::onMusicToggleEvent().subscribe([this](bool) { syncTicks(); });
   fxSub_ = SoundManager::onFXToggleEvent().subscribe([this](bool) { syncTicks(); });
+  nameSub_ = PlayerProfile::onPlayerNameUpdatedEvent().subscribe([this](const std::string& name) {
+    if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(name.substr(0, 8));
+  });
+  xpSub_ = PlayerProfile::onPlayerXPModifiedEvent().subscribe([this](int) { RefreshLevelBar(); });
+  coinsSub_ = Currency::OnPlayerCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
+  offlineCoinsSub_ = PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
 }
 
 void IntroScreenUIController::onDisable() {
   UIController::onDisable();
+  if (GameManager::introController == this) GameManager::introController = nullptr;
   musicSub_.reset();
   fxSub_.reset();
+  nameSub_.reset();
+  xpSub_.reset();
+  coinsSub_.reset();
+  offlineCoinsSub_.reset();
 }
 
 void IntroScreenUIController::InitApp() {
   UIController::InitApp();
-  if (versionLabel) versionLabel->setText(std::string("V ") + HEARTS_VERSION);
-  if (CheckIfLoggedInToCurrentSession(false)) {
+  if (versionLabel) versionLabel->setText(VersionGate::VersionText());
+  GameManager::introController = this;
+  // Coming back from a table: straight to the menu. Offline there is no backend session, so
+  // having reached the menu once in this run counts as being logged in.
+  if (CheckIfLoggedInToCurrentSession(false) || (offlineBuild() && GameManager::menuReachedThisRun)) {
     ContinueToMainMenu();
   } else {
     ShowScreen(UIScreens::SplashScreen);
     invoke("CloseSplashScreen", splashScreenDisplayDuration, [this] { CloseSplashScreen(); });
   }
-  for (size_t i = 0; i < settingsLanguageButtons.size(); ++i)
-    if (UIButton* b = settingsLanguageButtons[i]) {
-      auto code = static_cast<GD_LangCode>(i);
-      b->onButtonPressAction += [this, code] { ChangeLanguage(code); };
-    }
+  buildAvatarList(guestAvatarParent, guestAvatars, false);
+  if (avatarScrollView) avatarScrollView->setHorizontalNormalizedPosition(0.3f);
+  for (size_t i = 0; i < settingsLanguageButtons.size(); ++i) {
+    auto code = static_cast<GD_LangCode>(i);
+    if (UIButton* b = settingsLanguageButtons[i]) b->onButtonPressAction += [this, code] { ChangeLanguage(code); };
+    if (UIButton* b = loginLanguageButtons[i])
+      b->onButtonPressAction += [this, code] {
+        ChangeLanguage(code);
+        ShowLoginScreenButtons();
+      };
+  }
   RefreshLanguageColours();
   syncTicks();
 }
@@ -51,102 +98,231 @@ void IntroScreenUIController::OnUIStateChanged(UIScreens state) {
 }
 
 void IntroScreenUIController::CloseSplashScreen() {
-  HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
+  if (offlineBuild()) {
+    if (PlayerPreference::isLoggedIn()) {
+      HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
+      return;
+    }
+    // The first run asks for a language first, then for the guest's name and picture.
+    HideScreen(UIScreens::SplashScreen, false, [this] {
+      ShowScreen(UIScreens::LoginScreen, [this] {
+        ShowLoginScreenButtons();
+        paintAvatars(guestAvatars, guestAvatarIndex);
+      });
+    });
+    return;
+  }
+  if (!CheckIfConnectedToInternet(false)) {
+    if (PlayerPreference::isLoggedIn()) {
+      ContinueToMainMenu();
+      return;
+    }
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
+                    [](bool, bool) { quitApp(); });
+    return;
+  }
+  if (CheckIfLoggedInToCurrentSession(false)) {
+    HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
+  } else if (PlayerPreference::isLoggedIn()) {
+    // The backend login arrives with its own work; a remembered player plays on the device.
+    ContinueToMainMenu();
+  } else {
+    ShowScreen(UIScreens::LoginScreen, [this] {
+      paintAvatars(guestAvatars, guestAvatarIndex);
+      ShowLoginScreenButtons();
+    });
+  }
+}
+
+void IntroScreenUIController::ShowLoginScreenButtons() {
+  bool chosen = PlayerPreference::defaultLangSelected();
+  if (selectLangButtons) selectLangButtons->setActive(!chosen);
+  if (loginButtons) loginButtons->setActive(chosen);
+  // Offline there is only the guest way in, so the language choice leads straight to it.
+  if (chosen && offlineBuild() && Game::uiScreen == UIScreens::LoginScreen) ShowGuestLoginWindow();
+}
+
+std::string IntroScreenUIController::AvatarPicture(int index) {
+  const auto& avatars = GameSkinData::currentGameData().guestAvatars;
+  if (index < 0 || index >= static_cast<int>(avatars.size())) return "";
+  return "avatars/" + avatars[static_cast<size_t>(index)] + ".png";
+}
+
+void IntroScreenUIController::buildAvatarList(engine::Node* parent, std::vector<UIGuestAvatar>& list, bool editor) {
+  if (!parent) return;
+  engine::Node* tmpl = parent->find("Template");
+  for (const auto& c : parent->children())
+    if (c.get() != tmpl) c->destroy();
+  list.clear();
+  if (!tmpl) return;
+  tmpl->setActive(false);
+  const auto& avatars = GameSkinData::currentGameData().guestAvatars;
+  float step = tmpl->rect().sizeDelta.x + 16;
+  for (size_t i = 0; i < avatars.size(); ++i) {
+    engine::Node* item = parent->createChild("Avatar" + std::to_string(i));
+    item->setRect(tmpl->rect());
+    item->rect().anchoredPosition = {tmpl->rect().anchoredPosition.x + step * static_cast<float>(i), tmpl->rect().anchoredPosition.y};
+    auto* bgPanel = item->addComponent<engine::Panel>(guestAvatarDeselectedColor, tmpl->rect().sizeDelta.x / 2);
+    bgPanel->raycastTarget = true;
+    engine::Node* pic = item->createChild("Picture");
+    engine::RectTransform pr = engine::RectTransform::stretch();
+    pr.setOffsets({7, 7}, {-7, -7});
+    pic->setRect(pr);
+    auto* sprite = pic->addComponent<engine::Sprite>(AvatarPicture(static_cast<int>(i)));
+    auto* button = item->addComponent<UIButton>();
+    button->appearAnimation = false;
+    button->SCALETO = {0.92f, 0.92f};
+    int index = static_cast<int>(i);
+    if (editor)
+      button->onButtonPressAction += [this, index] { SelectUpdateAvatar(index); };
+    else
+      button->onButtonPressAction += [this, index] { SelectAvatar(index); };
+    list.push_back({sprite, item, index});
+  }
+  parent->rect().sizeDelta.x = step * static_cast<float>(avatars.size()) + 16;
+}
+
+void IntroScreenUIController::paintAvatars(std::vector<UIGuestAvatar>& list, int selected) {
+  for (UIGuestAvatar& a : list)
+    if (auto* p = a.bgSprite->getComponent<engine::Panel>())
+      p->color = a.index == selected ? guestAvatarSelectedColor : guestAvatarDeselectedColor;
+}
+
+void IntroScreenUIController::SelectAvatar(int index) {
+  paintAvatars(guestAvatars, index);
+  guestAvatarIndex = index;
+  PlayerPreference::setAvatarIndex(index);
+}
+
+void IntroScreenUIController::scrollAvatarsIn(UIScrollView* view) {
+  if (!view) return;
+  view->setHorizontalNormalizedPosition(0.3f);
+  engine::Tweens::instance()
+      .value(view, view->lifeToken(), 0.3f, 0.f, 1.0, [view](float v) { view->setHorizontalNormalizedPosition(v); })
+      .setEase(engine::Ease::InOutCirc);
+}
+
+void IntroScreenUIController::ShowGuestLoginWindow() {
+  if (!CheckIfConnectedToInternet(false) && !offlineBuild()) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
+                    [](bool, bool) { quitApp(); });
+    return;
+  }
+  if (guestAvatarIndex < 0) SelectAvatar(PlayerPreference::avatarIndex());
+  ShowWindow(UIWindows::GuestLoginWindow, [this] {
+    paintAvatars(guestAvatars, guestAvatarIndex);
+    scrollAvatarsIn(avatarScrollView);
+  });
+}
+
+void IntroScreenUIController::SubmitUserName() {
+  // The offline build keeps the name on the device, so it needs no network.
+  if (!offlineBuild() && !CheckIfConnectedToInternet(false)) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK), nullptr);
+    return;
+  }
+  std::string name = GuestName::Clean(guestNameInputField ? guestNameInputField->text() : "");
+  if (!offlineBuild() && guestAvatarIndex == -1) {
+    alert(LKeys::CHOOSESUITABLEAVATAR);
+    return;
+  }
+  if (!GuestName::Acceptable(name)) {
+    alert(LKeys::PLAYERNAMEERROR);
+    return;
+  }
+  PlayerProfile::setPlayerName(name);
+  PlayerPreference::setPlayerName(name);
+  PlayerPreference::setIsLoggedIn(true);
+  PlayerPreference::setLoginType(LoginType::Guest);
+  if (guestNameInputField) guestNameInputField->DeactivateInputField();
+  HideWindow(UIWindows::GuestLoginWindow, [this] { ContinueToMainMenu(); });
+}
+
+void IntroScreenUIController::LoginToFacebook() {
+  // The Facebook login comes with the backend; until then the button says it cannot sign in.
+  alert(LKeys::LOGINFAILED);
 }
 
 void IntroScreenUIController::ContinueToMainMenu() {
   DialogBox::HideLoadingScreen();
-  if (mainMenuProfileNameLabel) {
-    std::string name = engine::Preferences::instance().getString("playerName", "Player");
-    mainMenuProfileNameLabel->setText(name.substr(0, name.find(' ')).substr(0, 8));
+  GameManager::menuReachedThisRun = true;
+  refreshMenuPicture();
+  ShowScreen(UIScreens::MainMenuScreen, [this] {
+    invoke("Rate", 3.0, [this] { Rate(); });
+    SetRewardVideoAnimation(AdvertState::rewardVideoReady());
+  });
+  applyButtonVisibility();
+  if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(MenuName(PlayerProfile::playerName()));
+  shownCoins_ = static_cast<float>(PlayerProfile::totalCoins());
+  if (mainMenuCoinsLabel) mainMenuCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
+  AdsManager::Install();
+  RefreshLevelBar();
+  invoke("showinterstitialAdOnLaunch", 2.5, [this] { showinterstitialAdOnLaunch(); });
+  VersionGate::CheckIfNewVersionAvailable();
+}
+
+std::string IntroScreenUIController::MenuName(const std::string& playerName) {
+  size_t start = playerName.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return "";
+  size_t end = playerName.find_first_of(" \t\r\n", start);
+  return playerName.substr(start, end == std::string::npos ? std::string::npos : end - start).substr(0, 8);
+}
+
+void IntroScreenUIController::applyButtonVisibility() {
+  auto show = [](engine::Node* n, bool on) {
+    if (n) n->setActive(on);
+  };
+  bool offline = offlineBuild();
+  if (offline) {
+    for (engine::Node* n : {shareButton, achievementsButton, storeButton, friendsButton, leaderboardButton, inviteButton})
+      show(n, false);
+  } else {
+    show(achievementsButton, true);
+    show(profileButton, true);
+    show(leaderboardButton, true);
+    show(friendsButton, false);
+    show(inviteButton, false);
   }
-  if (mainMenuCoinsLabel) mainMenuCoinsLabel->setText(std::to_string(engine::Preferences::instance().getInt("coins", 0)));
-  ShowScreen(UIScreens::MainMenuScreen);
 }
 
-void IntroScreenUIController::ShowSettingsScreen() {
-  HideScreen(UIScreens::MainMenuScreen, false, [this] { ShowScreen(UIScreens::SettingsScreen); });
-  RefreshLanguageColours();
-  syncTicks();
-}
-
-void IntroScreenUIController::CloseSettingsScreen() {
-  HideScreen(UIScreens::SettingsScreen, false, [this] { ShowScreen(UIScreens::MainMenuScreen); });
-}
-
-void IntroScreenUIController::syncTicks() {
-  if (musicToggle) musicToggle->setIsOn(SoundSettings::musicEnabled(), false);
-  if (sfxToggle) sfxToggle->setIsOn(SoundSettings::sfxEnabled(), false);
-}
-
-void IntroScreenUIController::ToggleMusic() {
-  if (SoundManager* s = SoundManager::instance()) s->ToggleMusic();
-  syncTicks();
-}
-
-void IntroScreenUIController::ToggleSFX() {
-  if (SoundManager* s = SoundManager::instance()) s->ToggleFX();
-  syncTicks();
-}
-
-void IntroScreenUIController::ChangeLanguage(GD_LangCode code) {
-  engine::Preferences::instance().setInt("defaultLangSelected", 1);
-  engine::Preferences::instance().setString(Localization::kLanguagePref, toString(code));
-  UIServices::playOneShot(AudioClips::ButtonTap, 1.f);
-  Localization::SetLanguage(code);
-  RefreshLanguageColours();
-}
-
-void IntroScreenUIController::RefreshLanguageColours() {
-  auto current = static_cast<size_t>(Localization::CurrentLanguage());
-  for (size_t i = 0; i < settingsLanguageButtons.size(); ++i)
-    if (UIButton* b = settingsLanguageButtons[i])
-      if (auto* l = UIGraphic::firstLabel(b->node()))
-        l->setColor((i == current ? langSelectedColor : langDeselectedColor).withAlpha(l->color().a));
-}
-
-void IntroScreenUIController::ShowLoginScreenButtons() {
-  bool chosen = engine::Preferences::instance().getInt("defaultLangSelected", 0) == 1;
-  if (selectLangButtons) selectLangButtons->setActive(!chosen);
-  if (loginButtons) loginButtons->setActive(chosen);
-}
-
-void IntroScreenUIController::PlayOffline() {
-  // The table is a scene of its own; until it is part of the build, say so instead of failing.
-  if (!engine::Scenes::load("GameScene")) {
-    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG), 2.0);
-    return;
-  }
-  engine::Scenes::loadAdditive("GameSceneHUD");
-}
-
-void IntroScreenUIController::HandleBack() {
-  if (Game::tweeningUI || DialogBox::showingLoadingScreen()) return;
-  if (DialogBox::showingDialog()) {
-    DialogBox::CloseDialogWithCancelCallback();
-    return;
-  }
-  UIScreens state = Game::uiScreen;
-  if (state >= UIScreens::SettingsScreen) {
-    if (IsAnyWindowOpen())
-      HideAllWindows(false);
-    else
-      ShowScreen(static_cast<UIScreens>(static_cast<int>(state) - 1));
-    return;
-  }
-  if (state == UIScreens::LoginScreen || state == UIScreens::MainMenuScreen) {
-    if (IsAnyWindowOpen()) {
-      HideAllWindows(false);
-      return;
+void IntroScreenUIController::showinterstitialAdOnLaunch() {
+  if (!Game::isConnectedToInternet()) return;
+  invoke("LaunchInterstitial", 3.0, [] {
+    if (!AdvertState::hasInterstitial()) return;
+    if (LaunchRules::LaunchInterstitialDue(PlayerPreference::launchCount(), GameManager::showInterstitialOnLaunch,
+                                           GameManager::interstitialLaunchFrequncy,
+                                           GameManager::showedInterstitialAdOnlaunch)) {
+      AdvertState::showInterstitial();
+      ++AdvertState::interstitialsShown;
     }
-    DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
-                    Game::GetLocTxt(LKeys::CANCEL),
-                    [](bool quit, bool) {
-                      if (quit)
-                        if (auto* app = engine::App::current()) app->requestQuit(0);
-                    },
-                    false, false, true);
-  }
+    GameManager::showedInterstitialAdOnlaunch = true;
+  });
+}
+
+void IntroScreenUIController::Rate() {
+  if (!LaunchRules::RatingRequestDue(PlayerPreference::launchCount(), Game::isConnectedToInternet(),
+                                     PlayerPreference::didRate(), GameManager::didShowRateUsDialog))
+    return;
+  GameManager::didShowRateUsDialog = true;
+  DialogBox::Show(Game::GetLocTxt(LKeys::TITLE), Game::GetLocTxt(LKeys::RATEUSREQUEST), Game::GetLocTxt(LKeys::RATENOW),
+                  Game::GetLocTxt(LKeys::LATER), [this](bool yes, bool) {
+                    if (yes) RateNow();
+                  });
+}
+
+void IntroScreenUIController::RateNow() {
+  if (!CheckIfConnectedToInternet(true)) return;
+  PlayerPreference::setDidRate(true);
+  VersionGate::OpenStore();
+}
+
+void IntroScreenUIController::CheckForVarnoAds() {
+  if (!LaunchRules::CrossPromotionDue(PlayerPreference::launchCount(), Game::isConnectedToInternet())) return;
+  if (GameManager::crossPromotionDataJSON.empty()) return;
+  nlohmann::json j = nlohmann::json::parse(GameManager::crossPromotionDataJSON, nullptr, false);
+  if (!j.is_object() || !j.value("showad", false)) return;
+  // The banner picture and its window come with the cross-promotion panel.
+  UIServices::log("cross-promotion: " + j.value("appurl", std::string()));
 }
 
 }  // namespace hearts

@@ -1,63 +1,164 @@
 #pragma once
-// The intro scene's screen controller. For now: the splash runs into the main menu; the menu's
-// big button starts an offline table; settings switch music, effects and language. The login
-// flow, the menu's windows and their contents are filled in by the app-shell work.
+// The intro scene's screen controller: splash, first-run language choice, guest login, the main
+// menu with the player panel, profile window and editor, settings and the menu's windows, and
+// the back-key rules of the scene. The way to a table is IntroSceneEx's.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Math.h"
 #include "ui/Localization.h"
 #include "ui/UIController.h"
 
 namespace engine {
 class Label;
 class Node;
+class Sprite;
 }
 
 namespace hearts {
 
+class FortuneWheelManager;
+class IntroSceneEx;
+class LevelBar;
 class UIButton;
+class UIInputField;
+class UIScrollView;
 class UIToggle;
+
+// One picture of a guest avatar list.
+struct UIGuestAvatar {
+  engine::Sprite* avatarSprite = nullptr;
+  engine::Node* bgSprite = nullptr;
+  int index = 0;
+};
 
 class IntroScreenUIController : public UIController {
  public:
   float splashScreenDisplayDuration = 2.0f;
 
-  // Scene references, set by the scene builder.
+  // --- scene references, set by the scene builder
   engine::Label* splashScreenStatusLabel = nullptr;
   engine::Label* versionLabel = nullptr;
   engine::Node* loginButtons = nullptr;
   engine::Node* selectLangButtons = nullptr;
+  std::array<UIButton*, kLanguageCount> loginLanguageButtons{};
+  engine::Node* guestAvatarParent = nullptr;
+  std::vector<UIGuestAvatar> guestAvatars;
+  engine::Color guestAvatarSelectedColor{0.91f, 0.71f, 0.30f, 1};
+  engine::Color guestAvatarDeselectedColor{0.22f, 0.34f, 0.27f, 1};
+  UIInputField* guestNameInputField = nullptr;
+  UIScrollView* avatarScrollView = nullptr;
+
   engine::Label* mainMenuProfileNameLabel = nullptr;
   engine::Label* mainMenuCoinsLabel = nullptr;
+  engine::Sprite* mainMenuProfileImage = nullptr;
+  LevelBar* mainMenuProfileLevelSlider = nullptr;
+  engine::Label* mainMenuLevelLabel = nullptr;
+  UIButton* freeChipsButton = nullptr;
+  std::string freeChipsAnimation = "DisableFreeChips";  // the reward-video button's current look
+  engine::Node* coinIcon = nullptr;                      // pops when coins change
+  FortuneWheelManager* freeRewardManager = nullptr;
+  IntroSceneEx* sceneEx = nullptr;
+  // Menu buttons whose features need the backend, by name, shown or hidden by build mode.
+  engine::Node *shareButton = nullptr, *achievementsButton = nullptr, *storeButton = nullptr, *friendsButton = nullptr,
+               *profileButton = nullptr, *leaderboardButton = nullptr, *inviteButton = nullptr, *onlineCard = nullptr,
+               *friendsCard = nullptr;
+
+  engine::Sprite* profileWindowPlayerProfileSprite = nullptr;
+  engine::Label *profileWindowPlayerNameLabel = nullptr, *profileWindowPlayerLevelLabel = nullptr,
+                *profileWindowPlayerCoinsLabel = nullptr, *profileWindowGamePlayedStatsLabel = nullptr;
+  UIButton* updateProfileButton = nullptr;
+  LevelBar* profileWindowProfileLevelSlider = nullptr;
+  engine::Node* updateGuestAvatarParent = nullptr;
+  UIInputField* updateGuestNameInputField = nullptr;
+  std::vector<UIGuestAvatar> updateGuestAvatars;
+  UIScrollView* updateAvatarScrollView = nullptr;
+  int tmpGuestAvatarIndex = -1;
+  // The avatar chosen in this run (the backend client keeps it once it exists); -1: none yet.
+  int guestAvatarIndex = -1;
+
   UIToggle* musicToggle = nullptr;
   UIToggle* sfxToggle = nullptr;
   std::array<UIButton*, kLanguageCount> settingsLanguageButtons{};
   engine::Color langSelectedColor{0.91f, 0.71f, 0.30f, 1};
   engine::Color langDeselectedColor{1.0f, 0.96f, 0.88f, 1};
 
+  // --- boot and login
   void InitApp() override;
   void OnUIStateChanged(UIScreens state) override;
   void HandleBack() override;
-
   void CloseSplashScreen();
+  void ShowLoginScreenButtons();
+  void ShowGuestLoginWindow();
+  void SelectAvatar(int index);
+  void SubmitUserName();
+  void LoginToFacebook();
   void ContinueToMainMenu();
+  void showinterstitialAdOnLaunch();
+  void Rate();
+  void RateNow();
+  void CheckForVarnoAds();
+
+  // --- main menu
+  void ShowPlayerProfileWindow();
+  void ShowUpdateProfileWindow();
+  void CloseUpdateProfileWindow();
+  void SelectUpdateAvatar(int index);
+  void SubmitUpdateUserName();
   void ShowSettingsScreen();
   void CloseSettingsScreen();
   void ToggleMusic();
   void ToggleSFX();
   void ChangeLanguage(GD_LangCode code);
-  void PlayOffline();
-  void ShowLoginScreenButtons();
   void RefreshLanguageColours();
+  void ShowTermsOfUse();
+  void ShowFacebookPage();
+  void ShowStoreWindow();
+  void ShowAchievementsWindow();
+  void ShowLeaderboardWindow();
+  void ShowFriendsWindow();
+  void ShowFacebookInviteWindow();
+  void ShowHowToPlayWindow();
+  void ShowGameRulesWindow();
+  void ShowTitleNewsWindow();
+  void ShowMoreGamesWindow();
+  void onRewardVideoAdTap();
+  void ShowFreeRewardWindow();
+  void ShareOnFacebook();
+  void LogOutFromPlayfab();
+  void PlayOffline();
+  void SetRewardVideoAnimation(bool videoReady);
+  void RefreshLevelBar();
+
+  // The picture of guest avatar `index` of the skin; empty when there is none.
+  static std::string AvatarPicture(int index);
+  // What the menu's name label shows: the first word, at most 8 characters.
+  static std::string MenuName(const std::string& playerName);
+  // The text the share sheet gets.
+  static std::string ShareText();
+  static inline std::string lastSharedText;
 
  protected:
   void onEnable() override;
   void onDisable() override;
 
  private:
+  bool onlineGuard();
   void syncTicks();
+  void buildAvatarList(engine::Node* parent, std::vector<UIGuestAvatar>& list, bool editor);
+  void paintAvatars(std::vector<UIGuestAvatar>& list, int selected);
+  void animateCoins(int prev, int cur);
+  void refreshMenuPicture();
+  void applyButtonVisibility();
+  void scrollAvatarsIn(UIScrollView* view);
+
   engine::Event<bool>::Subscription musicSub_, fxSub_;
+  engine::Event<const std::string&>::Subscription nameSub_;
+  engine::Event<int>::Subscription xpSub_;
+  engine::Event<int, int>::Subscription coinsSub_, offlineCoinsSub_;
+  float shownCoins_ = 0;
 };
 
 }  // namespace hearts

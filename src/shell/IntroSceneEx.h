@@ -1,0 +1,63 @@
+#pragma once
+// The way from the menu to a table: the three kinds of game with their own remembered bet and
+// number of players, the bet window, the coin check with its reward-video offer, the resume
+// question, and the private-room code entry. Writes the game settings the table scene reads.
+#include <string>
+
+#include "engine/Component.h"
+#include "game/GameConsts.h"
+
+namespace engine {
+class Label;
+}
+
+namespace hearts {
+
+class IntroScreenUIController;
+class UIInputField;
+class UIToggle;
+
+class IntroSceneEx : public engine::Component {
+ public:
+  static constexpr size_t kMinRoomCodeLength = 4;
+
+  IntroScreenUIController* mIntroSceneComp = nullptr;
+  engine::Label *mOnlineBetText = nullptr, *mPWFBetText = nullptr, *mPofBetText = nullptr;
+  engine::Label *mONPlayersText = nullptr, *mPWFPlayersText = nullptr, *mOFPlayersText = nullptr;
+  UIToggle *m3PlayerToggle = nullptr, *m4PlayerToggle = nullptr;
+  engine::Label *mGamePlayedText = nullptr, *mGameWonText = nullptr, *mWinPercentText = nullptr,
+                *mLeaderboardRankText = nullptr;
+
+  void onChangeBetTap(int mode);
+  void onChooseBetAmount(int val);
+  void onChooseNumberOfPlayers(int val);
+  void onToggleNumOfPlayers(int val);
+  void onPlayOnlineTap();
+  void loadGameSceneEx(int mode);
+  void onPWFBtnTap();
+  void onPlayWithFriends();
+  void onCreatePrivateRoom();
+  void onJoinPrivateRoom();
+  void LoadGameSceneEx(UIInputField* field);
+  void LoadGameSceneEx(const std::string& code);
+
+  void updateBetAmounts();
+  void updateNumOfPlayers();
+  void updatePlayerToggles();
+  void updatePlayerStats();
+
+  // The not-enough-coins offer, shared by every way to a table.
+  void ShowNotEnoughCoins(int min);
+  // "12.50%" for 1 of 8; "0.00%" before the first game.
+  static std::string WinPercentText(int played, int won);
+
+ protected:
+  void onEnable() override;
+
+ private:
+  void loadTable();
+  static const PrefInt* betOf(PlayMode mode);
+  static const PrefInt* playersOf(PlayMode mode);
+};
+
+}  // namespace hearts

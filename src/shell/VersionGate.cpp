@@ -1,0 +1,37 @@
+#include "shell/VersionGate.h"
+
+#include <cstdlib>
+
+#include "engine/Platform.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
+#include "ui/GameSkinData.h"
+
+namespace hearts {
+
+bool VersionGate::CheckIfNewVersionAvailable() {
+  if (photonRemoteGameVersion < 0) return false;
+  bool older = GameSkinData::currentGameData().gameVersion < photonRemoteGameVersion;
+  if (older)
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME), Game::GetLocTxt(LKeys::UPDATE),
+                    Game::GetLocTxt(LKeys::CANCEL), [](bool update, bool) {
+                      if (update) OpenStore();
+                    });
+  return older;
+}
+
+std::string VersionGate::StoreDetailsUrl() {
+  return "https://play.google.com/store/apps/details?id=" + GameSkinData::currentGameData().bundleIdentifier;
+}
+
+void VersionGate::OpenStore() { engine::Platform::openUrl(StoreDetailsUrl()); }
+
+std::string VersionGate::VersionText() { return std::string("V ") + HEARTS_VERSION; }
+
+void VersionGate::SetRemoteVersion(const std::string& v) {
+  char* end = nullptr;
+  long n = std::strtol(v.c_str(), &end, 10);
+  photonRemoteGameVersion = (end == v.c_str() || *end != '\0') ? 0 : static_cast<int>(n);
+}
+
+}  // namespace hearts

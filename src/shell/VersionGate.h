@@ -1,0 +1,24 @@
+#pragma once
+// The build-number gate of online play: the app's own number against the minimum the title data
+// publishes. The realtime-session controller will own it once the online table exists; until
+// then the intro scene uses this one.
+#include <string>
+
+namespace hearts {
+
+class VersionGate {
+ public:
+  // -1 until the title data has been read.
+  static inline int photonRemoteGameVersion = -1;
+  // True when this build is older than the published one; the update dialog is then showing.
+  static bool CheckIfNewVersionAvailable();
+  static void OpenStore();
+  static std::string StoreDetailsUrl();
+  // The visible version text: "V " and the version string.
+  static std::string VersionText();
+  // Parses the title-data value; text that is not a number reads as 0.
+  static void SetRemoteVersion(const std::string& titleDataValue);
+  static void reset() { photonRemoteGameVersion = -1; }
+};
+
+}  // namespace hearts
