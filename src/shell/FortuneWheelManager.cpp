@@ -94,6 +94,7 @@ bool FortuneWheelManager::freeSpinIsReady() {
 }
 
 void FortuneWheelManager::update(float dt) {
+  stepCount(dt);
   refreshButtons();
   refreshCountdown();
   if (!_isStarted) return;
@@ -211,20 +212,24 @@ void FortuneWheelManager::showDelta(const char* sign, int amount) {
 }
 
 void FortuneWheelManager::countCoins() {
-  if (!CurrentCoinsText) {
+  // Driven from update, so that a count started while another runs simply restarts from the
+  // amount last settled.
+  _countElapsed = 0;
+  _counting = true;
+}
+
+void FortuneWheelManager::stepCount(float dt) {
+  if (!_counting) return;
+  _countElapsed += dt;
+  if (_countElapsed >= kCoinCountSeconds) {
+    _counting = false;
     _previousCoinsAmount = _currentCoinsAmount;
+    if (CurrentCoinsText) CurrentCoinsText->setText(std::to_string(_currentCoinsAmount));
     return;
   }
-  engine::Tweens::instance().killTarget(this);
-  float from = static_cast<float>(_previousCoinsAmount), to = static_cast<float>(_currentCoinsAmount);
-  engine::Tweens::instance()
-      .value(this, lifeToken(), from, to, kCoinCountSeconds,
-             [this](float v) { CurrentCoinsText->setText(std::to_string(static_cast<int>(std::lround(v)))); })
-      .setEase(engine::Ease::Linear)
-      .onComplete([this] {
-        _previousCoinsAmount = _currentCoinsAmount;
-        CurrentCoinsText->setText(std::to_string(_currentCoinsAmount));
-      });
+  float f = _countElapsed / static_cast<float>(kCoinCountSeconds);
+  int shown = static_cast<int>(std::lround(_previousCoinsAmount + (_currentCoinsAmount - _previousCoinsAmount) * f));
+  if (CurrentCoinsText) CurrentCoinsText->setText(std::to_string(shown));
 }
 
 void FortuneWheelManager::ShowPanel() {

@@ -85,6 +85,7 @@ class FortuneWheelManager : public engine::Component {
   void refreshCountdown();
   void showDelta(const char* sign, int amount);
   void countCoins();
+  void stepCount(float dt);
   int64_t storedLastFreeTurn() const;
 
   bool _isStarted = false;
@@ -95,6 +96,8 @@ class FortuneWheelManager : public engine::Component {
   int64_t _nextFreeTurnTime = 0;
   bool _isFreeTurnAvailable = false;
   int _finalSector = 0;
+  bool _counting = false;
+  float _countElapsed = 0;
 };
 
 }  // namespace hearts

@@ -122,8 +122,11 @@ void modeCard(IntroSceneEx* ex, Node* parent, const char* name, float x, LKeys t
   Color face = featured ? UIPalette::cream : UIPalette::feltDeep.withAlpha(0.88f);
   Node* card = UIBuild::card(parent, name, centre({x, 30}, {340, 300}), face, 28);
   const char* ink = featured ? "text.label" : "text.labelLight";
-  UIBuild::keyText(card, "Title", at({0.5f, 0}, {0, 42}, {300, 44}), title, featured ? "text.heading" : "text.labelLight");
-  if (!featured) UIBuild::node(card, "Gap", at({0.5f, 0}, {0, 0}, {1, 1}));
+  engine::Label* heading = UIBuild::keyText(card, "Title", at({0.5f, 0}, {0, 42}, {300, 44}), title, "text.labelLight");
+  if (featured) {
+    heading->node()->getComponent<UIText>()->style = nullptr;
+    heading->setColor(UIPalette::ink);
+  }
   UIBuild::panel(card, "Rule", at({0.5f, 0}, {0, 72}, {120, 3}), UIPalette::gold, 1);
   Node* betRow = UIBuild::panel(card, "BetRow", at({0.5f, 0}, {0, 112}, {280, 48}), featured ? UIPalette::creamDim : UIPalette::felt, 16);
   UIBuild::keyText(betRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::BET, ink, HAlign::Left);
@@ -395,7 +398,7 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
     auto* l = UIBuild::text(label, "Value", RectTransform::stretch(), "", "text.heading");
     l->node()->getComponent<UIText>()->style = nullptr;
     l->setSize(30);
-    bool light = i % 4 == 1 || i % 4 == 3;  // cream and gold sectors take dark text
+    bool light = (n - 1 - i) % 2 == 1;  // the cream and gold sectors of the art take dark text
     l->setColor(light ? UIPalette::ink : UIPalette::cream);
     l->setShadow(UIPalette::shadow, {0, 2});
     wheel->Sectors[static_cast<size_t>(i)].ValueTextObject = l;
@@ -418,6 +421,9 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
   Node* timer = UIBuild::panel(side, "NextTurn", at({0.5f, 0}, {0, 200}, {300, 96}), UIPalette::creamDim, 22);
   UIBuild::keyText(timer, "Caption", at({0.5f, 0}, {0, 26}, {280, 34}), LKeys::NEXTFREETURN, "text.label");
   wheel->NextFreeTurnTimerText = UIBuild::text(timer, "Time", at({0.5f, 0}, {0, 66}, {280, 44}), "", "text.heading");
+  wheel->NextFreeTurnTimerText->node()->getComponent<UIText>()->style = nullptr;
+  wheel->NextFreeTurnTimerText->setColor(UIPalette::red);
+  wheel->NextFreeTurnTimerText->setSize(30);
   wheel->NextTurnTimerWrapper = timer;
   wheel->FreeTurnButton = UIBuild::button(side, "FreeTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", LKeys::GET,
                                           [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");

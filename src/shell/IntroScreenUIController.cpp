@@ -16,6 +16,7 @@
 #include "shell/AdvertState.h"
 #include "shell/GameManager.h"
 #include "shell/GuestName.h"
+#include "shell/IntroSceneEx.h"
 #include "shell/LaunchRules.h"
 #include "shell/LevelBar.h"
 #include "shell/VersionGate.h"
@@ -163,13 +164,15 @@ void IntroScreenUIController::buildAvatarList(engine::Node* parent, std::vector<
     item->setRect(tmpl->rect());
     item->rect().anchoredPosition = {tmpl->rect().anchoredPosition.x + step * static_cast<float>(i), tmpl->rect().anchoredPosition.y};
     auto* bgPanel = item->addComponent<engine::Panel>(guestAvatarDeselectedColor, tmpl->rect().sizeDelta.x / 2);
-    bgPanel->raycastTarget = true;
+    bgPanel->raycastTarget = false;
     engine::Node* pic = item->createChild("Picture");
     engine::RectTransform pr = engine::RectTransform::stretch();
     pr.setOffsets({7, 7}, {-7, -7});
     pic->setRect(pr);
     auto* sprite = pic->addComponent<engine::Sprite>(AvatarPicture(static_cast<int>(i)));
-    auto* button = item->addComponent<UIButton>();
+    sprite->raycastTarget = true;
+    // On the picture, so that the press colour never covers the selection colour behind it.
+    auto* button = pic->addComponent<UIButton>();
     button->appearAnimation = false;
     button->SCALETO = {0.92f, 0.92f};
     int index = static_cast<int>(i);
@@ -252,6 +255,10 @@ void IntroScreenUIController::ContinueToMainMenu() {
     SetRewardVideoAnimation(AdvertState::rewardVideoReady());
   });
   applyButtonVisibility();
+  if (sceneEx) {
+    sceneEx->updateBetAmounts();
+    sceneEx->updateNumOfPlayers();
+  }
   if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(MenuName(PlayerProfile::playerName()));
   shownCoins_ = static_cast<float>(PlayerProfile::totalCoins());
   if (mainMenuCoinsLabel) mainMenuCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));

@@ -16,6 +16,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "promo/AdsManager.h"
+#include "shell/GameManager.h"
 #include "shell/IntroScene.h"
 #include "shell/IntroScreenUIController.h"
 #include "support/SoundManager.h"
@@ -53,6 +54,10 @@ class IntroSceneTest : public EngineFixture {
     resetUi(dir / "prefs.txt");
     SoundSettings::setMusicEnabled(true);
     SoundSettings::setSfxEnabled(true);
+    // A returning guest: the splash runs straight into the menu.
+    engine::Preferences::instance().setInt("isLoggedIn", 1);
+    engine::Preferences::instance().setInt("coins", 1000);
+    GameManager::reset();
     registerIntroScene();
     registerHudScene();
     ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
@@ -94,7 +99,7 @@ TEST_F(IntroSceneTest, TheSplashRunsIntoTheMainMenu) {
 
 TEST_F(IntroSceneTest, PlayOfflineWithoutATableSceneShowsAToast) {
   toMenu();
-  tap(find("Canvas/MainMenuScreen/PlayOffline"));
+  tap(find("Canvas/MainMenuScreen/OfflineCard/Play"));
   run(0.1);
   Dialog* box = DialogBox::mInst()->messageBox();
   EXPECT_TRUE(box->showingToast());
@@ -105,7 +110,7 @@ TEST_F(IntroSceneTest, PlayOfflineLoadsTheTableAndItsHud) {
   bool built = false;
   engine::Scenes::registerScene("GameScene", [&](engine::Node&) { built = true; });
   toMenu();
-  tap(find("Canvas/MainMenuScreen/PlayOffline"));
+  tap(find("Canvas/MainMenuScreen/OfflineCard/Play"));
   frames(2);
   EXPECT_TRUE(built);
   EXPECT_EQ(engine::Scenes::active(), "GameScene");
