@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/App.h"
+#include "engine/Platform.h"
 #include "engine/Scenes.h"
+#include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
 
@@ -22,10 +24,14 @@ bool Autoplay::start(int games, int players, const std::string& logPath) {
     }
   }
   GameScene::autoplay = true;
+  // Offline games on this device's profile: no service is asked for anything.
+  engine::Platform::setForceOffline(true);
   GameScene::observer = this;
   GameConsts::PLAY_MODE = PlayMode::Offline;
   GameConsts::PLAY_TYPE = PlayType::New;
   GameConsts::NUM_OF_PLAYERS = players;
+  // Each game is played for the offline stake on this profile, as a player's would be.
+  GameConsts::getMinimumCoinsReqToPlay(PlayMode::Offline);
   over_ = GameScene::onGameOver().subscribe([this] { nextGame(); });
   return true;
 }
@@ -75,13 +81,22 @@ void Autoplay::onRound(int round, const std::vector<int>& points, const std::vec
 }
 
 void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) {
+  // The coins are known once the pot is paid out, just before the game-over event.
   if (log_)
-    write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals}, {"winners", winners}}.dump());
-  ++finished_;
-  if (log_) std::fflush(log_);
+    pendingGame_ = json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals},
+                        {"winners", winners}, {"stake", GameConsts::PLAYER_BET_AMOUNT}}
+                       .dump();
 }
 
 void Autoplay::nextGame() {
+  if (!pendingGame_.empty()) {
+    json line = json::parse(pendingGame_);
+    line["coins"] = PlayerProfile::totalCoins();
+    write(line.dump());
+    pendingGame_.clear();
+    std::fflush(log_);
+  }
+  ++finished_;
   if (done()) {
     if (auto* app = engine::App::current()) app->requestQuit(0);
     return;

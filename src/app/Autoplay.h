@@ -26,6 +26,7 @@ class Autoplay : public TableObserver {
 
  private:
   void write(const std::string& line);
+  std::string pendingGame_;  // written once the pot is paid out
   void nextGame();
   FILE* log_ = nullptr;
   int games_ = 1, players_ = 4, finished_ = 0;

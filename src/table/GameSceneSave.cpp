@@ -1,15 +1,21 @@
 // Saving an offline game when the table is left, and rebuilding it when it is resumed.
+#include <cstdio>
+#include <set>
+
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Preferences.h"
 #include "game/Card.h"
 #include "game/Deck.h"
 #include "game/GameConsts.h"
+#include "rules/CardCode.h"
 #include "rules/PassCycle.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
 #include "table/hud/GameSceneUIController.h"
 #include "table/Player.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
 
 namespace hearts {
 
@@ -120,9 +126,55 @@ void GameScene::saveGame() {
   }
 }
 
+namespace {
+// Whether the saved record can make a playable table; `why` names the first fault.
+bool savedGameIsPlayable(std::string& why) {
+  int seats = GameConsts::mNumOfPlayers;
+  if (seats != 3 && seats != 4) return why = "seat count " + std::to_string(seats), false;
+  if (GameConsts::mRound < 0) return why = "round " + std::to_string(GameConsts::mRound), false;
+  if (GameConsts::mPassDir < 0) return why = "pass direction", false;
+  int suit = GameConsts::mTrickSuit;
+  if (suit < 0 || suit > 4) return why = "trick suit", false;
+  int turn = GameConsts::mCurTurn;
+  if (turn < -1 || turn >= seats) return why = "turn", false;
+  for (int i = 0; i < seats; ++i)
+    if (kSeats[i].total->get() < 0 || kSeats[i].roundScore->get() < 0 || kSeats[i].roundScore->get() > 26 ||
+        kSeats[i].bet->get() < 0)
+      return why = "scores or stakes of seat " + std::to_string(i), false;
+  if (GameConsts::mIsRoundOver && (GameConsts::mRound == 0 || GameConsts::mIsPassOver)) return true;  // a fresh deal
+  // Mid-round: every seat holds the same number of distinct, real cards.
+  std::set<std::string> seen;
+  size_t count = 0;
+  for (int i = 0; i < seats; ++i) {
+    size_t n = 0;
+    for (const auto& code : GameScene::getCardsFromStr(kSeats[i].cards->get())) {
+      if (code.empty()) continue;
+      if (!rules::CardCode::parse(code)) return why = "card \"" + code + "\"", false;
+      if (!seen.insert(code).second) return why = "card " + code + " twice", false;
+      if (seats == 3 && code == "2,d,") return why = "the two of diamonds at three seats", false;
+      ++n;
+    }
+    if (i == 0) count = n;
+    if (n != count || n == 0 || n > static_cast<size_t>(seats == 4 ? 13 : 17))
+      return why = "hands of unequal or impossible size", false;
+  }
+  return true;
+}
+}  // namespace
+
 void GameScene::onResume() {
+  std::string why;
+  if (!savedGameIsPlayable(why)) {
+    // A damaged record must not become a broken table: say so and deal a new game.
+    std::fprintf(stderr, "hearts: the saved game could not be resumed (%s)\n", why.c_str());
+    GameConsts::mIsResume = false;
+    GameConsts::PLAY_TYPE = PlayType::New;
+    hideProgress();
+    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG));
+    play();
+    return;
+  }
   GameConsts::NUM_OF_PLAYERS = GameConsts::mNumOfPlayers;
-  if (GameConsts::NUM_OF_PLAYERS != 3 && GameConsts::NUM_OF_PLAYERS != 4) GameConsts::NUM_OF_PLAYERS = 4;
   mRound = GameConsts::mRound;
   mIsFirstTrick = GameConsts::mIsFirstTrick;
   mIsHeartBroken = GameConsts::mIsHeartBroken;

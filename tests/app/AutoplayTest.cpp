@@ -1,5 +1,6 @@
 // Plays whole games with the real binary and checks every line of its log against the rules core.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -49,6 +50,7 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
   Trick trick;
   bool broken = false, first = true;
   int expectSeat = -1, passIndex = 0, gamesSeen = 0, roundsInGame = 0;
+  int coins = 1000;  // a fresh profile
   for (const json& e : log) {
     std::string type = e["type"];
     SCOPED_TRACE(e.dump());
@@ -127,6 +129,12 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
       auto winners = Scoring::winners(std::span<const int>(totals.data(), seats));
       ASSERT_EQ(e["winners"].size(), static_cast<size_t>(winners.size()));
       for (int i = 0; i < winners.size(); ++i) ASSERT_EQ(e["winners"][i], winners[i]);
+      // Played for the offline stake: it goes into the pot, and a local win shares the pot out.
+      int stake = e["stake"];
+      ASSERT_EQ(stake, 100);
+      coins -= stake;
+      if (winners.contains(0)) coins += (stake + 100 * (seats - 1)) / winners.size();
+      ASSERT_EQ(e["coins"], coins);
       ++gamesSeen;
       totals = {};
       passIndex = 0;
@@ -141,7 +149,7 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
 class Autoplay : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("hearts-autoplay-" + std::to_string(GetParam()));
+    dir = fs::temp_directory_path() / ("hearts-autoplay-" + std::to_string(GetParam()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -153,10 +161,10 @@ class Autoplay : public ::testing::TestWithParam<int> {
 
 TEST_P(Autoplay, EveryLoggedMoveFollowsTheRulesAndTheSameSeedGivesTheSameLog) {
   int seats = GetParam();
-  std::string args = "--headless --autoplay --games 3 --players " + std::to_string(seats) + " --seed 42 --data-dir " +
-                     (dir / "data").string() + " --log ";
-  ASSERT_EQ(runHearts(args + (dir / "a.jsonl").string()), 0);
-  ASSERT_EQ(runHearts(args + (dir / "b.jsonl").string()), 0);
+  // Two fresh profiles: the coins carry over from game to game within one profile.
+  std::string args = "--headless --autoplay --games 3 --players " + std::to_string(seats) + " --seed 42 --data-dir ";
+  ASSERT_EQ(runHearts(args + (dir / "data-a").string() + " --log " + (dir / "a.jsonl").string()), 0);
+  ASSERT_EQ(runHearts(args + (dir / "data-b").string() + " --log " + (dir / "b.jsonl").string()), 0);
   auto a = readLog(dir / "a.jsonl");
   ASSERT_FALSE(a.empty());
   checkLog(a, seats, 3);

@@ -1,6 +1,7 @@
 // Runs the real `hearts` binary headless and looks at what it drew.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -58,7 +59,8 @@ bool feltGreen(std::array<int, 3> c) { return c[1] > c[0] + 20 && c[1] > c[2] + 
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("hearts-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::temp_directory_path() / ("hearts-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                       "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -14,7 +15,7 @@ class GameConstsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("hearts-consts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+          ("hearts-consts-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::DataFolder::setPath(dir);

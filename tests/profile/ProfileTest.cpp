@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -31,7 +32,8 @@ class ProfileTest : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     dir = std::filesystem::temp_directory_path() /
-          ("hearts-profile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("hearts-profile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::setPath(dir);
     engine::Preferences::instance().reset();

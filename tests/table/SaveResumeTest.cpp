@@ -122,3 +122,41 @@ TEST_F(SaveResume, CardListsRoundTrip) {
   EXPECT_EQ(GameScene::getCardsFromStr(""), (std::vector<std::string>{""}));
 }
 
+// A damaged record never becomes a broken table: the game says so and deals a new one.
+TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"seat count", [] { GameConsts::mNumOfPlayers = 5; }},
+      {"unknown card", [] { GameConsts::mLeftPlayerCards = GameConsts::mLeftPlayerCards.get() + "z,q,:"; }},
+      {"duplicate card",
+       [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
+      {"unequal hands", [] {
+         auto cards = GameScene::getCardsFromStr(GameConsts::mRightPlayerCards);
+         cards.erase(cards.begin());
+         cards.pop_back();
+         GameConsts::mRightPlayerCards = GameScene::getConcatinatedCardStr(cards);
+       }},
+      {"turn out of range", [] { GameConsts::mCurTurn = 7; }},
+      {"round score", [] { GameConsts::mPlayerRoundScore = -4; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEngine();
+    GameConsts::PLAY_TYPE = PlayType::New;
+    table(4, 31, true);
+    ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 2 && game->mTrickList.size() == 1; }, 600));
+    game->saveGame();
+    ASSERT_TRUE(GameConsts::mIsResume);
+    c.damage();
+    root().find("Table")->destroy();
+    frames(1);
+    GameConsts::PLAY_TYPE = PlayType::Resume;
+    table(4, 99, true);
+    ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+    EXPECT_FALSE(GameConsts::mIsResume);
+    EXPECT_EQ(game->mRound, 1) << "a new game";
+    for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
+  }
+}

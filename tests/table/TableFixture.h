@@ -37,7 +37,8 @@ class TableFixture : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     dir = std::filesystem::temp_directory_path() /
-          ("hearts-table-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("hearts-table-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     engine::DataFolder::setPath(dir);
     engine::Preferences::instance().reset();
