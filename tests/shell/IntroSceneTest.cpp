@@ -16,7 +16,9 @@
 #include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "promo/AdsManager.h"
+#include "game/GameConsts.h"
 #include "shell/GameManager.h"
+#include "shell/IntroSceneEx.h"
 #include "shell/IntroScene.h"
 #include "shell/IntroScreenUIController.h"
 #include "support/SoundManager.h"
@@ -58,6 +60,7 @@ class IntroSceneTest : public EngineFixture {
     engine::Preferences::instance().setInt("isLoggedIn", 1);
     engine::Preferences::instance().setInt("coins", 1000);
     GameManager::reset();
+    GameConsts::resetSettings();
     registerIntroScene();
     registerHudScene();
     ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
@@ -172,6 +175,45 @@ TEST_F(IntroSceneTest, BackOnTheMenuClosesAWindowFirstThenOffersToQuit) {
   run(0.7);
   engine::Input::key(engine::Key::Back);  // cancels the question
   EXPECT_FALSE(DialogBox::mInst()->messageBox()->callback);
+}
+
+TEST_F(IntroSceneTest, ASavedGameIsOfferedAndYesResumesWhileBackStartsNew) {
+  int built = 0;
+  engine::Scenes::registerScene("GameScene", [&](engine::Node&) { ++built; });
+  GameConsts::mIsResume = true;
+  toMenu();
+  controller->sceneEx->loadGameSceneEx(static_cast<int>(PlayMode::Offline));
+  ASSERT_TRUE(DialogBox::showingDialog());
+  run(0.7);
+  DialogBox::mInst()->messageBox()->OnButtonYes();
+  run(0.8);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::Resume);
+}
+
+TEST_F(IntroSceneTest, BackOnTheResumeQuestionStartsANewGame) {
+  int built = 0;
+  engine::Scenes::registerScene("GameScene", [&](engine::Node&) { ++built; });
+  GameConsts::mIsResume = true;
+  GameConsts::PLAY_TYPE = PlayType::Resume;
+  toMenu();
+  controller->sceneEx->loadGameSceneEx(static_cast<int>(PlayMode::Offline));
+  run(0.7);
+  engine::Input::key(engine::Key::Back);
+  run(0.8);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::New);
+}
+
+TEST_F(IntroSceneTest, OfflineBuildHidesBackendButtonsAndOnlinePlayEndsAtANotice) {
+  toMenu();
+  EXPECT_FALSE(controller->leaderboardButton->activeSelf());
+  EXPECT_FALSE(controller->shareButton->activeSelf());
+  EXPECT_FALSE(controller->storeButton->activeSelf());
+  controller->sceneEx->onPlayOnlineTap();
+  EXPECT_TRUE(DialogBox::showingDialog());
+  frames(2);
+  EXPECT_EQ(engine::Scenes::active(), "IntroScene");
 }
 
 // --- screenshots through the software renderer
