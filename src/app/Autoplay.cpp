@@ -5,6 +5,7 @@
 #include "engine/App.h"
 #include "engine/Platform.h"
 #include "engine/Scenes.h"
+#include "engine/Scheduler.h"
 #include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
@@ -98,7 +99,10 @@ void Autoplay::nextGame() {
   }
   ++finished_;
   if (done()) {
-    if (auto* app = engine::App::current()) app->requestQuit(0);
+    // The last result screen stays up a moment (screenshots of it), then the run ends.
+    engine::Scheduler::instance().invoke(this, life_, "quit", kLastResultSeconds, [] {
+      if (auto* app = engine::App::current()) app->requestQuit(0);
+    });
     return;
   }
   // A new game reloads the table, as the result screen's new-game button does.

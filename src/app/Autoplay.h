@@ -2,6 +2,7 @@
 // Whole offline games played by the computer at every seat through the real table, with an
 // optional log of one JSON object per line for every deal, pass, card, trick, round and game.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/Event.h"
@@ -27,6 +28,8 @@ class Autoplay : public TableObserver {
  private:
   void write(const std::string& line);
   std::string pendingGame_;  // written once the pot is paid out
+  static constexpr double kLastResultSeconds = 3.0;
+  std::shared_ptr<char> life_ = std::make_shared<char>(0);
   void nextGame();
   FILE* log_ = nullptr;
   int games_ = 1, players_ = 4, finished_ = 0;

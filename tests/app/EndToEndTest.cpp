@@ -83,7 +83,8 @@ double backBlue(const Image& img, int x0, int y0, int w, int h) {
 }
 
 // From the menu to the table: the big play button.
-const char* kToTable = "wait 4\ntap 640 350\n";  // after the splash
+// A first run: English, a guest name, then the offline table's Play.
+const char* kToTable = "wait 4.5\ntap 420 394\nwait 1.5\ntap 640 434\ntype Tester\ntap 640 564\nwait 1.5\ntap 710 494\n";
 
 TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
   fs::path shot = dir / "table.png";
