@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "engine/Scenes.h"
 #include "engine/Scheduler.h"
+#include "engine/Time.h"
 #include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
@@ -99,10 +100,13 @@ void Autoplay::nextGame() {
   }
   ++finished_;
   if (done()) {
-    // The last result screen stays up a moment (screenshots of it), then the run ends.
-    engine::Scheduler::instance().invoke(this, life_, "quit", kLastResultSeconds, [] {
-      if (auto* app = engine::App::current()) app->requestQuit(0);
-    });
+    // The last result screen stays up for a moment of real time (screenshots of it), then the run ends.
+    std::fprintf(stderr, "hearts: autoplay finished %d games at %.1f game seconds\n", finished_, engine::Time::time());
+    engine::Scheduler::instance().invoke(
+        this, life_, "quit", kLastResultSeconds, [] {
+          if (auto* app = engine::App::current()) app->requestQuit(0);
+        },
+        true);
     return;
   }
   // A new game reloads the table, as the result screen's new-game button does.

@@ -28,7 +28,7 @@ class Autoplay : public TableObserver {
  private:
   void write(const std::string& line);
   std::string pendingGame_;  // written once the pot is paid out
-  static constexpr double kLastResultSeconds = 3.0;
+  static constexpr double kLastResultSeconds = 0.5;  // real seconds
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
   void nextGame();
   FILE* log_ = nullptr;
