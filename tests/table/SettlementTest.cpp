@@ -20,6 +20,7 @@ TEST_F(TableFixture, TheStakeGoesInAtTheFirstDealAndTheWinnersShareThePot) {
     frames(1);
     PlayerPreference::setCoins(1000);
     PlayerPreference::setGamesPlayed(0);
+    int xpBefore = PlayerProfile::playerXP();
     GameConsts::PLAYER_BET_AMOUNT = c.stake;
     GameConsts::PLAY_TYPE = PlayType::New;
     table(c.seats, c.seed, true);
@@ -27,7 +28,7 @@ TEST_F(TableFixture, TheStakeGoesInAtTheFirstDealAndTheWinnersShareThePot) {
     EXPECT_EQ(PlayerProfile::totalCoins(), 1000 - c.stake);
     EXPECT_EQ(game->getCollectiveBetAmount(), c.stake + 100 * (c.seats - 1));
     EXPECT_EQ(PlayerProfile::gamesPlayed(), 1) << "a new game counts as played two seconds in";
-    EXPECT_EQ(PlayerProfile::playerXP() % 100, 0);
+    EXPECT_EQ(PlayerProfile::playerXP(), xpBefore + 100) << "a game played is worth 100 XP";
     bool over = false;
     auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
     Time::setTimeScale(50);
