@@ -11,7 +11,9 @@
 #include "engine/Tween.h"
 #include "game/Card.h"
 #include "game/Deck.h"
+#include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "ui/GameSkinData.h"
 #include "support/SoundManager.h"
 #include "table/CardManager.h"
 #include "table/PhotonManager.h"
@@ -99,6 +101,7 @@ void GameScene::play() {
 }
 
 void GameScene::initPlayers(bool isResume) {
+  if (GameConsts::guestAvatarNames.empty()) GameConsts::guestAvatarNames = GameSkinData::currentGameData().guestAvatars;
   mPlayersOwned.clear();
   mPlayers.clear();
   auto mNames = GameConsts::maleNames;
@@ -124,6 +127,7 @@ void GameScene::initPlayers(bool isResume) {
     mPlayersOwned.push_back(std::move(p));
   }
   mPlayers[0]->mName = PlayerProfile::playerName();
+  mPlayers[0]->mGuestProfID = PlayerPreference::avatarIndex();
   if (isResume) {
     const PrefInt* bets[] = {&GameConsts::mPlayerBet, &GameConsts::mLeftPlayerBet, &GameConsts::mTopPlayerBet,
                              &GameConsts::mRightPlayerBet};

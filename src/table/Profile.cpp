@@ -3,6 +3,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "ui/GameSkinData.h"
 
 namespace hearts {
 
@@ -37,6 +38,9 @@ Profile* Profile::build(Node* parent, const std::string& name, Vec2 pos) {
   p->mAvatar->addComponent<Panel>(kAvatarColors[0], 32, Vec2{64, 64});
   p->mInitial = p->mAvatar->addComponent<Label>("", 30, Color::white(), true);
   p->mInitial->setBox({64, 64});
+  Node* picture = p->mAvatar->createChild("Picture");
+  picture->addComponent<Sprite>("", Vec2{66, 66});
+  picture->setActive(false);
 
   Node* badge = root->createChild("Bet");
   badge->setLocalPosition({46, -30});
@@ -57,6 +61,13 @@ void Profile::show(const std::string& name, int picture, int bet, bool /*local*/
   name_ = name;
   mName->setText(name);
   mInitial->setText(name.empty() ? "?" : name.substr(0, 1));
+  // The guest avatar at that position of the skin's list; without one, the initial on a colour.
+  const auto& avatars = GameSkinData::currentGameData().guestAvatars;
+  bool drawn = picture >= 0 && static_cast<size_t>(picture) < avatars.size();
+  Node* pic = mAvatar->find("Picture");
+  if (drawn) pic->getComponent<Sprite>()->setPicture("avatars/" + avatars[static_cast<size_t>(picture)] + ".png");
+  pic->setActive(drawn);
+  mInitial->setEnabled(!drawn);
   // Until avatar pictures arrive, a colour per name keeps the seats apart.
   size_t i = static_cast<size_t>(picture < 0 ? 0 : picture);
   for (char ch : name) i = i * 31 + static_cast<unsigned char>(ch);
