@@ -1,5 +1,7 @@
 #include "engine/Platform.h"
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -253,6 +256,21 @@ bool Platform::openUrl(const std::string& url) {
 
 std::string Platform::lastOpenedUrl() { return lastUrl; }
 
+namespace {
+std::string& copiedText() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+void Platform::copyToClipboard(const std::string& text) {
+  copiedText() = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
+    std::fprintf(stderr, "hearts: the clipboard is not available: %s\n", SDL_GetError());
+}
+
+std::string Platform::lastCopiedText() { return copiedText(); }
+
 void Platform::setHeadless(bool value) { headless = value; }
 
 void Platform::reset() {
@@ -260,6 +278,7 @@ void Platform::reset() {
   forceOffline = false;
   headless = false;
   lastUrl.clear();
+  copiedText().clear();
   cachedId.clear();
   cachedIdFolder.clear();
 }

@@ -22,6 +22,10 @@ class Platform {
   // accept the address and remember it.
   static bool openUrl(const std::string& url);
   static std::string lastOpenedUrl();
+  // The desktop's share sheet: the text goes to the clipboard when there is a display, and is kept
+  // as the last shared text either way (headless runs and tests read it back).
+  static void copyToClipboard(const std::string& text);
+  static std::string lastCopiedText();
   static void setHeadless(bool headless);
 
   // True when `url` is an address openUrl() would hand on.

@@ -1,7 +1,5 @@
 // The main-menu half of IntroScreenUIController: player panel, profile window and editor,
 // settings, the windows the menu opens, sharing, logout and the back key.
-#include <SDL.h>
-
 #include <cmath>
 
 #include "backend/PlayerLevels.h"
@@ -274,7 +272,7 @@ void IntroScreenUIController::ShareOnFacebook() {
   if (!CheckIfConnectedToInternet(true)) return;
   // The desktop's share sheet is the clipboard, with a toast saying so.
   lastSharedText = ShareText();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(lastSharedText.c_str());
+  engine::Platform::copyToClipboard(lastSharedText);
   DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::SHARE) + ": " + Game::GetLocTxt(LKeys::SUCCESS), 2.0);
 }
 

@@ -153,3 +153,11 @@ TEST_F(PlatformTest, OpenUrlReportsAMissingOpener) {
 }
 
 }  // namespace
+
+TEST(PlatformClipboard, SharedTextIsKeptWithOrWithoutADisplay) {
+  engine::Platform::reset();
+  engine::Platform::copyToClipboard("Room code 4821");
+  EXPECT_EQ(engine::Platform::lastCopiedText(), "Room code 4821");
+  engine::Platform::reset();
+  EXPECT_EQ(engine::Platform::lastCopiedText(), "");
+}
