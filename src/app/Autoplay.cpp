@@ -83,19 +83,16 @@ void Autoplay::onRound(int round, const std::vector<int>& points, const std::vec
 }
 
 void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) {
-  // The coins are known once the pot is paid out, just before the game-over event.
-  if (log_)
-    pendingGame_ = json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", rounds}, {"totals", totals},
-                        {"winners", winners}, {"stake", GameConsts::PLAYER_BET_AMOUNT}}
-                       .dump();
+  if (log_) pendingGame_ = PendingGame{rounds, totals, winners};
 }
 
 void Autoplay::nextGame() {
-  if (!pendingGame_.empty()) {
-    json line = json::parse(pendingGame_);
-    line["coins"] = PlayerProfile::totalCoins();
-    write(line.dump());
-    pendingGame_.clear();
+  if (pendingGame_) {
+    write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", pendingGame_->rounds},
+               {"totals", pendingGame_->totals}, {"winners", pendingGame_->winners},
+               {"stake", GameConsts::PLAYER_BET_AMOUNT}, {"coins", PlayerProfile::totalCoins()}}
+              .dump());
+    pendingGame_.reset();
     std::fflush(log_);
   }
   ++finished_;

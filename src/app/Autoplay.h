@@ -3,6 +3,8 @@
 // optional log of one JSON object per line for every deal, pass, card, trick, round and game.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/Event.h"
@@ -27,7 +29,12 @@ class Autoplay : public TableObserver {
 
  private:
   void write(const std::string& line);
-  std::string pendingGame_;  // written once the pot is paid out
+  // The game line waits for the pay-out, which comes just before the game-over event.
+  struct PendingGame {
+    int rounds;
+    std::vector<int> totals, winners;
+  };
+  std::optional<PendingGame> pendingGame_;
   static constexpr double kLastResultSeconds = 0.5;  // real seconds
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
   void nextGame();

@@ -174,10 +174,10 @@ void Tweens::completeAll() {
   if (--depth_ == 0) sweep();
 }
 
-void Tweens::killTarget(const void* target, bool complete) {
+void Tweens::kill(const std::function<bool(const Tween&)>& which, bool complete) {
   for (size_t i = 0; i < tweens_.size(); ++i) {
     Tween* t = tweens_[i].get();
-    if (t->target_ != target || t->dead_) continue;
+    if (t->dead_ || !which(*t)) continue;
     if (complete)
       t->complete();
     else
@@ -186,16 +186,12 @@ void Tweens::killTarget(const void* target, bool complete) {
   if (depth_ == 0) sweep();
 }
 
+void Tweens::killTarget(const void* target, bool complete) {
+  kill([target](const Tween& t) { return t.target_ == target; }, complete);
+}
+
 void Tweens::killId(const std::string& id, bool complete) {
-  for (size_t i = 0; i < tweens_.size(); ++i) {
-    Tween* t = tweens_[i].get();
-    if (t->id_ != id || t->dead_) continue;
-    if (complete)
-      t->complete();
-    else
-      t->dead_ = true;
-  }
-  if (depth_ == 0) sweep();
+  kill([&id](const Tween& t) { return t.id_ == id; }, complete);
 }
 
 bool Tweens::isTweening(const void* target) const {

@@ -96,6 +96,7 @@ class Tweens {
 
  private:
   Tween& node(Node* n, int prop, Vec3 to, double duration);
+  void kill(const std::function<bool(const Tween&)>& which, bool complete);
   void sweep();
   std::vector<std::unique_ptr<Tween>> tweens_;
   int depth_ = 0;

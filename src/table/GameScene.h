@@ -113,6 +113,8 @@ class GameScene : public engine::Component {
 
   // --- passing
   int getPassDirection();
+  // This round's direction, read without moving the cycle index.
+  int passDirectionOfRound() const;
   std::string getPassDirText() const;
   int getPassPlayer(int seat, int direction) const;
   void openPassPhase();

@@ -15,10 +15,13 @@ namespace hearts {
 
 int GameScene::getPassDirection() { return rules::PassCycle::getPassDirection(mPassDirection, static_cast<int>(mPlayers.size())); }
 
-std::string GameScene::getPassDirText() const {
+int GameScene::passDirectionOfRound() const {
   int index = mPassDirection;
-  int d = rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size()));
-  switch (d) {
+  return rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size()));
+}
+
+std::string GameScene::getPassDirText() const {
+  switch (passDirectionOfRound()) {
     case 1: return "LEFT";
     case 2: return "TOP";
     case 3: return "RIGHT";
@@ -85,8 +88,7 @@ void GameScene::onPass() {
   }
   std::vector<std::string> codes;
   for (Card* c : mPassCards) codes.push_back(c->mCardStr);
-  int index = mPassDirection;
-  int d = rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size()));
+  int d = passDirectionOfRound();
   me->mIsPassOver = true;
   Player* receiver = d > 0 && d < static_cast<int>(mPlayers.size()) ? mPlayers[d] : nullptr;
   if (receiver && mPhotonMgr) mPhotonMgr->onPassCards(me->mID, receiver->mID, codes);
@@ -130,8 +132,7 @@ void GameScene::onPassNotification(int from, int to, const std::vector<std::stri
     if (observer) {
       std::vector<PassRecord> passes;
       for (const auto& r : mPassMap) passes.push_back({playerById(r.mFromPlayerId)->mSeatID, playerById(r.mToPlayerId)->mSeatID, r.mCardsStr});
-      int index = mPassDirection;
-      observer->onPass(mRound, rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size())), passes);
+      observer->onPass(mRound, passDirectionOfRound(), passes);
     }
     mCardsManager->passCardsAmongPlayers(mPassMap);
   }

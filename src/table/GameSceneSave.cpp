@@ -9,7 +9,6 @@
 #include "game/Deck.h"
 #include "game/GameConsts.h"
 #include "rules/CardCode.h"
-#include "rules/PassCycle.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
 #include "table/hud/GameSceneUIController.h"
@@ -224,8 +223,7 @@ void GameScene::onResumeComplete() {
     setTurn(turn);
     return;
   }
-  int index = mPassDirection;
-  if (rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size())) != 0) {
+  if (passDirectionOfRound() != 0) {
     for (auto* p : mPlayers) p->mIsPassOver = false;
     mIsTimeout = false;
     mIsPassed = false;

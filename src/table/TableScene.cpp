@@ -13,8 +13,9 @@
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
-#include "table/TableButton.h"
 #include "table/TableTimings.h"
+#include "ui/UIBuild.h"
+#include "ui/UIButton.h"
 
 namespace hearts {
 
@@ -167,7 +168,9 @@ GameScene* buildTable(Node& sceneRoot) {
   game->mPassComponent = pass;
   game->mPassText = label(pass, "PassText", {640, 246}, {700, 40}, "", 24, Color::rgba8(255, 244, 214), true);
   game->mPassText->setShadow(Color(0, 0, 0, 0.5f));
-  game->mPassButton = TableButton::build(pass, "PassButton", "Pass", {640, 500}, {180, 54}, [game] { game->onPass(); })->node();
+  game->mPassButton = UIBuild::button(pass, "PassButton", RectTransform::fixed({0, 0}, {640, 500}, {180, 54}),
+                                      "button.primary", LKeys::PASS, [game] { game->onPass(); })
+                          ->node();
   game->mPassButton->setActive(false);
   pass->setActive(false);
 
