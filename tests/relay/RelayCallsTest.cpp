@@ -88,8 +88,12 @@ TEST_F(RelayCallsTest, CallsArriveInSendingOrderPerSender) {
 TEST_F(RelayCallsTest, KeptCallsReachLateJoinersInOrderAndVanishWithTheirSender) {
   TestClient& a = enter("room");
   TestClient& b = enter("room");
+  // The room keeps calls in the order it received them; between two senders that order is only
+  // fixed once the first call has gone through, so wait for each to reach the other seat.
   ASSERT_TRUE(a.client.call("onPublishBetAmount", CallTarget::OthersBuffered, {int32_t(100), int32_t(1)}));
+  ASSERT_TRUE(pumpAll([&] { return b.calls.size() == 1; }));
   ASSERT_TRUE(b.client.call("onPublishBetAmount", CallTarget::OthersBuffered, {int32_t(250), int32_t(2)}));
+  ASSERT_TRUE(pumpAll([&] { return a.calls.size() == 1; }));
   ASSERT_TRUE(a.client.call("onProfileInfoUpdate", CallTarget::OthersBuffered, {int32_t(1), std::string("Ann")}));
   ASSERT_TRUE(a.client.call("notKept", CallTarget::Others, {}));
   settle();
