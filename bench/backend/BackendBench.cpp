@@ -5,14 +5,18 @@
 //    players, through the service library's call path without HTTP.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <memory>
+#include <optional>
 #include <random>
+#include <sstream>
 
 #include "ApiCaller.h"
 #include "BackendProcess.h"
@@ -34,6 +38,34 @@ void pinTo(int core) {
   CPU_SET(core, &set);
   sched_setaffinity(0, sizeof set, &set);
 }
+
+// CPU seconds the process has used (all threads, user and system), from /proc/PID/stat.
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(text.substr(at + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;  // state .. cmajflt
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The machine is shared: the wall-clock rate moves with whatever else runs on the service's core, so
+// the service's own CPU time per call is reported beside it (calls per CPU second = the rate on a
+// core of its own).
+struct ServiceCpu {
+  pid_t pid;
+  double start;
+  explicit ServiceCpu(pid_t p) : pid(p), start(cpuSeconds(p)) {}
+  void report(benchmark::State& state) const {
+    double used = cpuSeconds(pid) - start;
+    double calls = static_cast<double>(state.iterations()) * state.threads();
+    if (used > 0) state.counters["per_service_cpu_s"] = calls / used;
+  }
+};
 
 std::string benchConfig(const TempDir& dir) {
   auto config = json::parse(R"({"titleId":"HEARTS","virtualCurrencies":[{"code":"CN","initialDeposit":1000}],
@@ -82,6 +114,8 @@ void BM_GuestLogins(benchmark::State& state) {
   Service* s = service(state.range(0) == 1);
   if (!s) return state.SkipWithError("PostgreSQL is not available");
   ApiCaller api(s->process->port());
+  std::optional<ServiceCpu> cpu;
+  if (state.thread_index() == 0) cpu.emplace(s->process->pid());
   for (auto _ : state) {
     // Half new accounts, half returning ones, as a day of players would be.
     int n = nextDevice++;
@@ -91,6 +125,7 @@ void BM_GuestLogins(benchmark::State& state) {
     if (!r.ok()) state.SkipWithError("login failed");
   }
   state.SetItemsProcessed(state.iterations());
+  if (cpu) cpu->report(state);
 }
 BENCHMARK(BM_GuestLogins)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
 
@@ -101,11 +136,14 @@ void BM_UserDataWrites(benchmark::State& state) {
   ApiCaller api(s->process->port());
   std::string ticket = api.login("writer-" + std::to_string(nextDevice++))["SessionTicket"];
   int i = 0;
+  std::optional<ServiceCpu> cpu;
+  if (state.thread_index() == 0) cpu.emplace(s->process->pid());
   for (auto _ : state) {
     Reply r = api.call("UpdateUserData", {{"Data", {{"playerXP", std::to_string(++i)}}}}, ticket);
     if (!r.ok()) state.SkipWithError("write failed");
   }
   state.SetItemsProcessed(state.iterations());
+  if (cpu) cpu->report(state);
 }
 BENCHMARK(BM_UserDataWrites)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
 

@@ -12,6 +12,23 @@ namespace backend {
 
 using nlohmann::json;
 
+namespace {
+
+bool asksFor(const json& request, const char* key) {
+  auto it = request.find(key);
+  return it != request.end() && it->is_boolean() && it->get<bool>();
+}
+
+// What the payload will need from the store, so that the login's transaction reads it.
+LoginReads readsFor(const json& body) {
+  auto info = body.find("InfoRequestParameters");
+  if (info == body.end() || !info->is_object()) return {};
+  return {asksFor(*info, "GetUserVirtualCurrency"), asksFor(*info, "GetUserData"),
+          asksFor(*info, "GetPlayerStatistics"), asksFor(*info, "GetTitleData")};
+}
+
+}  // namespace
+
 LoginCalls::LoginCalls(ServiceContext& context)
     : ctx_(context), identityLimiter_(context.config.limits.loginsPerIdentity) {}
 
@@ -44,7 +61,7 @@ json LoginCalls::loginWithCustomId(const json& body, Caller& caller) {
   SessionRecord session;
   std::string ticket = newTicket(session);
   auto login = ctx_.store.loginWithCustomId(customId, create, ctx_.config.newAccount(), Tokens::sha256Hex(ticket),
-                                            session, ctx_.now());
+                                            session, readsFor(body), ctx_.now());
   if (!login) throw ApiError(ApiError::AccountNotFound, "User not found");
   if (login->player.banned) throw ApiError(ApiError::AccountBanned, "The account is banned");
   housekeeping();
@@ -65,7 +82,7 @@ json LoginCalls::loginWithFacebook(const json& body, Caller& caller) {
   std::string ticket = newTicket(session);
   FacebookLogin fb{identity->id, identity->name, json(identity->friends).dump()};
   auto login = ctx_.store.loginWithFacebook(fb, create, ctx_.config.newAccount(), Tokens::sha256Hex(ticket), session,
-                                            ctx_.now());
+                                            readsFor(body), ctx_.now());
   if (!login) throw ApiError(ApiError::AccountNotFound, "User not found");
   if (login->player.banned) throw ApiError(ApiError::AccountBanned, "The account is banned");
   housekeeping();
@@ -108,10 +125,7 @@ json LoginCalls::result(const LoginRecord& login, const std::string& ticket, con
 }
 
 json LoginCalls::payload(const LoginRecord& login, const json& request) {
-  auto wants = [&](const char* key) {
-    auto it = request.find(key);
-    return it != request.end() && it->is_boolean() && it->get<bool>();
-  };
+  auto wants = [&](const char* key) { return asksFor(request, key); };
   auto keyFilter = [&](const char* key) -> std::optional<std::set<std::string>> {
     auto it = request.find(key);
     if (it == request.end() || it->is_null()) return std::nullopt;
@@ -133,7 +147,7 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
   }
   if (wants("GetUserVirtualCurrency")) {
     json balances = json::object();
-    for (const auto& [code, amount] : ctx_.store.balances(p.id)) balances[code] = amount;
+    for (const auto& [code, amount] : login.balances) balances[code] = amount;
     for (const auto& c : ctx_.config.currencies)
       if (!balances.contains(c.code)) balances[c.code] = 0;
     out["UserVirtualCurrency"] = balances;
@@ -149,15 +163,15 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
   if (wants("GetTitleData")) {
     auto filter = keyFilter("TitleDataKeys");
     json data = json::object();
-    for (const auto& [key, value] : ctx_.store.titleData())
+    for (const auto& [key, value] : login.titleData)
       if (!filter || filter->count(key)) data[key] = value;
     out["TitleData"] = data;
   }
   if (wants("GetUserData")) {
     auto filter = keyFilter("UserDataKeys");
     std::vector<UserDataRecord> rows;
-    for (auto& r : ctx_.store.userData(p.id))
-      if (!filter || filter->count(r.key)) rows.push_back(std::move(r));
+    for (const auto& r : login.userData)
+      if (!filter || filter->count(r.key)) rows.push_back(r);
     out["UserData"] = PlayerJson::userData(rows);
     out["UserDataVersion"] = p.dataVersion;
   }
@@ -165,7 +179,7 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
     auto filter = keyFilter("PlayerStatisticNames");
     json stats = json::array();
     int64_t now = ctx_.now();
-    for (const auto& s : ctx_.store.playerStatistics(p.id)) {
+    for (const auto& s : login.statistics) {
       const StatisticConfig* config = ctx_.config.statistic(s.name);
       if (!config || config->versionAt(now) != s.version) continue;
       if (filter && !filter->count(s.name)) continue;

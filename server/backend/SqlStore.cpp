@@ -73,6 +73,38 @@ const char* aggregateExpression(Aggregation a) {
   return "excluded.stat_value";
 }
 
+// The reads that serve both their own calls and the login payload.
+std::vector<UserDataRecord> userDataOf(SqlConnection& c, int64_t playerId) {
+  SqlRows rows = c.run(
+      "SELECT data_key, data_value, is_public, updated FROM user_data WHERE player_id = ? ORDER BY data_key",
+      {playerId});
+  std::vector<UserDataRecord> out;
+  for (size_t r = 0; r < rows.size(); ++r)
+    out.push_back({rows.text(r, 0), rows.text(r, 1), rows.integer(r, 2) != 0, rows.integer(r, 3)});
+  return out;
+}
+
+std::map<std::string, int64_t> balancesOf(SqlConnection& c, int64_t playerId) {
+  SqlRows rows = c.run("SELECT code, amount FROM currencies WHERE player_id = ?", {playerId});
+  std::map<std::string, int64_t> out;
+  for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.integer(r, 1);
+  return out;
+}
+
+std::vector<StatisticValue> statisticsOf(SqlConnection& c, int64_t playerId) {
+  SqlRows rows = c.run("SELECT stat_name, version, stat_value FROM statistics WHERE player_id = ?", {playerId});
+  std::vector<StatisticValue> out;
+  for (size_t r = 0; r < rows.size(); ++r) out.push_back({rows.text(r, 0), rows.integer(r, 1), rows.integer(r, 2)});
+  return out;
+}
+
+std::map<std::string, std::string> titleDataOf(SqlConnection& c) {
+  SqlRows rows = c.run("SELECT data_key, data_value FROM title_data", {});
+  std::map<std::string, std::string> out;
+  for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.text(r, 1);
+  return out;
+}
+
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, size_t connections) : pool_(std::move(factory), connections) {
@@ -134,62 +166,74 @@ auto SqlStore::read(F&& work) {
   }
 }
 
-int64_t SqlStore::insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook,
-                               int64_t now) {
+PlayerRecord SqlStore::insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook,
+                                    int64_t now) {
   SqlParam custom = customId.empty() ? SqlParam{} : SqlParam{customId};
   SqlParam fbId = facebook ? SqlParam{facebook->id} : SqlParam{};
   std::string fbName = facebook ? facebook->name : "";
   std::string fbFriends = facebook ? facebook->friendsJson : "[]";
-  SqlRows rows = c.run(
-      "INSERT INTO players(playfab_id, custom_id, facebook_id, facebook_name, facebook_friends, created, first_login, "
-      "last_login) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
-      {Tokens::randomHex(8, true), custom, fbId, fbName, fbFriends, now, now, now});
-  return rows.integer(0, 0);
+  static const std::string sql =
+      std::string("INSERT INTO players(playfab_id, custom_id, facebook_id, facebook_name, facebook_friends, created, "
+                  "first_login, last_login) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING ") +
+      kPlayerColumns;
+  return playerAt(c.run(sql, {Tokens::randomHex(8, true), custom, fbId, fbName, fbFriends, now, now, now}), 0);
 }
 
 std::optional<LoginRecord> SqlStore::login(const std::string& column, const std::string& value,
                                            const FacebookLogin* facebook, bool create, const NewAccount& init,
                                            const std::string& ticketHash, const SessionRecord& session,
-                                           int64_t now) {
+                                           const LoginReads& reads, int64_t now) {
+  // Built once; each connection keeps its prepared statements by their text.
+  static const std::string selectByCustom =
+      std::string("SELECT ") + kPlayerColumns + " FROM players WHERE custom_id = ?";
+  static const std::string selectByFacebook =
+      std::string("SELECT ") + kPlayerColumns + " FROM players WHERE facebook_id = ?";
+  static const std::string touch = std::string("UPDATE players SET last_login = ? WHERE id = ? RETURNING ") +
+                                   kPlayerColumns;
+  static const std::string touchFacebook =
+      std::string("UPDATE players SET last_login = ?, facebook_name = ?, facebook_friends = ? WHERE id = ? "
+                  "RETURNING ") +
+      kPlayerColumns;
   return write([&](SqlConnection& c) -> std::optional<LoginRecord> {
     LoginRecord out;
-    SqlRows rows =
-        c.run(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + column + " = ?", {value});
-    int64_t id = 0;
+    SqlRows rows = c.run(column == "facebook_id" ? selectByFacebook : selectByCustom, {value});
     if (!rows.empty()) {
+      // The row as the update leaves it, which is what the account answers with.
+      PlayerRecord before = playerAt(rows, 0);
+      int64_t id = before.id;
+      out.previousLogin = before.lastLogin;
+      rows = facebook ? c.run(touchFacebook, {now, facebook->name, facebook->friendsJson, id})
+                      : c.run(touch, {now, id});
       out.player = playerAt(rows, 0);
-      out.previousLogin = out.player.lastLogin;
-      id = out.player.id;
-      if (facebook)
-        c.run("UPDATE players SET last_login = ?, facebook_name = ?, facebook_friends = ? WHERE id = ?",
-              {now, facebook->name, facebook->friendsJson, id});
-      else
-        c.run("UPDATE players SET last_login = ? WHERE id = ?", {now, id});
     } else {
       if (!create) return std::nullopt;
-      id = insertPlayer(c, facebook ? std::string() : value, facebook, now);
+      out.player = insertPlayer(c, facebook ? std::string() : value, facebook, now);
       for (const auto& [code, amount] : init.startingBalances)
-        c.run("INSERT INTO currencies(player_id, code, amount) VALUES(?, ?, ?)", {id, code, amount});
+        c.run("INSERT INTO currencies(player_id, code, amount) VALUES(?, ?, ?)", {out.player.id, code, amount});
       out.newlyCreated = true;
     }
     c.run("INSERT INTO sessions(ticket_hash, player_id, title_id, expires) VALUES(?, ?, ?, ?)",
-          {ticketHash, id, session.titleId, session.expires});
-    rows = c.run(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?", {id});
-    out.player = playerAt(rows, 0);
+          {ticketHash, out.player.id, session.titleId, session.expires});
+    if (reads.balances) out.balances = balancesOf(c, out.player.id);
+    if (reads.userData) out.userData = userDataOf(c, out.player.id);
+    if (reads.statistics) out.statistics = statisticsOf(c, out.player.id);
+    if (reads.titleData) out.titleData = titleDataOf(c);
     return out;
   });
 }
 
 std::optional<LoginRecord> SqlStore::loginWithCustomId(const std::string& customId, bool create,
                                                        const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, int64_t now) {
-  return login("custom_id", customId, nullptr, create, init, ticketHash, session, now);
+                                                       const SessionRecord& session, const LoginReads& reads,
+                                                       int64_t now) {
+  return login("custom_id", customId, nullptr, create, init, ticketHash, session, reads, now);
 }
 
 std::optional<LoginRecord> SqlStore::loginWithFacebook(const FacebookLogin& facebook, bool create,
                                                        const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, int64_t now) {
-  return login("facebook_id", facebook.id, &facebook, create, init, ticketHash, session, now);
+                                                       const SessionRecord& session, const LoginReads& reads,
+                                                       int64_t now) {
+  return login("facebook_id", facebook.id, &facebook, create, init, ticketHash, session, reads, now);
 }
 
 LinkOutcome SqlStore::linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) {
@@ -288,24 +332,11 @@ int64_t SqlStore::updateUserData(int64_t playerId, const std::map<std::string, s
 }
 
 std::vector<UserDataRecord> SqlStore::userData(int64_t playerId) {
-  return read([&](SqlConnection& c) {
-    SqlRows rows = c.run(
-        "SELECT data_key, data_value, is_public, updated FROM user_data WHERE player_id = ? ORDER BY data_key",
-        {playerId});
-    std::vector<UserDataRecord> out;
-    for (size_t r = 0; r < rows.size(); ++r)
-      out.push_back({rows.text(r, 0), rows.text(r, 1), rows.integer(r, 2) != 0, rows.integer(r, 3)});
-    return out;
-  });
+  return read([&](SqlConnection& c) { return userDataOf(c, playerId); });
 }
 
 std::map<std::string, int64_t> SqlStore::balances(int64_t playerId) {
-  return read([&](SqlConnection& c) {
-    SqlRows rows = c.run("SELECT code, amount FROM currencies WHERE player_id = ?", {playerId});
-    std::map<std::string, int64_t> out;
-    for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.integer(r, 1);
-    return out;
-  });
+  return read([&](SqlConnection& c) { return balancesOf(c, playerId); });
 }
 
 std::optional<int64_t> SqlStore::changeBalance(int64_t playerId, const std::string& code, int64_t delta,
@@ -336,12 +367,7 @@ int64_t SqlStore::updateStatistic(int64_t playerId, const std::string& name, int
 }
 
 std::vector<StatisticValue> SqlStore::playerStatistics(int64_t playerId) {
-  return read([&](SqlConnection& c) {
-    SqlRows rows = c.run("SELECT stat_name, version, stat_value FROM statistics WHERE player_id = ?", {playerId});
-    std::vector<StatisticValue> out;
-    for (size_t r = 0; r < rows.size(); ++r) out.push_back({rows.text(r, 0), rows.integer(r, 1), rows.integer(r, 2)});
-    return out;
-  });
+  return read([&](SqlConnection& c) { return statisticsOf(c, playerId); });
 }
 
 void SqlStore::forEachStatistic(const std::string& name, int64_t version,
@@ -356,12 +382,7 @@ void SqlStore::forEachStatistic(const std::string& name, int64_t version,
 }
 
 std::map<std::string, std::string> SqlStore::titleData() {
-  return read([&](SqlConnection& c) {
-    SqlRows rows = c.run("SELECT data_key, data_value FROM title_data", {});
-    std::map<std::string, std::string> out;
-    for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.text(r, 1);
-    return out;
-  });
+  return read([&](SqlConnection& c) { return titleDataOf(c); });
 }
 
 void SqlStore::setTitleData(const std::string& key, const std::optional<std::string>& value) {

@@ -18,10 +18,10 @@ class SqlStore : public Store {
 
   std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
                                                const std::string& ticketHash, const SessionRecord& session,
-                                               int64_t now) override;
+                                               const LoginReads& reads, int64_t now) override;
   std::optional<LoginRecord> loginWithFacebook(const FacebookLogin& facebook, bool create, const NewAccount& init,
                                                const std::string& ticketHash, const SessionRecord& session,
-                                               int64_t now) override;
+                                               const LoginReads& reads, int64_t now) override;
   LinkOutcome linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) override;
   std::optional<SessionRecord> findSession(const std::string& ticketHash, int64_t now) override;
   void purgeSessions(int64_t now) override;
@@ -57,8 +57,8 @@ class SqlStore : public Store {
   auto read(F&& work);
   std::optional<LoginRecord> login(const std::string& column, const std::string& value, const FacebookLogin* facebook,
                                    bool create, const NewAccount& init, const std::string& ticketHash,
-                                   const SessionRecord& session, int64_t now);
-  int64_t insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook, int64_t now);
+                                   const SessionRecord& session, const LoginReads& reads, int64_t now);
+  PlayerRecord insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook, int64_t now);
 
   ConnectionPool pool_;
   std::string dialect_;

@@ -27,10 +27,37 @@ struct PlayerRecord {
   int64_t dataVersion = 0;
 };
 
+// The parts of the login payload that come from the store, read in the login's own transaction so
+// that a login is one transaction however much it asks for.
+struct LoginReads {
+  bool balances = false;
+  bool userData = false;
+  bool statistics = false;
+  bool titleData = false;
+};
+
+struct UserDataRecord {
+  std::string key;
+  std::string value;
+  bool isPublic = false;
+  int64_t updated = 0;
+};
+
+struct StatisticValue {
+  std::string name;
+  int64_t version = 0;
+  int64_t value = 0;
+};
+
 struct LoginRecord {
   PlayerRecord player;
   bool newlyCreated = false;
   std::optional<int64_t> previousLogin;  // absent for a new account
+  // Filled only where LoginReads asked, as balances(), userData(), playerStatistics() and titleData() would.
+  std::map<std::string, int64_t> balances;
+  std::vector<UserDataRecord> userData;
+  std::vector<StatisticValue> statistics;
+  std::map<std::string, std::string> titleData;
 };
 
 struct NewAccount {
@@ -47,19 +74,6 @@ struct SessionRecord {
   int64_t playerId = 0;
   std::string titleId;
   int64_t expires = 0;
-};
-
-struct UserDataRecord {
-  std::string key;
-  std::string value;
-  bool isPublic = false;
-  int64_t updated = 0;
-};
-
-struct StatisticValue {
-  std::string name;
-  int64_t version = 0;
-  int64_t value = 0;
 };
 
 struct NewsRecord {
@@ -83,13 +97,16 @@ class Store {
   virtual ~Store() = default;
 
   // Finds the account of the identity (creating it when allowed) and records the session, in one
-  // transaction. Returns nullopt when the account does not exist and may not be created.
+  // transaction, with the reads asked for. Returns nullopt when the account does not exist and may not
+  // be created.
   virtual std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create,
                                                        const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, int64_t now) = 0;
+                                                       const SessionRecord& session, const LoginReads& reads,
+                                                       int64_t now) = 0;
   virtual std::optional<LoginRecord> loginWithFacebook(const FacebookLogin& facebook, bool create,
                                                        const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, int64_t now) = 0;
+                                                       const SessionRecord& session, const LoginReads& reads,
+                                                       int64_t now) = 0;
   virtual LinkOutcome linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) = 0;
 
   virtual std::optional<SessionRecord> findSession(const std::string& ticketHash, int64_t now) = 0;

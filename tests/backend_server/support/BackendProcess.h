@@ -13,6 +13,7 @@ class BackendProcess {
                  const std::vector<std::string>& env = {});
   ~BackendProcess();
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // SIGKILL: no chance to flush or close anything.
   void kill9();
   // SIGTERM and wait; returns the exit status.
