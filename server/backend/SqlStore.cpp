@@ -107,7 +107,8 @@ std::map<std::string, std::string> titleDataOf(SqlConnection& c) {
 
 }  // namespace
 
-SqlStore::SqlStore(ConnectionPool::Factory factory, size_t connections) : pool_(std::move(factory), connections) {
+SqlStore::SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers)
+    : pool_(factory, connections), writers_(writers ? std::make_unique<ConnectionPool>(factory, writers) : nullptr) {
   auto lease = pool_.acquire();
   dialect_ = lease->dialect();
   SqlSchema::migrate(*lease);
@@ -118,8 +119,11 @@ std::unique_ptr<SqlStore> SqlStore::openSqlite(const std::string& dataDir, const
   std::filesystem::create_directories(dataDir);
   std::string path = (std::filesystem::path(dataDir) / "backend.sqlite").string();
   auto lock = std::make_shared<std::mutex>();
+  // SQLite takes one writer at a time, so every write goes through one connection of its own: its page
+  // cache stays valid from one transaction to the next, where a connection that another one's commit
+  // overtook has to read its pages again.
   return std::make_unique<SqlStore>(
-      [=] { return std::make_unique<SqliteConnection>(path, synchronous, lock); }, connections);
+      [=] { return std::make_unique<SqliteConnection>(path, synchronous, lock); }, connections, 1);
 }
 
 std::unique_ptr<SqlStore> SqlStore::openPostgres(const std::string& conninfo, size_t connections) {
@@ -130,7 +134,7 @@ template <class F>
 auto SqlStore::write(F&& work) {
   // A lost connection or a lost race on a unique key is tried again from the start.
   for (int attempt = 0;; ++attempt) {
-    auto lease = pool_.acquire();
+    auto lease = (writers_ ? *writers_ : pool_).acquire();
     try {
       lease->begin(true);
       if constexpr (std::is_void_v<decltype(work(*lease))>) {

@@ -10,7 +10,8 @@ namespace backend {
 // The store over SQL; the same statements serve SQLite and PostgreSQL.
 class SqlStore : public Store {
  public:
-  SqlStore(ConnectionPool::Factory factory, size_t connections);
+  // With `writers` > 0, write transactions take their own pool of that size; otherwise they share the one.
+  SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers = 0);
   // `dataDir`/backend.sqlite; synchronous "FULL" or "NORMAL".
   static std::unique_ptr<SqlStore> openSqlite(const std::string& dataDir, const std::string& synchronous,
                                               size_t connections);
@@ -61,6 +62,7 @@ class SqlStore : public Store {
   PlayerRecord insertPlayer(SqlConnection& c, const std::string& customId, const FacebookLogin* facebook, int64_t now);
 
   ConnectionPool pool_;
+  std::unique_ptr<ConnectionPool> writers_;
   std::string dialect_;
 };
 

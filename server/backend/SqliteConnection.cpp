@@ -17,7 +17,11 @@ SqliteConnection::SqliteConnection(const std::string& path, const std::string& s
   }
   sqlite3_busy_timeout(db_, 10000);
   const std::string sync = synchronous == "NORMAL" ? "NORMAL" : "FULL";
-  script("PRAGMA journal_mode=WAL; PRAGMA synchronous=" + sync + "; PRAGMA foreign_keys=ON;");
+  // A checkpoint every 8000 pages (about 32 MB of log) instead of SQLite's 1000: each one syncs the log
+  // and the database while the writer waits, and the pages that every login touches (the indexes'
+  // right edges, the sessions table) are copied back once per checkpoint instead of eight times.
+  script("PRAGMA journal_mode=WAL; PRAGMA synchronous=" + sync +
+         "; PRAGMA foreign_keys=ON; PRAGMA wal_autocheckpoint=8000;");
 }
 
 SqliteConnection::~SqliteConnection() {
