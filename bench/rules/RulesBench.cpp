@@ -94,7 +94,8 @@ void BM_RandomHand4(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomHand4);
 
-// The same without the shuffle: only the 52 plays on a fixed set of deals.
+// The same without the shuffle and the pass: only the 52 plays on a fixed set of deals. The draw
+// is nextBelow, which draws even for a single legal card: a playout needs no fixed sequence.
 void BM_RandomPlayout4(benchmark::State& state) {
     SeededRandom random(2);
     std::vector<std::array<CardSet, 4>> deals;
@@ -105,7 +106,7 @@ void BM_RandomPlayout4(benchmark::State& state) {
         round.begin(4, deals[i++ & 255]);
         while (!round.isOver()) {
             CardSet legal = round.legalPlays();
-            round.play(legal.nth(random.uniformInt(legal.count())));
+            round.play(legal.nth(random.nextBelow(legal.count())));
         }
         benchmark::DoNotOptimize(round.roundPoints().data());
     }

@@ -51,7 +51,10 @@ public:
 
     constexpr CardSet ofSuit(Suit suit) const { return *this & suitMask(suit); }
     constexpr bool hasSuit(Suit suit) const { return !ofSuit(suit).empty(); }
-    constexpr int countOf(Suit suit) const { return ofSuit(suit).count(); }
+    constexpr int countOf(Suit suit) const {
+        if (suit == Suit::None) return 0;
+        return laneCount(static_cast<std::uint32_t>((mMask >> (16 * static_cast<int>(suit))) & LANE));
+    }
 
     // Lowest / highest of a suit in the game's order (2 lowest, ace highest).
     constexpr std::optional<Card> lowest(Suit suit) const {
@@ -88,11 +91,14 @@ public:
         bytes = (bytes & 0x3333333333333333ULL) + ((bytes >> 2) & 0x3333333333333333ULL);
         bytes = (bytes + (bytes >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
         std::uint64_t prefix = bytes * ONES;  // byte i: cards in bytes 0..i
-        std::uint64_t atOrBelow = ((static_cast<std::uint64_t>(n) * ONES | HIGH) - prefix) & HIGH;
-        int byte = static_cast<int>(((atOrBelow >> 7) * ONES) >> 56);
-        int before = static_cast<int>(((prefix << 8) >> (8 * byte)) & 0xFF);
-        int bit = detail::SELECT_IN_BYTE.at[(x >> (8 * byte)) & 0xFF][n - before];
-        return Card::fromBit(8 * byte + bit);
+        // High bit of byte i set where more than n cards lie in bytes 0..i (no byte borrows: a
+        // prefix is at most 64 and the bias 128); the lowest such byte holds the card. A count of
+        // trailing zeros finds it in fewer steps than summing the bytes below with a multiply.
+        std::uint64_t above = ((prefix | HIGH) - (static_cast<std::uint64_t>(n) + 1) * ONES) & HIGH;
+        int shift = std::countr_zero(above) & 56;  // 8 * the byte's index
+        int before = static_cast<int>(((prefix << 8) >> shift) & 0xFF);
+        int bit = detail::SELECT_IN_BYTE.at[(x >> shift) & 0xFF][n - before];
+        return Card::fromBit(shift + bit);
     }
 
     friend constexpr CardSet operator|(CardSet a, CardSet b) { return CardSet(a.mMask | b.mMask); }
@@ -151,6 +157,19 @@ private:
         x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
         x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
         return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+#else
+        return std::popcount(x);
+#endif
+    }
+
+    // One lane in 32-bit arithmetic, whose masks fit in the instructions (the 64-bit ones each
+    // need a register): a trick's points are counted this way at the end of every trick.
+    static constexpr int laneCount(std::uint32_t x) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+        x = x - ((x >> 1) & 0x5555U);
+        x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
+        x = (x + (x >> 4)) & 0x0F0FU;
+        return static_cast<int>((x + (x >> 8)) & 0x1FU);
 #else
         return std::popcount(x);
 #endif

@@ -23,8 +23,10 @@ public:
     // Cards the seat may play when `led` was led. Hearts being broken does not matter here.
     static constexpr CardSet follows(CardSet hand, Suit led, bool isFirstTrick) {
         CardSet following = hand.ofSuit(led);
+        // A select rather than a branch after the first trick: being void in the suit led is as
+        // good as random in play, and a mispredicted branch there costs more than the select.
+        if (!isFirstTrick) return following.empty() ? hand : following;
         if (!following.empty()) return following;
-        if (!isFirstTrick) return hand;
         // First trick, void in the led suit: no penalty card while anything else is held. A hand
         // of nothing but penalty cards gives up a heart before the queen of spades.
         CardSet hearts = hand.ofSuit(Suit::Heart);

@@ -70,31 +70,43 @@ inline Round::PlayResult Round::play(Card card) {
     PlayResult result;
     if (!mLegal.contains(card)) return result;
     result.accepted = true;
-    mHands[mTurn].remove(card);
-    if (card.isHeart()) mIsHeartBroken = true;
-    mTrick.add(mTurn, card);
-    if (mTrick.size() < mSeats) {
-        mTurn = mTurn + 1 == mSeats ? 0 : mTurn + 1;
-        updateLegal();
+    // Locals, not members: the trick stores bytes, which the compiler must assume may alias any
+    // member, and every reload would sit on the chain from one play to the next.
+    const int turn = mTurn;
+    const int seats = mSeats;
+    mHands[turn].remove(card);
+    mIsHeartBroken |= card.isHeart();
+    mTrick.add(turn, card);
+    if (mTrick.size() < seats) {
+        // Wrapped without a branch: the seat that closes the circle depends on who led.
+        int next = turn + 1;
+        next &= -static_cast<int>(next != seats);
+        mTurn = next;
+        // The trick has its led card, so the next seat follows.
+        mLegal = LegalPlays::follows(mHands[next], mTrick.ledSuit(), mIsFirstTrick);
         return result;
     }
     result.trickTaken = true;
-    result.winner = mTrick.winnerSeat();
+    const int winner = mTrick.winnerSeat();
+    result.winner = winner;
     result.points = mTrick.points();
-    mRoundPoints[result.winner] += result.points;
-    mTaken[result.winner] |= mTrick.cards();
+    mRoundPoints[winner] += result.points;
+    mTaken[winner] |= mTrick.cards();
     mLastTrick = mTrick;
     mTrick.clear();
     mIsFirstTrick = false;
     bool anyHandEmpty = false;
-    for (int s = 0; s < mSeats; ++s) anyHandEmpty = anyHandEmpty || mHands[s].empty();
+    // Every slot, the seats beyond the table masked off: a fixed trip count needs no branches.
+    for (int s = 0; s < 4; ++s) anyHandEmpty |= (s < seats) & mHands[s].empty();
     if (anyHandEmpty) {
         mTurn = -1;
+        mLegal = CardSet();
     } else {
-        mTurn = result.winner;
+        mTurn = winner;
         ++mTrickNumber;
+        // A new trick after the first: the winner leads.
+        mLegal = LegalPlays::leads(mHands[winner], mIsHeartBroken, false);
     }
-    updateLegal();
     return result;
 }
 

@@ -14,9 +14,12 @@ public:
     static constexpr int MAX_CARDS = 4;
 
     constexpr void add(int seat, Card card) {
-        mCards[mCount] = card;
-        mSeats[mCount] = static_cast<std::int8_t>(seat);
-        ++mCount;
+        // The count is read once: each byte store may alias it, and reloading it costs a
+        // store-to-load round trip per field.
+        const int at = mCount;
+        mCards[at] = card;
+        mSeats[at] = static_cast<std::int8_t>(seat);
+        mCount = static_cast<std::uint8_t>(at + 1);
         mSet.add(card);
     }
     constexpr void clear() { *this = Trick(); }
@@ -34,8 +37,9 @@ public:
         if (mCount == 0) return -1;
         // Within one suit a higher bit is a higher rank (the ace is the top bit of its lane).
         Card best = *mSet.highest(mCards[0].suit());
+        // Over every slot, the unused ones masked off: a fixed trip count unrolls into selects.
         int index = 0;
-        for (int i = 1; i < mCount; ++i) index = mCards[i] == best ? i : index;
+        for (int i = 1; i < MAX_CARDS; ++i) index = (i < mCount) & (mCards[i] == best) ? i : index;
         return index;
     }
     constexpr int winnerSeat() const { return mCount == 0 ? -1 : mSeats[winnerIndex()]; }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestCards.h"
+#include "rules/CardDeck.h"
 #include "rules/Round.h"
+#include "rules/SeededRandom.h"
 
 namespace rules {
 namespace {
@@ -82,6 +84,34 @@ TEST(RoundTest, FirstTrickKeepsTheQueenBackWhileAHeartCanGo) {
     EXPECT_FALSE(round.play(card("q,s,")).accepted);
     EXPECT_TRUE(round.play(card("4,h,")).accepted);
     EXPECT_TRUE(round.isHeartBroken());
+}
+
+// The loop of the random playout benchmark: whatever it draws is a legal card of the seat to play,
+// and every deal runs to its thirteenth trick with all the points handed out.
+TEST(RoundTest, RandomPlayoutsPlayOnlyLegalCardsToTheEnd) {
+    SeededRandom random(12);
+    for (int deal = 0; deal < 300; ++deal) {
+        Round round;
+        round.begin(4, CardDeck::deal(CardDeck::shuffled(random), 4));
+        int plays = 0;
+        while (!round.isOver()) {
+            CardSet legal = round.legalPlays();
+            ASSERT_FALSE(legal.empty());
+            ASSERT_EQ(legal - round.hand(round.turn()), CardSet());
+            Card card = legal.nth(random.nextBelow(legal.count()));
+            ASSERT_TRUE(round.play(card).accepted) << deal;
+            ++plays;
+        }
+        EXPECT_EQ(plays, 52);
+        EXPECT_EQ(round.trickNumber(), 13);
+        int points = 0;
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_TRUE(round.hand(s).empty());
+            points += round.roundPoint(s);
+        }
+        EXPECT_EQ(points, 26);
+        EXPECT_EQ(round.taken(0) | round.taken(1) | round.taken(2) | round.taken(3), CardSet::fullDeck());
+    }
 }
 
 TEST(RoundTest, LeadPlayerIsTheFirstSeatWithTheTwoOfClubs) {

@@ -28,6 +28,8 @@ const TrickCase CASES[] = {
     {"queen of spades falls under the king", {"k,s,", "q,s,", "2,h,"}, 0, 3, 0, 14},
     {"three seats, wrapping from the last seat", {"4,d,", "9,d,", "j,d,"}, 2, 3, 1, 0},
     {"thirteen points from the queen alone", {"3,s,", "q,s,", "a,s,", "5,s,"}, 0, 4, 2, 13},
+    // A trick short of four cards leaves slots unused that read as the two of clubs.
+    {"the two of clubs alone in its suit takes a short trick", {"2,c,", "a,d,", "k,s,"}, 1, 3, 1, 0},
 };
 
 class TrickCases : public ::testing::TestWithParam<TrickCase> {};
