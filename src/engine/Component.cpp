@@ -21,8 +21,11 @@ void Component::teardown() {
     onDisable();
   }
   onDestroy();
-  Scheduler::instance().cancelAll(this);
-  Scheduler::instance().stopAllRoutines(this);
+  // Without a life token this component never scheduled anything: nothing to look for.
+  if (life_) {
+    Scheduler::instance().cancelAll(this);
+    Scheduler::instance().stopAllRoutines(this);
+  }
   life_.reset();
 }
 
@@ -49,20 +52,20 @@ void Component::destroy() {
 }
 
 void Component::invoke(const std::string& name, double seconds, std::function<void()> fn) {
-  Scheduler::instance().invoke(this, life_, name, seconds, std::move(fn));
+  Scheduler::instance().invoke(this, life(), name, seconds, std::move(fn));
 }
 void Component::invokeRealtime(const std::string& name, double seconds, std::function<void()> fn) {
-  Scheduler::instance().invoke(this, life_, name, seconds, std::move(fn), true);
+  Scheduler::instance().invoke(this, life(), name, seconds, std::move(fn), true);
 }
 void Component::invokeRepeating(const std::string& name, double delay, double interval, std::function<void()> fn) {
-  Scheduler::instance().invokeRepeating(this, life_, name, delay, interval, std::move(fn));
+  Scheduler::instance().invokeRepeating(this, life(), name, delay, interval, std::move(fn));
 }
 void Component::cancelInvoke(const std::string& name) { Scheduler::instance().cancel(this, name); }
 void Component::cancelAllInvokes() { Scheduler::instance().cancelAll(this); }
 bool Component::isInvoking(const std::string& name) const { return Scheduler::instance().isInvoking(this, name); }
 int Component::startRoutine(Routine routine) {
   if (tornDown_) return 0;
-  return Scheduler::instance().startRoutine(this, life_, std::move(routine));
+  return Scheduler::instance().startRoutine(this, life(), std::move(routine));
 }
 void Component::stopRoutine(int id) { Scheduler::instance().stopRoutine(id); }
 void Component::stopAllRoutines() { Scheduler::instance().stopAllRoutines(this); }

@@ -27,7 +27,7 @@ class Component {
   bool isActiveAndEnabled() const { return running_; }
   // Removes this component at the end of the frame.
   void destroy();
-  std::weak_ptr<void> lifeToken() const { return life_; }
+  std::weak_ptr<void> lifeToken() const { return life(); }
 
   // --- scheduling, owned by this component
   void invoke(const std::string& name, double seconds, std::function<void()> fn);
@@ -70,7 +70,13 @@ class Component {
   bool pendingDestroy_ = false;
   bool updates_ = true;
   size_t registryIndex_ = static_cast<size_t>(-1);
-  std::shared_ptr<char> life_ = std::make_shared<char>(0);
+  // Made on first use: most components (pictures, texts) never schedule anything. None once torn
+  // down, so what is scheduled after that is dead from the start.
+  const std::shared_ptr<char>& life() const {
+    if (!life_ && !tornDown_) life_ = std::make_shared<char>(0);
+    return life_;
+  }
+  mutable std::shared_ptr<char> life_;
 };
 
 }  // namespace engine

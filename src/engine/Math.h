@@ -61,7 +61,9 @@ struct Affine {
 
   static Affine trs(Vec2 t, float degrees, Vec2 s) {
     float r = degrees * 3.14159265358979f / 180.f;
-    float cs = std::cos(r), sn = std::sin(r);
+    // Most nodes are unturned: cos and sin of a zero angle are exactly 1 and the zero itself.
+    float cs = 1, sn = r;
+    if (degrees != 0) cs = std::cos(r), sn = std::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Affine operator*(const Affine& o) const {

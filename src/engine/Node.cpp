@@ -8,6 +8,8 @@
 
 namespace engine {
 
+std::uint64_t Node::activityEpoch_ = 1;
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
@@ -15,12 +17,14 @@ Node::~Node() {
   std::erase(World::instance().deadNodes_, this);
   // Children first, so that no child outlives the state its parent's components hold.
   children_.clear();
+  lookupType_ = nullptr;
   components_.clear();
 }
 
 void Node::teardown() {
   if (tornDown_) return;
   tornDown_ = true;
+  activityChanged();
   destroyed_ = true;
   for (auto& ch : children_) ch->teardown();
   for (auto& c : components_) c->teardown();
@@ -32,6 +36,7 @@ Node* Node::createChild(std::string name) { return addChild(std::make_unique<Nod
 Node* Node::addChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
+  activityChanged();
   children_.push_back(std::move(child));
   raw->refreshComponents();
   return raw;
@@ -41,6 +46,7 @@ std::unique_ptr<Node> Node::setParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_) return nullptr;
   if (newParent && (newParent == this || isAncestorOf(newParent))) return nullptr;
   Affine world = worldMatrix();
+  const bool wasActive = activeInHierarchy();
   std::unique_ptr<Node> self;
   if (parent_) {
     auto& sib = parent_->children_;
@@ -52,6 +58,7 @@ std::unique_ptr<Node> Node::setParent(Node* newParent, bool keepWorld) {
     return nullptr;
   }
   parent_ = nullptr;
+  activityChanged();
   if (keepWorld) {
     Affine parentWorld = newParent ? newParent->worldMatrix() : Affine{};
     Affine local = parentWorld.inverse() * world;
@@ -64,7 +71,12 @@ std::unique_ptr<Node> Node::setParent(Node* newParent, bool keepWorld) {
     refreshComponents();
     return self;
   }
-  newParent->addChild(std::move(self));
+  parent_ = newParent;
+  activityChanged();
+  newParent->children_.push_back(std::move(self));
+  // Every component already runs as its node's activity says; only a change of that activity
+  // (moved under an inactive parent, or out of one) has hooks to call.
+  if (activeInHierarchy() != wasActive) refreshComponents();
   if (keepWorld && rect_) {
     Affine parentWorld = newParent->worldMatrix();
     setLocalPosition(Vec3((parentWorld.inverse() * world).translation()));
@@ -117,14 +129,17 @@ bool Node::isAncestorOf(const Node* other) const {
 }
 
 bool Node::activeInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->active_ || n->tornDown_) return false;
-  return true;
+  if (activeEpoch_ == activityEpoch_) return activeCache_;
+  bool active = active_ && !tornDown_ && (!parent_ || parent_->activeInHierarchy());
+  activeEpoch_ = activityEpoch_;
+  activeCache_ = active;
+  return active;
 }
 
 void Node::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  activityChanged();
   refreshComponents();
 }
 
@@ -137,6 +152,7 @@ void Node::refreshComponents() {
 void Node::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->node_ = this;
+  lookupType_ = nullptr;
   components_.push_back(std::move(c));
   World::instance().registerComponent(raw);
   raw->awake();
@@ -148,6 +164,7 @@ void Node::removeComponent(Component* c) {
   if (it == components_.end()) return;
   auto owned = std::move(*it);
   components_.erase(it);
+  lookupType_ = nullptr;
   owned.reset();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A node of the scene tree: name, parent, ordered children (sibling order is draw order), an active
 // flag, a local transform and its components. Interface nodes also carry a RectTransform.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -84,9 +86,16 @@ class Node {
   }
   template <class T>
   T* getComponent() const {
+    if (lookupType_ == &typeid(T)) return static_cast<T*>(lookupFound_);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
+    lookupType_ = &typeid(T);
+    lookupFound_ = found;
+    return found;
   }
   template <class T>
   T* getComponentInChildren() const {
@@ -114,7 +123,11 @@ class Node {
   // Destroys the node and its subtree at the end of the current frame.
   void destroy();
   bool destroyed() const { return destroyed_; }
-  std::weak_ptr<void> lifeToken() const { return life_; }
+  std::weak_ptr<void> lifeToken() const {
+    // Made on first use (most nodes are never tweened); none once torn down.
+    if (!life_ && !tornDown_) life_ = std::make_shared<char>(0);
+    return life_;
+  }
 
  private:
   friend class World;
@@ -135,7 +148,17 @@ class Node {
   float rotation_ = 0;
   Vec2 scale_{1, 1};
   std::optional<RectTransform> rect_;
-  std::shared_ptr<char> life_ = std::make_shared<char>(0);
+  mutable std::shared_ptr<char> life_;
+  // activeInHierarchy is asked for every component of a subtree that moves or shows; the answer is
+  // kept until any node anywhere changes its activity, parent or life (which bumps the epoch).
+  static std::uint64_t activityEpoch_;
+  static void activityChanged() { ++activityEpoch_; }
+  mutable std::uint64_t activeEpoch_ = 0;
+  mutable bool activeCache_ = false;
+  // The last getComponent answer (a card's drag handle is asked for on every move); forgotten
+  // whenever a component is added or removed.
+  mutable const std::type_info* lookupType_ = nullptr;
+  mutable void* lookupFound_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ AudioClip NullAudio::loadClip(const std::filesystem::path& file) {
 void NullAudio::playOneShot(AudioClip clip, float volume) {
   auto it = clips_.find(clip.id);
   if (it == clips_.end()) return;
-  record({it->second, clampVolume(volume), audibleVolume(volume), false, {}});
+  record({clip.id, clampVolume(volume), audibleVolume(volume), false, {}});
 }
 
 AudioPlayer NullAudio::startLoop(AudioClip clip, float volume) {
@@ -27,7 +27,7 @@ AudioPlayer NullAudio::startLoop(AudioClip clip, float volume) {
   if (it == clips_.end()) return {};
   AudioPlayer player{nextPlayer_++};
   loops_[player.id] = {clip, clampVolume(volume)};
-  record({it->second, clampVolume(volume), audibleVolume(volume), true, player});
+  record({clip.id, clampVolume(volume), audibleVolume(volume), true, player});
   return player;
 }
 
@@ -39,10 +39,21 @@ void NullAudio::setVolume(AudioPlayer player, float volume) {
 
 bool NullAudio::isPlaying(AudioPlayer player) const { return loops_.count(player.id) != 0; }
 
-void NullAudio::record(Play play) {
+void NullAudio::record(Heard heard) {
   // A headless run may play for hours: keep the recent past, not all of it.
-  if (plays_.size() >= kRecordLimit) plays_.erase(plays_.begin(), plays_.begin() + kRecordLimit / 2);
-  plays_.push_back(std::move(play));
+  if (heard_.size() >= kRecordLimit) heard_.erase(heard_.begin(), heard_.begin() + kRecordLimit / 2);
+  heard_.push_back(heard);
+  playsStale_ = true;
+}
+
+const std::vector<NullAudio::Play>& NullAudio::plays() const {
+  if (playsStale_) {
+    plays_.clear();
+    plays_.reserve(heard_.size());
+    for (const Heard& h : heard_) plays_.push_back({clips_.at(h.clip), h.volume, h.audible, h.looping, h.player});
+    playsStale_ = false;
+  }
+  return plays_;
 }
 
 std::vector<AudioPlayer> NullAudio::playingLoops() const {

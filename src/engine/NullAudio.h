@@ -28,13 +28,16 @@ class NullAudio : public AudioBackend {
   bool isPlaying(AudioPlayer player) const override;
 
   // Every one-shot and loop start, oldest first.
-  const std::vector<Play>& plays() const { return plays_; }
+  const std::vector<Play>& plays() const;
   std::vector<AudioPlayer> playingLoops() const;
   // The loop's current volume as asked, and as heard now; 0 for a player that is not playing.
   float volume(AudioPlayer player) const;
   float audible(AudioPlayer player) const;
   std::filesystem::path clipFile(AudioClip clip) const;
-  void clearRecord() { plays_.clear(); }
+  void clearRecord() {
+    heard_.clear();
+    playsStale_ = true;
+  }
 
  private:
   struct Loop {
@@ -44,8 +47,18 @@ class NullAudio : public AudioBackend {
   std::map<std::uint32_t, std::filesystem::path> clips_;
   std::map<std::uint32_t, Loop> loops_;
   static constexpr size_t kRecordLimit = 4096;
-  void record(Play play);
-  std::vector<Play> plays_;
+  // A headless table plays a sound every few frames: the record keeps the clip, and its file is
+  // looked up only when someone reads the record.
+  struct Heard {
+    std::uint32_t clip = 0;
+    float volume = 0.f, audible = 0.f;
+    bool looping = false;
+    AudioPlayer player;
+  };
+  void record(Heard heard);
+  std::vector<Heard> heard_;
+  mutable std::vector<Play> plays_;
+  mutable bool playsStale_ = false;
   std::uint32_t nextClip_ = 1;
   std::uint32_t nextPlayer_ = 1;
 };

@@ -38,6 +38,25 @@ void Tween::begin() {
   if (onStart_) onStart_();
 }
 
+void Tween::recycle() {
+  prop_ = Prop::None;
+  node_ = nullptr;
+  for (int i = 0; i < 3; ++i) from_[i] = to_[i] = 0;
+  life_.reset();
+  target_ = nullptr;
+  id_.clear();
+  duration_ = 0, delay_ = 0, elapsed_ = -1;
+  loops_ = 1, played_ = 0;
+  loopType_ = LoopType::Restart;
+  ease_ = Ease::OutQuad;
+  realTime_ = false, started_ = false, dead_ = false;
+  capture_ = nullptr;
+  apply_ = nullptr;
+  onStart_ = nullptr;
+  onUpdate_ = nullptr;
+  onComplete_ = nullptr;
+}
+
 void Tween::applyAt(double elapsed) {
   double local = std::max(0.0, elapsed);
   float t = duration_ <= 0 ? 1.f : static_cast<float>(std::min(1.0, local / duration_));
@@ -108,7 +127,13 @@ Tweens& Tweens::instance() {
 
 Tween& Tweens::run(const void* target, std::weak_ptr<void> life, double duration, Tween::Capture capture,
                    Tween::Apply apply) {
-  auto t = std::unique_ptr<Tween>(new Tween());
+  std::unique_ptr<Tween> t;
+  if (spare_.empty()) {
+    t.reset(new Tween());
+  } else {
+    t = std::move(spare_.back());
+    spare_.pop_back();
+  }
   t->target_ = target;
   t->life_ = std::move(life);
   t->duration_ = std::max(0.0, duration);
@@ -174,16 +199,19 @@ void Tweens::completeAll() {
   if (--depth_ == 0) sweep();
 }
 
-void Tweens::kill(const std::function<bool(const Tween&)>& which, bool complete) {
+template <class Which>
+void Tweens::kill(const Which& which, bool complete) {
+  bool any = false;
   for (size_t i = 0; i < tweens_.size(); ++i) {
     Tween* t = tweens_[i].get();
     if (t->dead_ || !which(*t)) continue;
+    any = true;
     if (complete)
       t->complete();
     else
       t->dead_ = true;
   }
-  if (depth_ == 0) sweep();
+  if (any && depth_ == 0) sweep();
 }
 
 void Tweens::killTarget(const void* target, bool complete) {
@@ -203,9 +231,25 @@ size_t Tweens::count() const {
 }
 
 void Tweens::sweep() {
-  std::erase_if(tweens_, [](const auto& t) { return !t->isAlive(); });
+  // The living keep their order; the finished gather at the back.
+  size_t kept = 0;
+  for (size_t i = 0; i < tweens_.size(); ++i)
+    if (tweens_[i]->isAlive()) {
+      if (i != kept) std::swap(tweens_[kept], tweens_[i]);
+      ++kept;
+    }
+  while (tweens_.size() > kept) {
+    std::unique_ptr<Tween> t = std::move(tweens_.back());
+    tweens_.pop_back();
+    // Back to a fresh tween now, so that what its callbacks hold goes when it ends, as before.
+    t->recycle();
+    spare_.push_back(std::move(t));
+  }
 }
 
-void Tweens::reset() { tweens_.clear(); }
+void Tweens::reset() {
+  tweens_.clear();
+  spare_.clear();
+}
 
 }  // namespace engine

@@ -48,7 +48,10 @@ class Tween {
   void captureProp();
   void applyProp(float eased);
   void begin();
+  // Back to the state of a new tween, for reuse.
+  void recycle();
 
+  // recycle() sets every field below back to these values: keep the two in step.
   Prop prop_ = Prop::None;
   Node* node_ = nullptr;
   float from_[3] = {0, 0, 0}, to_[3] = {0, 0, 0};
@@ -96,9 +99,12 @@ class Tweens {
 
  private:
   Tween& node(Node* n, int prop, Vec3 to, double duration);
-  void kill(const std::function<bool(const Tween&)>& which, bool complete);
+  template <class Which>
+  void kill(const Which& which, bool complete);
   void sweep();
   std::vector<std::unique_ptr<Tween>> tweens_;
+  // Finished tweens kept for reuse: a busy table starts thousands a minute.
+  std::vector<std::unique_ptr<Tween>> spare_;
   int depth_ = 0;
 };
 

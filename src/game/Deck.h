@@ -12,6 +12,7 @@ class Card;
 
 class Deck : public engine::Component {
  public:
+  Deck() { skipUpdates(); }
   std::vector<std::string> mDeck;
   int mDeckTopPtr = 0;
   int NUM_OF_DECK = 1;

@@ -25,6 +25,7 @@ class PhotonManager;
 
 class CardManager : public engine::Component {
  public:
+  CardManager() { skipUpdates(); }
   static constexpr int YOU = 0, LEFT = 1, TOP = 2, RIGHT = 3;
   static constexpr int ANCHORS = 17;
 

@@ -10,6 +10,7 @@ class Card;
 
 class Draggable : public engine::Component, public engine::PointerHandler {
  public:
+  Draggable() { skipUpdates(); }
   static engine::Event<Card*>& onDragBegin();
   static engine::Event<Card*>& onDragComplete();
   static engine::Event<Card*>& onCardDrag();

@@ -14,6 +14,7 @@ class GameScene;
 
 class PhotonManager : public engine::Component {
  public:
+  PhotonManager() { skipUpdates(); }
   static constexpr int NEW_MATCH_INTERVAL = 15;
 
   GameScene* mGameComp = nullptr;

@@ -17,6 +17,7 @@ namespace hearts {
 
 class Profile : public engine::Component {
  public:
+  Profile() { skipUpdates(); }
   // Builds the widget under `parent` at `pos` (screen pixels).
   static Profile* build(engine::Node* parent, const std::string& name, engine::Vec2 pos);
 

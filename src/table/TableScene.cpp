@@ -44,6 +44,7 @@ constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};
 constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
 struct PassSlotTap : Component, PointerHandler {
+  PassSlotTap() { skipUpdates(); }
   CardManager* cards = nullptr;
   int slot = 0;
   void onPointerClick(const PointerEvent&) override {

@@ -20,6 +20,7 @@ class CanvasScaler : public engine::Component {
 // The camera the interface is seen through; its view is the screen unless set.
 class UICamera : public engine::Component {
  public:
+  UICamera() { skipUpdates(); }
   engine::Vec2 viewSize{0, 0};
   engine::Vec2 size() const;
   float aspect() const;

@@ -17,8 +17,8 @@ class DialogBox : public engine::Component {
  public:
   using Template = std::function<engine::Node*(engine::Node& parent)>;
 
-  DialogBox() : dialogTemplate(&Dialog::build) {}
-  explicit DialogBox(Template t) : dialogTemplate(std::move(t)) {}
+  DialogBox() : dialogTemplate(&Dialog::build) { skipUpdates(); }
+  explicit DialogBox(Template t) : dialogTemplate(std::move(t)) { skipUpdates(); }
 
   static DialogBox* mInst();
   Template dialogTemplate;

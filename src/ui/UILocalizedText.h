@@ -14,8 +14,8 @@ class UIText;
 
 class UILocalizedText : public engine::Component {
  public:
-  UILocalizedText() = default;
-  explicit UILocalizedText(LKeys k) : key(k) {}
+  UILocalizedText() { skipUpdates(); }
+  explicit UILocalizedText(LKeys k) : key(k) { skipUpdates(); }
 
   LKeys key = LKeys::TITLE;
   void setKey(LKeys k);

@@ -13,6 +13,7 @@ namespace hearts {
 
 class UIPanel : public engine::Component {
  public:
+  UIPanel() { skipUpdates(); }
   using TweenCallback = std::function<void()>;
 
   engine::Vec2 panelEntryPos{0, 0};

@@ -14,8 +14,10 @@ class UIText : public UIFramework {
  public:
   static constexpr int LOCALIZATIONSCALEOVERRIDE = 5;
 
-  UIText() = default;
-  explicit UIText(const UITextStyle* s, bool overrideLoc = false) : style(s), overrideLocalization(overrideLoc) {}
+  UIText() { skipUpdates(); }
+  explicit UIText(const UITextStyle* s, bool overrideLoc = false) : style(s), overrideLocalization(overrideLoc) {
+    skipUpdates();
+  }
 
   const UITextStyle* style = nullptr;
   bool overrideLocalization = false;

@@ -17,6 +17,7 @@ class Profile;
 
 class ResultItem : public engine::Component {
  public:
+  ResultItem() { skipUpdates(); }
   static constexpr engine::Vec2 kSize{196, 300};
   static ResultItem* build(engine::Node* parent, int seat);
 

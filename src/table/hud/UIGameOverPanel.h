@@ -21,6 +21,7 @@ class UIButton;
 
 class UIGameOverPanel : public engine::Component {
  public:
+  UIGameOverPanel() { skipUpdates(); }
   // Builds the panel's card on the game-over screen; its buttons call the HUD.
   static UIGameOverPanel* build(engine::Node* screen, GameSceneUIController& hud);
 
