@@ -1,5 +1,6 @@
 // hearts-backend figures, for SQLite (argument 0) and PostgreSQL (argument 1):
-//  - guest logins per second against the real binary pinned to one core, clients on another;
+//  - guest logins per second against the real binary pinned to one core, clients on another,
+//    PostgreSQL on the remaining ones;
 //  - user-data writes per second, the same way;
 //  - GetLeaderboard top-100 and GetLeaderboardAroundPlayer latency (mean and p99) with 1,000,000
 //    players, through the service library's call path without HTTP.
@@ -37,6 +38,20 @@ void pinTo(int core) {
   CPU_ZERO(&set);
   CPU_SET(core, &set);
   sched_setaffinity(0, sizeof set, &set);
+}
+
+// PostgreSQL runs on the cores that neither the service (0) nor the clients (1) use, as it would on a
+// machine of its own: started from the clients' core, its work would be counted against them.
+PostgresServer* database() {
+  cpu_set_t before, others;
+  sched_getaffinity(0, sizeof before, &before);
+  CPU_ZERO(&others);
+  for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core)
+    CPU_SET(core, &others);
+  if (CPU_COUNT(&others) > 0) sched_setaffinity(0, sizeof others, &others);
+  PostgresServer* pg = PostgresServer::shared();
+  sched_setaffinity(0, sizeof before, &before);
+  return pg;
 }
 
 // CPU seconds the process has used (all threads, user and system), from /proc/PID/stat.
@@ -85,7 +100,7 @@ struct Service {
   explicit Service(bool postgres) {
     std::vector<std::string> args = {"--config", benchConfig(dir), "--quiet", "--threads", "8"};
     if (postgres) {
-      PostgresServer* pg = PostgresServer::shared();
+      PostgresServer* pg = database();
       if (!pg) return;
       args.insert(args.end(), {"--postgres", pg->createDatabase()});
     } else {
@@ -158,7 +173,7 @@ struct Million {
     config = backend::TitleConfig::parse(R"({"titleId":"HEARTS","statistics":[{"name":"HighScoreLeaderboard"}],
       "limits":{"loginsPerAddress":{"burst":0},"loginsPerIdentity":{"burst":0},"callsPerPlayer":{"burst":0}}})");
     if (postgres) {
-      PostgresServer* pg = PostgresServer::shared();
+      PostgresServer* pg = database();
       if (!pg) return;
       store = backend::SqlStore::openPostgres(pg->createDatabase(), 4);
     } else {

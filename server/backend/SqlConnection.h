@@ -35,6 +35,12 @@ class SqlRows {
   int64_t integer(size_t row, size_t col) const;
 };
 
+// One statement of a batch for SqlConnection::runAll.
+struct SqlStatement {
+  std::string sql;
+  std::vector<SqlParam> params;
+};
+
 class SqlConnection {
  public:
   virtual ~SqlConnection() = default;
@@ -45,6 +51,14 @@ class SqlConnection {
   // Like run(), handing each row to `visit` instead of keeping them all (bulk reads).
   using RowVisitor = std::function<void(const std::vector<std::optional<std::string>>&)>;
   virtual void each(const std::string& sql, const std::vector<SqlParam>& params, const RowVisitor& visit) = 0;
+  // Inside a transaction: runs the statements in order as run() would, stopping at the first failure,
+  // which it throws. A driver may send them together: PostgreSQL pipelines them in one round trip.
+  virtual std::vector<SqlRows> runAll(const std::vector<SqlStatement>& statements) {
+    std::vector<SqlRows> out;
+    out.reserve(statements.size());
+    for (const auto& s : statements) out.push_back(run(s.sql, s.params));
+    return out;
+  }
   virtual void begin(bool write) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;

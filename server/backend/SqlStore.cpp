@@ -73,37 +73,48 @@ const char* aggregateExpression(Aggregation a) {
   return "excluded.stat_value";
 }
 
-// The reads that serve both their own calls and the login payload.
-std::vector<UserDataRecord> userDataOf(SqlConnection& c, int64_t playerId) {
-  SqlRows rows = c.run(
-      "SELECT data_key, data_value, is_public, updated FROM user_data WHERE player_id = ? ORDER BY data_key",
-      {playerId});
+// The reads that serve both their own calls and the login payload, which runs them in one batch.
+SqlStatement userDataQuery(int64_t playerId) {
+  return {"SELECT data_key, data_value, is_public, updated FROM user_data WHERE player_id = ? ORDER BY data_key",
+          {playerId}};
+}
+
+std::vector<UserDataRecord> userDataFrom(const SqlRows& rows) {
   std::vector<UserDataRecord> out;
   for (size_t r = 0; r < rows.size(); ++r)
     out.push_back({rows.text(r, 0), rows.text(r, 1), rows.integer(r, 2) != 0, rows.integer(r, 3)});
   return out;
 }
 
-std::map<std::string, int64_t> balancesOf(SqlConnection& c, int64_t playerId) {
-  SqlRows rows = c.run("SELECT code, amount FROM currencies WHERE player_id = ?", {playerId});
+SqlStatement balancesQuery(int64_t playerId) {
+  return {"SELECT code, amount FROM currencies WHERE player_id = ?", {playerId}};
+}
+
+std::map<std::string, int64_t> balancesFrom(const SqlRows& rows) {
   std::map<std::string, int64_t> out;
   for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.integer(r, 1);
   return out;
 }
 
-std::vector<StatisticValue> statisticsOf(SqlConnection& c, int64_t playerId) {
-  SqlRows rows = c.run("SELECT stat_name, version, stat_value FROM statistics WHERE player_id = ?", {playerId});
+SqlStatement statisticsQuery(int64_t playerId) {
+  return {"SELECT stat_name, version, stat_value FROM statistics WHERE player_id = ?", {playerId}};
+}
+
+std::vector<StatisticValue> statisticsFrom(const SqlRows& rows) {
   std::vector<StatisticValue> out;
   for (size_t r = 0; r < rows.size(); ++r) out.push_back({rows.text(r, 0), rows.integer(r, 1), rows.integer(r, 2)});
   return out;
 }
 
-std::map<std::string, std::string> titleDataOf(SqlConnection& c) {
-  SqlRows rows = c.run("SELECT data_key, data_value FROM title_data", {});
+SqlStatement titleDataQuery() { return {"SELECT data_key, data_value FROM title_data", {}}; }
+
+std::map<std::string, std::string> titleDataFrom(const SqlRows& rows) {
   std::map<std::string, std::string> out;
   for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.text(r, 1);
   return out;
 }
+
+SqlRows runOne(SqlConnection& c, const SqlStatement& s) { return c.run(s.sql, s.params); }
 
 }  // namespace
 
@@ -201,27 +212,40 @@ std::optional<LoginRecord> SqlStore::login(const std::string& column, const std:
   return write([&](SqlConnection& c) -> std::optional<LoginRecord> {
     LoginRecord out;
     SqlRows rows = c.run(column == "facebook_id" ? selectByFacebook : selectByCustom, {value});
+    // Once the account is known, the rest of the login is one batch (one round trip to PostgreSQL).
+    std::vector<SqlStatement> batch;
+    int64_t id = 0;
     if (!rows.empty()) {
-      // The row as the update leaves it, which is what the account answers with.
+      // The row as the update leaves it (the batch's first answer) is what the account answers with.
       PlayerRecord before = playerAt(rows, 0);
-      int64_t id = before.id;
+      id = before.id;
       out.previousLogin = before.lastLogin;
-      rows = facebook ? c.run(touchFacebook, {now, facebook->name, facebook->friendsJson, id})
-                      : c.run(touch, {now, id});
-      out.player = playerAt(rows, 0);
+      if (facebook)
+        batch.push_back({touchFacebook, {now, facebook->name, facebook->friendsJson, id}});
+      else
+        batch.push_back({touch, {now, id}});
     } else {
       if (!create) return std::nullopt;
       out.player = insertPlayer(c, facebook ? std::string() : value, facebook, now);
-      for (const auto& [code, amount] : init.startingBalances)
-        c.run("INSERT INTO currencies(player_id, code, amount) VALUES(?, ?, ?)", {out.player.id, code, amount});
       out.newlyCreated = true;
+      id = out.player.id;
+      for (const auto& [code, amount] : init.startingBalances)
+        batch.push_back({"INSERT INTO currencies(player_id, code, amount) VALUES(?, ?, ?)", {id, code, amount}});
     }
-    c.run("INSERT INTO sessions(ticket_hash, player_id, title_id, expires) VALUES(?, ?, ?, ?)",
-          {ticketHash, out.player.id, session.titleId, session.expires});
-    if (reads.balances) out.balances = balancesOf(c, out.player.id);
-    if (reads.userData) out.userData = userDataOf(c, out.player.id);
-    if (reads.statistics) out.statistics = statisticsOf(c, out.player.id);
-    if (reads.titleData) out.titleData = titleDataOf(c);
+    batch.push_back({"INSERT INTO sessions(ticket_hash, player_id, title_id, expires) VALUES(?, ?, ?, ?)",
+                     {ticketHash, id, session.titleId, session.expires}});
+    size_t first = batch.size();
+    if (reads.balances) batch.push_back(balancesQuery(id));
+    if (reads.userData) batch.push_back(userDataQuery(id));
+    if (reads.statistics) batch.push_back(statisticsQuery(id));
+    if (reads.titleData) batch.push_back(titleDataQuery());
+    std::vector<SqlRows> results = c.runAll(batch);
+    if (!out.newlyCreated) out.player = playerAt(results.front(), 0);
+    size_t next = first;
+    if (reads.balances) out.balances = balancesFrom(results[next++]);
+    if (reads.userData) out.userData = userDataFrom(results[next++]);
+    if (reads.statistics) out.statistics = statisticsFrom(results[next++]);
+    if (reads.titleData) out.titleData = titleDataFrom(results[next++]);
     return out;
   });
 }
@@ -336,11 +360,11 @@ int64_t SqlStore::updateUserData(int64_t playerId, const std::map<std::string, s
 }
 
 std::vector<UserDataRecord> SqlStore::userData(int64_t playerId) {
-  return read([&](SqlConnection& c) { return userDataOf(c, playerId); });
+  return read([&](SqlConnection& c) { return userDataFrom(runOne(c, userDataQuery(playerId))); });
 }
 
 std::map<std::string, int64_t> SqlStore::balances(int64_t playerId) {
-  return read([&](SqlConnection& c) { return balancesOf(c, playerId); });
+  return read([&](SqlConnection& c) { return balancesFrom(runOne(c, balancesQuery(playerId))); });
 }
 
 std::optional<int64_t> SqlStore::changeBalance(int64_t playerId, const std::string& code, int64_t delta,
@@ -371,7 +395,7 @@ int64_t SqlStore::updateStatistic(int64_t playerId, const std::string& name, int
 }
 
 std::vector<StatisticValue> SqlStore::playerStatistics(int64_t playerId) {
-  return read([&](SqlConnection& c) { return statisticsOf(c, playerId); });
+  return read([&](SqlConnection& c) { return statisticsFrom(runOne(c, statisticsQuery(playerId))); });
 }
 
 void SqlStore::forEachStatistic(const std::string& name, int64_t version,
@@ -386,7 +410,7 @@ void SqlStore::forEachStatistic(const std::string& name, int64_t version,
 }
 
 std::map<std::string, std::string> SqlStore::titleData() {
-  return read([&](SqlConnection& c) { return titleDataOf(c); });
+  return read([&](SqlConnection& c) { return titleDataFrom(runOne(c, titleDataQuery())); });
 }
 
 void SqlStore::setTitleData(const std::string& key, const std::optional<std::string>& value) {
