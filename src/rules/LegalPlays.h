@@ -12,8 +12,11 @@ public:
     // Cards the seat may lead with (the trick is empty).
     static constexpr CardSet leads(CardSet hand, bool isHeartBroken, bool isFirstTrick) {
         CardSet hearts = hand.ofSuit(Suit::Heart);
-        if (hearts == hand || isHeartBroken) return hand;
-        if (!isFirstTrick) return hand - hearts;
+        // A select after the first trick, as in follows: whether hearts are open is as good as
+        // random from one lead to the next.
+        bool anyCard = (hearts == hand) | isHeartBroken;
+        if (!isFirstTrick) return anyCard ? hand : hand - hearts;
+        if (anyCard) return hand;
         if (hand.contains(TWO_OF_CLUBS)) return CardSet::single(TWO_OF_CLUBS);
         // The first leader always holds the two of clubs in a dealt round; a hand built any other
         // way falls back to the ordinary lead rather than having no card at all.

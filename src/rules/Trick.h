@@ -37,9 +37,16 @@ public:
         if (mCount == 0) return -1;
         // Within one suit a higher bit is a higher rank (the ace is the top bit of its lane).
         Card best = *mSet.highest(mCards[0].suit());
-        // Over every slot, the unused ones masked off: a fixed trip count unrolls into selects.
+        // The last slot holding it, over every slot with the unused ones masked off. Plain
+        // arithmetic, no comparisons: which seat wins is as good as random, and the compiler
+        // turns comparisons here into branches that mispredict.
+        const auto bestBit = static_cast<unsigned>(best.bit());
         int index = 0;
-        for (int i = 1; i < MAX_CARDS; ++i) index = (i < mCount) & (mCards[i] == best) ? i : index;
+        for (int i = 1; i < MAX_CARDS; ++i) {
+            unsigned same = ((static_cast<unsigned>(mCards[i].bit()) ^ bestBit) - 1U) >> 31;  // bits < 256
+            unsigned used = static_cast<unsigned>(i - mCount) >> 31;
+            index ^= (index ^ i) & -static_cast<int>(same & used);
+        }
         return index;
     }
     constexpr int winnerSeat() const { return mCount == 0 ? -1 : mSeats[winnerIndex()]; }
