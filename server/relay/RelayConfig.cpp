@@ -23,6 +23,8 @@ const char* relayUsage() {
          "  --max-peers N          connections accepted at once (default 4000, at most 4000)\n"
          "  --log-level L          error | warn | info | debug (default info)\n"
          "  --status-interval S    print a status line every S seconds (default 0: only on SIGUSR1)\n"
+         "  --tick-us N            under load, start a pass over the socket at most every N us\n"
+         "                         (default 500; 0: back to back)\n"
          "  --peer-timeout-ms N    drop a silent peer after N ms (default 10000)\n"
          "  --flood-rate N         frames per second a peer may send on average (default 200)\n"
          "  --flood-burst N        frames a peer may send at once (default 400)\n"
@@ -50,6 +52,7 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
     else if (opt == "--max-peers") ok = number<int>(v, config.maxPeers, 1, 4000);
     else if (opt == "--log-level") ok = parseLogLevel(v, config.logLevel);
     else if (opt == "--status-interval") ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
+    else if (opt == "--tick-us") ok = number<uint32_t>(v, config.tickUs, 0, 100000);
     else if (opt == "--peer-timeout-ms") ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
     else if (opt == "--flood-rate") ok = number<double>(v, config.floodRate, 1, 1e6);
     else if (opt == "--flood-burst") ok = number<double>(v, config.floodBurst, 1, 1e6);

@@ -22,6 +22,9 @@ struct RelayConfig {
   double floodRate = 200;
   double floodBurst = 400;
   size_t floodBacklog = 1000;
+  // Under load, passes over the socket start at least this far apart (0: back to back), so that
+  // what a peer is due in that time goes out in one datagram.
+  uint32_t tickUs = 500;
 };
 
 // Reads the command line into `config`. Returns false with a message in `error` for bad input;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace relay {
 
@@ -23,6 +24,11 @@ constexpr size_t kEnetMaxPeers = 4095;
 constexpr size_t kSpareSlots = 64;
 constexpr size_t kEnetMaxPacket = 64 * 1024;
 constexpr int kSocketBuffer = 4 * 1024 * 1024;
+// Datagrams ENet reads from the socket in one service call at most.
+constexpr uint32_t kEnetReceiveBatch = 256;
+
+// The server whose enet_host_service call is under way on this thread, for the intercept hook.
+thread_local RelayServer* tServicing = nullptr;
 
 }  // namespace
 
@@ -52,6 +58,7 @@ bool RelayServer::start(std::string& error) {
   // Our own bound is far smaller and checked per frame; this only keeps ENet from assembling
   // fragments of a huge packet for us.
   host_->maximumPacketSize = kEnetMaxPacket;
+  host_->intercept = &RelayServer::beforeDatagram;
   // ENet's 256 KiB socket buffers overflow under a few thousand peers; the kernel caps the request
   // at its own maximum.
   enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
@@ -64,8 +71,15 @@ bool RelayServer::start(std::string& error) {
 }
 
 void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested) {
+  const auto tick = std::chrono::microseconds(config_.tickUs);
   while (!stop.load()) {
-    runOnce(throttled_.empty() ? 20 : 1);
+    const auto passStart = Clock::now();
+    const uint32_t received = runOnce(throttled_.empty() ? 20 : 1);
+    // Under load, let a tick's worth of datagrams gather before the next pass: a peer then gets one
+    // datagram per pass for all that is due to it, and ENet walks its whole peer table a few times
+    // per pass rather than per handful of datagrams. A pass that filled ENet's receive batch leaves
+    // more waiting and goes straight on; an idle relay answers the first datagram at once.
+    if (received > 0 && received < kEnetReceiveBatch && tick.count() > 0) std::this_thread::sleep_until(passStart + tick);
     const auto now = Clock::now();
     const bool due = config_.statusIntervalSeconds > 0 &&
                      std::chrono::duration<double>(now - lastStatus_).count() >= config_.statusIntervalSeconds;
@@ -73,10 +87,12 @@ void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRe
   }
 }
 
-void RelayServer::runOnce(uint32_t timeoutMs) {
+uint32_t RelayServer::runOnce(uint32_t timeoutMs) {
+  const uint32_t receivedBefore = host_->totalReceivedPackets;
   ENetEvent ev;
+  tServicing = this;
   int r = enet_host_service(host_, &ev, timeoutMs);
-  const bool busy = r > 0;
+  tServicing = nullptr;
   while (r > 0) {
     handleEvent(ev);
     r = enet_host_check_events(host_, &ev);
@@ -84,10 +100,22 @@ void RelayServer::runOnce(uint32_t timeoutMs) {
   if (r < 0) log_.write(LogLevel::Warn, "socket error while servicing");
   drainBacklogs();
   housekeeping();
-  // Only when idle: a busy loop comes straight back to enet_host_service, which sends first, and a
-  // flush here would walk every peer once more for nothing.
-  if (dirty_ && !busy) enet_host_flush(host_);
+  // What the events queued goes out now, one datagram per peer, rather than at the start of the
+  // next pass a tick later.
+  if (dirty_) enet_host_flush(host_);
   dirty_ = false;
+  return host_->totalReceivedPackets - receivedBefore;
+}
+
+int RelayServer::beforeDatagram(ENetHost* host, ENetEvent*) {
+  // ENet reads a batch of datagrams and acknowledges them all in one datagram per peer before it
+  // hands out a single event. Handling what the earlier datagrams of the batch brought here, between
+  // two of them, queues the deliveries in time to ride in those acknowledgement datagrams.
+  RelayServer* self = tServicing;
+  if (!self || self->host_ != host) return 0;
+  ENetEvent ev;
+  while (enet_host_check_events(host, &ev) > 0) self->handleEvent(ev);
+  return 0;  // ENet goes on to handle this datagram as usual
 }
 
 void RelayServer::shutdown() {

@@ -43,7 +43,9 @@ class RelayServer {
   // Serves until `stop` is set; prints status when `statusRequested` is set (and clears it) and
   // every status interval.
   void run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested);
-  void runOnce(uint32_t timeoutMs);
+  // One pass: waits up to `timeoutMs` for traffic, handles every event, sends what they queued.
+  // Returns the datagrams received.
+  uint32_t runOnce(uint32_t timeoutMs);
   // Tells every peer the service goes away and gives them a moment to hear it.
   void shutdown();
   RelayStats stats() const;
@@ -54,6 +56,7 @@ class RelayServer {
     std::map<std::string, std::unique_ptr<RelayRoom>> rooms;
   };
 
+  static int beforeDatagram(_ENetHost* host, ENetEvent* event);
   void handleEvent(const ENetEvent& ev);
   void onConnect(_ENetPeer* peer);
   void onReceive(PeerSession& s, const uint8_t* data, size_t size);

@@ -6,7 +6,30 @@ namespace {
 
 using namespace online;
 
-class RelayCallsTest : public RelayTest {};
+class RelayCallsTest : public RelayTest {
+ protected:
+  // Two senders interleave a stream of calls; the third member gets both streams whole, each in its
+  // sender's order.
+  void expectOrderPerSender(TestClient& a, TestClient& b, TestClient& c) {
+    constexpr int kCount = 150;
+    for (int i = 0; i < kCount; ++i) {
+      // Mixed targets still keep one sender's order.
+      ASSERT_TRUE(a.client.call("seq", i % 3 == 0 ? CallTarget::All : CallTarget::Others, {int32_t(i)}));
+      ASSERT_TRUE(b.client.call("seq", i % 2 == 0 ? CallTarget::OthersBuffered : CallTarget::Others, {int32_t(i)}));
+      if (i % 10 == 0) {
+        a.client.service();
+        b.client.service();
+      }
+    }
+    ASSERT_TRUE(pumpAll([&] { return c.calls.size() == 2 * kCount; }, std::chrono::seconds(10)));
+    std::map<int32_t, std::vector<int32_t>> bySender;
+    for (const auto& call : c.calls) bySender[call.sender].push_back(std::get<int32_t>(call.args[0]));
+    std::vector<int32_t> expected(kCount);
+    for (int i = 0; i < kCount; ++i) expected[i] = i;
+    EXPECT_EQ(bySender[1], expected);
+    EXPECT_EQ(bySender[2], expected);
+  }
+};
 
 std::vector<std::string> senders(const TestClient& c) {
   std::vector<std::string> out;
@@ -66,23 +89,20 @@ TEST_F(RelayCallsTest, CallsArriveInSendingOrderPerSender) {
   TestClient& a = enter("room");
   TestClient& b = enter("room");
   TestClient& c = enter("room");
-  constexpr int kCount = 150;
-  for (int i = 0; i < kCount; ++i) {
-    // Mixed targets still keep one sender's order.
-    ASSERT_TRUE(a.client.call("seq", i % 3 == 0 ? CallTarget::All : CallTarget::Others, {int32_t(i)}));
-    ASSERT_TRUE(b.client.call("seq", i % 2 == 0 ? CallTarget::OthersBuffered : CallTarget::Others, {int32_t(i)}));
-    if (i % 10 == 0) {
-      a.client.service();
-      b.client.service();
-    }
-  }
-  ASSERT_TRUE(pumpAll([&] { return c.calls.size() == 2 * kCount; }, std::chrono::seconds(10)));
-  std::map<int32_t, std::vector<int32_t>> bySender;
-  for (const auto& call : c.calls) bySender[call.sender].push_back(std::get<int32_t>(call.args[0]));
-  std::vector<int32_t> expected(kCount);
-  for (int i = 0; i < kCount; ++i) expected[i] = i;
-  EXPECT_EQ(bySender[1], expected);
-  EXPECT_EQ(bySender[2], expected);
+  expectOrderPerSender(a, b, c);
+}
+
+// Passes back to back instead of gathering a tick's worth of traffic: the same guarantees.
+class RelayBackToBackTest : public RelayCallsTest {
+ protected:
+  std::vector<std::string> relayArgs() const override { return {"--tick-us", "0"}; }
+};
+
+TEST_F(RelayBackToBackTest, CallsArriveInSendingOrderPerSender) {
+  TestClient& a = enter("room");
+  TestClient& b = enter("room");
+  TestClient& c = enter("room");
+  expectOrderPerSender(a, b, c);
 }
 
 TEST_F(RelayCallsTest, KeptCallsReachLateJoinersInOrderAndVanishWithTheirSender) {
