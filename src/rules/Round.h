@@ -22,6 +22,8 @@ public:
     };
 
     // Hands as they stand after the pass, all of one size (13, or 17 with three seats). The holder of the two of clubs leads (seat 0 if nobody).
+    // Inline, like play: a playout begins a round per hand, and seeing these stores lets the
+    // compiler drop the zeroing of a freshly declared Round.
     void begin(int seats, const std::array<CardSet, 4>& hands);
 
     int seats() const { return mSeats; }
@@ -46,7 +48,12 @@ public:
     PlayResult play(Card card);
 
     // The first seat in seat order whose hand holds the two of clubs, or -1.
-    static int findLeadPlayer(std::span<const CardSet> hands);
+    static int findLeadPlayer(std::span<const CardSet> hands) {
+        for (std::size_t s = 0; s < hands.size(); ++s) {
+            if (hands[s].contains(TWO_OF_CLUBS)) return static_cast<int>(s);
+        }
+        return -1;
+    }
 
 private:
     std::array<CardSet, 4> mHands{};
@@ -65,6 +72,23 @@ private:
         mLegal = mTurn < 0 ? CardSet() : LegalPlays::legal(mHands[mTurn], trickSuit(), mIsHeartBroken, mIsFirstTrick);
     }
 };
+
+inline void Round::begin(int seats, const std::array<CardSet, 4>& hands) {
+    // Field by field rather than from a fresh Round, whose copy costs as much as a trick.
+    mSeats = seats < 1 ? 1 : (seats > 4 ? 4 : seats);
+    for (int s = 0; s < 4; ++s) mHands[s] = s < mSeats ? hands[s] : CardSet();
+    mTaken = {};
+    mRoundPoints = {};
+    mTrick.clear();
+    mLastTrick.clear();
+    mTrickNumber = 1;
+    mIsHeartBroken = false;
+    mIsFirstTrick = true;
+    int lead = findLeadPlayer({mHands.data(), static_cast<std::size_t>(mSeats)});
+    mTurn = lead < 0 ? 0 : lead;
+    if (mHands[mTurn].empty()) mTurn = -1;
+    updateLegal();
+}
 
 inline Round::PlayResult Round::play(Card card) {
     PlayResult result;
