@@ -45,7 +45,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::setParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_) return nullptr;
   if (newParent && (newParent == this || isAncestorOf(newParent))) return nullptr;
-  Affine world = worldMatrix();
+  const Affine world = keepWorld ? worldMatrix() : Affine{};
   const bool wasActive = activeInHierarchy();
   std::unique_ptr<Node> self;
   if (parent_) {
@@ -138,9 +138,11 @@ bool Node::activeInHierarchy() const {
 
 void Node::setActive(bool active) {
   if (active_ == active) return;
+  const bool was = activeInHierarchy();
   active_ = active;
   activityChanged();
-  refreshComponents();
+  // Under an inactive parent (or torn down) the subtree stays off either way: no hooks to call.
+  if (activeInHierarchy() != was) refreshComponents();
 }
 
 void Node::refreshComponents() {

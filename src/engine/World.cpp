@@ -59,9 +59,14 @@ void World::flushDestroyed() {
       if (c->node_) c->node_->removeComponent(c);
     auto nodes = std::move(deadNodes_);
     deadNodes_.clear();
-    // A node may be marked along with an ancestor; drop the ones whose ancestor goes too.
+    // A node may be marked along with an ancestor; drop the ones whose ancestor goes too. A round's
+    // end marks every card at once: look each ancestor up rather than test every pair.
+    std::vector<Node*> marked(nodes);
+    std::sort(marked.begin(), marked.end());
     for (Node* n : nodes) {
-      bool covered = std::any_of(nodes.begin(), nodes.end(), [n](Node* o) { return o != n && o->isAncestorOf(n); });
+      bool covered = false;
+      for (const Node* up = n->parent_; up && !covered; up = up->parent_)
+        covered = std::binary_search(marked.begin(), marked.end(), up);
       if (covered) continue;
       if (n->parent_)
         n->setParent(nullptr, false).reset();
