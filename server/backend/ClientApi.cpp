@@ -35,11 +35,11 @@ ApiAnswer ClientApi::failure(const ApiError& e) {
 Caller ClientApi::authenticate(const std::string& ticket) {
   if (ticket.empty() || ticket.size() > 512)
     throw ApiError(ApiError::NotAuthenticated, "This call requires the X-Authorization header");
-  auto session = store_.findSession(Tokens::sha256Hex(ticket), context_.now());
+  auto found = store_.findSession(Tokens::sha256Hex(ticket), context_.now());
   // A ticket issued for another title is as good as none here.
-  if (!session || session->titleId != config_.titleId)
+  if (!found || found->session.titleId != config_.titleId)
     throw ApiError(ApiError::NotAuthenticated, "The session ticket is unknown, expired or of another title");
-  auto player = store_.playerById(session->playerId);
+  const auto& player = found->player;
   if (!player) throw ApiError(ApiError::NotAuthenticated, "The session's account no longer exists");
   if (player->banned) throw ApiError(ApiError::AccountBanned, "The account is banned");
   return {player->id, player->playFabId};

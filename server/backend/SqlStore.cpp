@@ -17,21 +17,22 @@ const char* kPlayerColumns =
     "id, playfab_id, custom_id, facebook_id, facebook_name, facebook_friends, display_name, avatar_url, created, "
     "first_login, last_login, banned, data_version";
 
-PlayerRecord playerAt(const SqlRows& rows, size_t r) {
+// kPlayerColumns, starting at column `at` of the row.
+PlayerRecord playerAt(const SqlRows& rows, size_t r, size_t at = 0) {
   PlayerRecord p;
-  p.id = rows.integer(r, 0);
-  p.playFabId = rows.text(r, 1);
-  p.customId = rows.text(r, 2);
-  p.facebookId = rows.text(r, 3);
-  p.facebookName = rows.text(r, 4);
-  p.facebookFriends = rows.text(r, 5);
-  p.displayName = rows.text(r, 6);
-  p.avatarUrl = rows.text(r, 7);
-  p.created = rows.integer(r, 8);
-  p.firstLogin = rows.integer(r, 9);
-  p.lastLogin = rows.integer(r, 10);
-  p.banned = rows.integer(r, 11) != 0;
-  p.dataVersion = rows.integer(r, 12);
+  p.id = rows.integer(r, at + 0);
+  p.playFabId = rows.text(r, at + 1);
+  p.customId = rows.text(r, at + 2);
+  p.facebookId = rows.text(r, at + 3);
+  p.facebookName = rows.text(r, at + 4);
+  p.facebookFriends = rows.text(r, at + 5);
+  p.displayName = rows.text(r, at + 6);
+  p.avatarUrl = rows.text(r, at + 7);
+  p.created = rows.integer(r, at + 8);
+  p.firstLogin = rows.integer(r, at + 9);
+  p.lastLogin = rows.integer(r, at + 10);
+  p.banned = rows.integer(r, at + 11) != 0;
+  p.dataVersion = rows.integer(r, at + 12);
   return p;
 }
 
@@ -280,12 +281,17 @@ LinkOutcome SqlStore::linkFacebook(int64_t playerId, const FacebookLogin& facebo
   });
 }
 
-std::optional<SessionRecord> SqlStore::findSession(const std::string& ticketHash, int64_t now) {
-  return read([&](SqlConnection& c) -> std::optional<SessionRecord> {
-    SqlRows rows = c.run("SELECT player_id, title_id, expires FROM sessions WHERE ticket_hash = ? AND expires > ?",
-                         {ticketHash, now});
+std::optional<SessionWithPlayer> SqlStore::findSession(const std::string& ticketHash, int64_t now) {
+  // Every authenticated call starts here, so the account comes with the session in one statement.
+  static const std::string sql = std::string("SELECT player_id, title_id, expires, ") + kPlayerColumns +
+                                 " FROM sessions LEFT JOIN players ON players.id = sessions.player_id "
+                                 "WHERE ticket_hash = ? AND expires > ?";
+  return read([&](SqlConnection& c) -> std::optional<SessionWithPlayer> {
+    SqlRows rows = c.run(sql, {ticketHash, now});
     if (rows.empty()) return std::nullopt;
-    return SessionRecord{rows.integer(0, 0), rows.text(0, 1), rows.integer(0, 2)};
+    SessionWithPlayer out{{rows.integer(0, 0), rows.text(0, 1), rows.integer(0, 2)}, std::nullopt};
+    if (!rows.isNull(0, 3)) out.player = playerAt(rows, 0, 3);
+    return out;
   });
 }
 

@@ -24,7 +24,7 @@ class SqlStore : public Store {
                                                const std::string& ticketHash, const SessionRecord& session,
                                                const LoginReads& reads, int64_t now) override;
   LinkOutcome linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) override;
-  std::optional<SessionRecord> findSession(const std::string& ticketHash, int64_t now) override;
+  std::optional<SessionWithPlayer> findSession(const std::string& ticketHash, int64_t now) override;
   void purgeSessions(int64_t now) override;
   std::optional<PlayerRecord> playerById(int64_t id) override;
   std::optional<PlayerRecord> playerByPlayFabId(const std::string& playFabId) override;

@@ -76,6 +76,12 @@ struct SessionRecord {
   int64_t expires = 0;
 };
 
+// A live session with its account, which is absent when the account no longer exists.
+struct SessionWithPlayer {
+  SessionRecord session;
+  std::optional<PlayerRecord> player;
+};
+
 struct NewsRecord {
   std::string id;
   int64_t timestamp = 0;
@@ -109,7 +115,8 @@ class Store {
                                                        int64_t now) = 0;
   virtual LinkOutcome linkFacebook(int64_t playerId, const FacebookLogin& facebook, bool force) = 0;
 
-  virtual std::optional<SessionRecord> findSession(const std::string& ticketHash, int64_t now) = 0;
+  // The unexpired session of the ticket and its account, in one read.
+  virtual std::optional<SessionWithPlayer> findSession(const std::string& ticketHash, int64_t now) = 0;
   virtual void purgeSessions(int64_t now) = 0;
 
   virtual std::optional<PlayerRecord> playerById(int64_t id) = 0;
