@@ -37,15 +37,6 @@ Table& table(int seats) {
     static const auto dir =
         std::filesystem::temp_directory_path() / ("hearts-autoplay-bench-" + std::to_string(getpid()));
     engine::DataFolder::setPath(dir);
-    // As the game does before it exits: the scene goes while the world's registry is still there
-    // (the world is made first, so that this runs before it is destroyed).
-    engine::World::instance();
-    std::atexit([] {
-      engine::World::instance().reset();
-      engine::setAudio(nullptr);
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
     engine::Random::seed(1);
     engine::AppOptions o;
     o.headless = true;
@@ -61,6 +52,14 @@ Table& table(int seats) {
     hearts::registerTableScene();
     hearts::registerHudScene();
     engine::Scenes::load("GameScene", true);
+    // As the game does before it exits: the scene goes while the world, the sound back end and
+    // the rest are still there (registered after they were made, so this runs before they go).
+    std::atexit([] {
+      engine::World::instance().reset();
+      engine::setAudio(nullptr);
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
     return made;
   }();
   return *t;
