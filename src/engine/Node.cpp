@@ -36,7 +36,11 @@ Node* Node::createChild(std::string name) { return addChild(std::make_unique<Nod
 Node* Node::addChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
-  activityChanged();
+  // A new parent changes the activity of the child's subtree only: a leaf just forgets its own.
+  if (raw->children_.empty())
+    raw->activeEpoch_ = 0;
+  else
+    activityChanged();
   children_.push_back(std::move(child));
   raw->refreshComponents();
   return raw;
