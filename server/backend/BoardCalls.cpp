@@ -71,7 +71,7 @@ json BoardCalls::rows(const std::vector<LeaderboardIndex::Entry>& entries, const
              {"Position", e.position},
              {"Profile", PlayerJson::profile(it->second, constraints, ctx_.config.titleId)}};
     if (!it->second.displayName.empty()) row["DisplayName"] = it->second.displayName;
-    list.push_back(row);
+    list.push_back(std::move(row));
   }
   return {{"Leaderboard", list}, {"Version", version}};
 }
