@@ -5,6 +5,7 @@
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "game/GameConsts.h"
 #include "promo/AdsManager.h"
@@ -46,6 +47,8 @@ void GameScene::updateWinAchievements() {
 }
 
 void GameScene::TriggerPlayGameAchievements() {
+  // Games played and the XP for it are one fact: a crash between them must not keep only one.
+  engine::Preferences::Batch batch;
   PlayerProfile::setGamesPlayed(PlayerProfile::gamesPlayed() + 1);
   PlayerProfile::UpdatePlayerXP(100, true);
   for (const char* a : {"play1game", "play25games", "play50games"})
@@ -56,6 +59,8 @@ void GameScene::settleGame() {
   auto winners = getWinners();
   bool won = std::find(winners.begin(), winners.end(), mPlayers[0]) != winners.end();
   if (won) {
+    // The win count and the pay-out land together or not at all.
+    engine::Preferences::Batch batch;
     playClip(static_cast<int>(AudioClips::LevelWin));
     updateWinAchievements();
     updateWinAmount(static_cast<int>(winners.size()));

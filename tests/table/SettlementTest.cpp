@@ -5,6 +5,7 @@
 #include "TableFixture.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "engine/Preferences.h"
 
 using namespace hearts;
 using engine::Time;
@@ -50,4 +51,27 @@ TEST_F(TableFixture, APotSharedByThreeDropsTheRemainder) {
   game->mPlayers[0]->mBetAmount = 700;  // pot 1000
   game->updateWinAmount(3);
   EXPECT_EQ(PlayerProfile::totalCoins(), 333);
+}
+
+TEST_F(TableFixture, EachSettlementStepIsOneWriteSoACrashKeepsAllOrNothing) {
+  table(4);
+  frames(1);
+  auto& prefs = engine::Preferences::instance();
+  PlayerPreference::setCoins(0);
+  PlayerPreference::setGamesWon(0);
+  const int played = PlayerProfile::gamesPlayed();
+
+  int before = prefs.writeCount();
+  game->TriggerPlayGameAchievements();
+  EXPECT_EQ(prefs.writeCount(), before + 1) << "games played and its XP go in one write";
+  EXPECT_EQ(PlayerProfile::gamesPlayed(), played + 1);
+
+  // The local seat wins alone: the win count and the pay-out go in one write.
+  for (size_t i = 0; i < game->mPlayers.size(); ++i) game->mPlayers[i]->mRoundPoints = {i == 0 ? 10 : 100};
+  before = prefs.writeCount();
+  game->settleGame();
+  EXPECT_EQ(prefs.writeCount(), before + 1);
+  EXPECT_EQ(PlayerProfile::gamesWon(), 1);
+  EXPECT_EQ(PlayerProfile::totalCoins(), game->getCollectiveBetAmount());
+  PlayerPreference::setGamesWon(0);
 }
