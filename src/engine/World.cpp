@@ -13,6 +13,10 @@ World& World::instance() {
 
 World::World() : root_(std::make_unique<Node>("Root")) {}
 
+// A scene still alive at exit is torn down while the registry its components leave is still
+// there; member order alone would free the registry first.
+World::~World() { root_.reset(); }
+
 void World::registerComponent(Component* c) {
   if (!c->updates_) return;
   c->registryIndex_ = registry_.size();

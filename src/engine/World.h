@@ -27,6 +27,7 @@ class World {
   friend class Component;
   friend class Node;
   World();
+  ~World();
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
   void markDestroy(Node* n) { deadNodes_.push_back(n); }

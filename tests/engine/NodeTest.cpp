@@ -150,3 +150,19 @@ TEST_F(NodeTest, ComponentAddedDuringUpdateStartsBeforeItsFirstUpdate) {
   EXPECT_EQ(log, (std::vector<std::string>{"late.awake", "late.enable", "late.start"}));
   EXPECT_EQ(s->spawned->updates, 1);
 }
+
+TEST(WorldExit, AProcessThatExitsWithALiveSceneEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct Ticker : Component {
+          void update(float) override {}
+        };
+        Node* n = World::instance().root().createChild("left alive");
+        n->addComponent<Ticker>();
+        n->createChild("child")->addComponent<Ticker>();
+        World::instance().update(0.f);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
