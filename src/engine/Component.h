@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Recycler.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ class Component {
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // The size given back is the whole object's: the destructor is virtual.
+  static void* operator new(std::size_t size) { return Recycler::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { Recycler::give(p, size); }
 
   Node* node() const { return node_; }
   bool enabled() const { return enabled_; }

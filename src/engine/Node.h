@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/RectTransform.h"
+#include "engine/Recycler.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ class Node {
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  static void* operator new(std::size_t size) { return Recycler::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { Recycler::give(p, size); }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -32,7 +35,11 @@ class Node {
   // Moves this node under another parent (nullptr: detached and owned by the caller via the result).
   // With keepWorld the node stays where it is on screen.
   std::unique_ptr<Node> setParent(Node* newParent, bool keepWorld = true);
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  using Children = std::vector<std::unique_ptr<Node>, RecyclingAllocator<std::unique_ptr<Node>>>;
+  using Components = std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>>;
+  const Children& children() const { return children_; }
+  // Room for n children, for a builder that knows how many it is about to add.
+  void reserveChildren(size_t n) { children_.reserve(n); }
   size_t childCount() const { return children_.size(); }
   Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   Node* find(const std::string& name) const;      // direct child by name
@@ -116,7 +123,7 @@ class Node {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->getComponentsInChildren(out);
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const Components& components() const { return components_; }
   void removeComponent(Component* c);
 
   // --- life
@@ -139,8 +146,8 @@ class Node {
 
   std::string name_;
   Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  Children children_;
+  Components components_;
   bool active_ = true;
   bool destroyed_ = false;
   bool tornDown_ = false;

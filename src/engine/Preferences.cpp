@@ -174,6 +174,7 @@ Preferences& Preferences::instance() {
 }
 
 bool Preferences::open(const fs::path& file) {
+  ++revision_;
   values_.clear();
   file_ = file;
   opened_ = true;
@@ -244,34 +245,41 @@ bool Preferences::hasKey(const std::string& key) const {
 void Preferences::setInt(const std::string& key, int value) {
   ensureOpen();
   values_[key] = value;
+  ++revision_;
   changed();
 }
 
 void Preferences::setFloat(const std::string& key, float value) {
   ensureOpen();
   values_[key] = value;
+  ++revision_;
   changed();
 }
 
 void Preferences::setString(const std::string& key, const std::string& value) {
   ensureOpen();
   values_[key] = value;
+  ++revision_;
   changed();
 }
 
 void Preferences::deleteKey(const std::string& key) {
   ensureOpen();
-  if (values_.erase(key) != 0) changed();
+  if (values_.erase(key) == 0) return;
+  ++revision_;
+  changed();
 }
 
 void Preferences::deleteAll() {
   ensureOpen();
   values_.clear();
+  ++revision_;
   changed();
 }
 
 void Preferences::reset() {
   values_.clear();
+  ++revision_;
   file_.clear();
   opened_ = false;
   dirty_ = false;

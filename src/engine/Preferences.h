@@ -8,6 +8,7 @@
 // Reading a key with another type than it was stored with: getInt of a float truncates toward zero
 // (clamped to the int range, NaN gives the default), getFloat of an int converts, and getInt or
 // getFloat of a text, and getString of a number, return the default.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,6 +44,9 @@ class Preferences {
   void reset();
 
   std::filesystem::path file() const { return file_; }
+  // Moves on whenever the values in memory may have changed (open, set, delete, reset): a reader
+  // polling one key every frame reads it again only when this differs from what it last saw.
+  std::uint64_t revision() const { return revision_; }
   // How many times the file was replaced since open(); lets tests see that a Batch wrote once.
   int writeCount() const { return writes_; }
 
@@ -72,6 +76,7 @@ class Preferences {
   bool dirty_ = false;
   int batchDepth_ = 0;
   int writes_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

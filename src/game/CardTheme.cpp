@@ -24,6 +24,9 @@ constexpr float kBigSize = 0.50f;
 constexpr Vec2 kCourtPos{0.089f, 0.062f};
 constexpr Vec2 kCourtSize{0.714f, 1.0f};  // of the card width
 
+const std::string kShadow = "cards/shadow.png", kFace = "cards/face.png", kTint = "cards/tint.png",
+                  kBack = "cards/back.png";
+
 Node* part(Node* parent, const char* name, const std::string& picture, Vec2 pos, Vec2 size) {
   Node* n = parent->createChild(name);
   n->setLocalPosition({pos.x * CardTheme::kCardSize.x, pos.y * CardTheme::kCardSize.y});
@@ -37,14 +40,16 @@ Card* CardTheme::build(Node* parent, int /*themeIndex*/) {
   Node* root = parent->createChild("Card");
   root->setLocalPosition({0, 0});
   root->setLocalScale(1.f);
+  root->reserveChildren(4);
   Card* card = root->addComponent<Card>();
   CardView& v = card->view;
   // A soft shadow under the card; it moves with the card and reads as depth in flight.
-  part(root, "Shadow", "cards/shadow.png", {0.03f, 0.025f}, {kCardSize.x * 300 / 280, kCardSize.y * 412 / 392})
+  part(root, "Shadow", kShadow, {0.03f, 0.025f}, {kCardSize.x * 300 / 280, kCardSize.y * 412 / 392})
       ->getComponent<Sprite>()
       ->color = engine::Color(1, 1, 1, 0.55f);
-  v.face = part(root, "Face", "cards/face.png", {0, 0}, kCardSize);
+  v.face = part(root, "Face", kFace, {0, 0}, kCardSize);
   v.face->getComponent<Sprite>()->raycastTarget = true;
+  v.face->reserveChildren(4);
   v.letter = v.face->createChild("Letter");
   v.letter->setLocalPosition({kLetterPos.x * kCardSize.x, kLetterPos.y * kCardSize.y});
   auto* letter = v.letter->addComponent<Label>("", static_cast<int>(kLetterSize * kCardSize.y), Card::kBlack, true);
@@ -56,22 +61,25 @@ Card* CardTheme::build(Node* parent, int /*themeIndex*/) {
   v.picture = part(v.face, "Picture", courtPicture(11, false), kCourtPos,
                    {kCourtSize.x * kCardSize.x, kCourtSize.y * kCardSize.x});
   v.picture->setActive(false);
-  v.tint = part(root, "Tint", "cards/tint.png", {0, 0}, kCardSize);
+  v.tint = part(root, "Tint", kTint, {0, 0}, kCardSize);
   v.tint->setActive(false);
-  v.back = part(root, "Back", "cards/back.png", {0, 0}, kCardSize);
+  v.back = part(root, "Back", kBack, {0, 0}, kCardSize);
   v.back->getComponent<Sprite>()->raycastTarget = true;
   v.back->setActive(false);
   return card;
 }
 
-std::string CardTheme::suitPicture(int suit) {
-  static const char* names[] = {"club", "diamond", "spade", "heart"};
-  return std::string("cards/suit_") + names[suit >= 0 && suit < 4 ? suit : 0] + ".png";
+const std::string& CardTheme::suitPicture(int suit) {
+  static const std::string names[] = {"cards/suit_club.png", "cards/suit_diamond.png", "cards/suit_spade.png",
+                                      "cards/suit_heart.png"};
+  return names[suit >= 0 && suit < 4 ? suit : 0];
 }
 
-std::string CardTheme::courtPicture(int face, bool red) {
-  const char* who = face == 11 ? "jack" : face == 12 ? "queen" : "king";
-  return std::string("cards/court_") + who + (red ? "_red" : "_black") + ".png";
+const std::string& CardTheme::courtPicture(int face, bool red) {
+  static const std::string names[2][3] = {
+      {"cards/court_jack_black.png", "cards/court_queen_black.png", "cards/court_king_black.png"},
+      {"cards/court_jack_red.png", "cards/court_queen_red.png", "cards/court_king_red.png"}};
+  return names[red ? 1 : 0][face == 11 ? 0 : face == 12 ? 1 : 2];
 }
 
 void CardTheme::apply(Card& card) {
@@ -80,7 +88,7 @@ void CardTheme::apply(Card& card) {
   int suit = static_cast<int>(card.mSymbol);
   bool red = card.mSymbol == GameConsts::CardSymbols::Diamond || card.mSymbol == GameConsts::CardSymbols::Heart;
   engine::Color ink = red ? Card::kRed : Card::kBlack;
-  std::string pip = suitPicture(suit);
+  const std::string& pip = suitPicture(suit);
   if (card.mSymbol != GameConsts::CardSymbols::None) {
     v.smallSymbol->getComponent<Sprite>()->setPicture(pip);
     v.bigSymbol->getComponent<Sprite>()->setPicture(pip);

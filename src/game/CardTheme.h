@@ -22,8 +22,9 @@ class CardTheme {
   // Shows the card's suit and face on its view.
   static void apply(Card& card);
 
-  static std::string suitPicture(int suit);
-  static std::string courtPicture(int face, bool red);
+  // Picture names, made once: every card of every round asks for them.
+  static const std::string& suitPicture(int suit);
+  static const std::string& courtPicture(int face, bool red);
 };
 
 }  // namespace hearts

@@ -273,6 +273,36 @@ TEST_F(PreferencesTest, FailedWriteKeepsOldFileAndMemory) {
   EXPECT_EQ(temporaryCount(folder.path), 0);
 }
 
+// Readers that poll a key every frame rely on the revision: it must move on every change of the
+// values in memory, batched or not, and stay put while nothing changes.
+TEST_F(PreferencesTest, RevisionMovesOnEveryChangeAndOnlyThen) {
+  Preferences prefs;
+  auto moves = [&](const std::function<void()>& step) {
+    const auto before = prefs.revision();
+    step();
+    return prefs.revision() != before;
+  };
+  EXPECT_TRUE(moves([&] { prefs.open(file); }));
+  EXPECT_TRUE(moves([&] { prefs.setInt("coins", 5); }));
+  EXPECT_TRUE(moves([&] { prefs.setFloat("volume", 0.5f); }));
+  EXPECT_TRUE(moves([&] { prefs.setString("name", "Bo"); }));
+  EXPECT_TRUE(moves([&] { prefs.deleteKey("coins"); }));
+  EXPECT_TRUE(moves([&] {
+    Preferences::Batch batch(prefs);
+    prefs.setInt("coins", 6);
+  }));
+  EXPECT_TRUE(moves([&] { prefs.deleteAll(); }));
+  EXPECT_TRUE(moves([&] { prefs.reset(); }));
+  prefs.open(file);
+  prefs.setInt("coins", 7);
+  EXPECT_FALSE(moves([&] {
+    (void)prefs.getInt("coins");
+    (void)prefs.getString("name");
+    (void)prefs.hasKey("coins");
+  }));
+  EXPECT_FALSE(moves([&] { prefs.deleteKey("no such key"); }));
+}
+
 TEST_F(PreferencesTest, BatchWritesOnceWhenTheOutermostEnds) {
   Preferences prefs;
   prefs.open(file);

@@ -6,6 +6,7 @@
 
 #include "HudFixture.h"
 #include "engine/Label.h"
+#include "engine/Preferences.h"
 #include "game/Card.h"
 #include "table/Player.h"
 #include "ui/UIToggle.h"
@@ -47,6 +48,22 @@ TEST_F(HudFixture, TheCoinLabelCountsUpToANewBalance) {
   EXPECT_EQ(end, PlayerProfile::totalCoins());
   EXPECT_LT(mid, end) << "counted, not jumped";
   EXPECT_GT(mid, end - 250);
+}
+
+// The label does not read the preferences every frame, only after they changed: a balance
+// written there directly, with no event, still shows, and so does a whole new preferences file.
+TEST_F(HudFixture, TheCoinLabelFollowsABalanceWrittenWithoutAnEvent) {
+  open(4, 3);
+  run(1.0);
+  const int before = hud()->shownCoins();
+  engine::Preferences::instance().setInt("coins", before + 123);
+  frames(1);
+  EXPECT_EQ(hud()->shownCoins(), before + 123);
+  frames(5);
+  EXPECT_EQ(hud()->shownCoins(), before + 123) << "unchanged preferences keep the shown balance";
+  engine::Preferences::instance().deleteKey("coins");
+  frames(1);
+  EXPECT_EQ(hud()->shownCoins(), 0) << "no stored balance reads as none";
 }
 
 TEST_F(HudFixture, PauseSwitchesMusicAndSoundThroughTheSettings) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "HudFixture.h"
 #include "engine/Label.h"
@@ -87,7 +88,9 @@ TEST_F(ResultScreen, AtTheEndTheWinnersWearCrownsAndANewGameNeedsTheStake) {
   run(0.6);
   ASSERT_NE(dialog(), nullptr);
   EXPECT_TRUE(DialogBox::showingDialog());
-  GameScene* before = g;
+  // The old table's life, not its address: memory that nodes and components give back is
+  // handed to the next ones, so a fresh table may well sit where the old one was.
+  std::weak_ptr<void> before = g->lifeToken();
   // Enough coins: the table is loaded afresh a second later.
   DialogBox::ForceCloseDialogWithCancelCallback();
   run(1.0);
@@ -99,6 +102,7 @@ TEST_F(ResultScreen, AtTheEndTheWinnersWearCrownsAndANewGameNeedsTheStake) {
   game()->onNewGame();
   run(1.5);
   ASSERT_TRUE(engine::Scenes::isLoaded("GameScene"));
-  EXPECT_NE(game(), before);
+  EXPECT_TRUE(before.expired()) << "the table was loaded afresh, not kept";
+  EXPECT_NE(game(), nullptr);
   EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::New);
 }

@@ -9,6 +9,7 @@
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "engine/Tween.h"
 #include "game/GameConsts.h"
@@ -68,7 +69,13 @@ void GameSceneUIController::InitApp() {
 
 void GameSceneUIController::update(float) {
   // Not every balance change raises an event (the device balance does so only in the offline
-  // skin), so the label also follows the profile itself.
+  // skin), so the label also follows the profile itself. The account's balance is read every
+  // frame; the device's lives in the preferences and can only differ once they have changed.
+  const bool backend = PlayerProfile::backendMode();
+  const std::uint64_t revision = engine::Preferences::instance().revision();
+  if (!backend && !coinsSeenBackend_ && revision == coinsSeenRevision_) return;
+  coinsSeenBackend_ = backend;
+  coinsSeenRevision_ = revision;
   int now = PlayerProfile::totalCoins();
   if (now != coinsTarget_) onCoinsChanged(coinsTarget_, now);
 }

@@ -2,6 +2,8 @@
 // The table's HUD controller: the gameplay bar (round, pot, points, coins), the pause screen with
 // the music and sound switches, leaving the table (saved when offline), the result screen and
 // the new game from it, and the rules and how-to-play windows.
+#include <cstdint>
+
 #include "engine/Event.h"
 #include "ui/UIController.h"
 
@@ -91,6 +93,10 @@ class GameSceneUIController : public UIController {
   void whenUnlocked(const char* name, std::function<void()> next);
 
   int coinsTarget_ = 0;
+  // What the last look at the balance saw: the preferences' revision and whether the balance was
+  // the account's (backend) one.
+  std::uint64_t coinsSeenRevision_ = 0;
+  bool coinsSeenBackend_ = true;
   engine::Event<int, int>::Subscription onlineCoins_, offlineCoins_;
   engine::Event<int>::Subscription xp_;
   engine::Event<>::Subscription language_;
