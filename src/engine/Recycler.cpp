@@ -18,25 +18,18 @@ constexpr bool kRecycle = true;
 constexpr bool kRecycle = true;
 #endif
 
-constexpr std::size_t kStep = 16;
-constexpr std::size_t kLargest = 512;  // bigger objects are rare: the plain allocator serves them
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// One list per size step and thread; a block freed on another thread than it was made on simply
-// joins that thread's list.
-thread_local FreeBlock* freeLists[kLargest / kStep + 1] = {};
-
 // Even an empty request gets a whole step: a block on a list holds the link to the next one.
-std::size_t slot(std::size_t size) { return size == 0 ? 1 : (size + kStep - 1) / kStep; }
+std::size_t slot(std::size_t size) { return size == 0 ? 1 : (size + FreeLists::kStep - 1) / FreeLists::kStep; }
+
+// One set of lists per thread; a block freed on another thread than it was made on simply joins
+// that thread's lists.
+thread_local FreeLists threadLists;
 
 }  // namespace
 
-void* Recycler::take(std::size_t size) {
-  if (!kRecycle || size > kLargest) return ::operator new(size);
-  FreeBlock*& head = freeLists[slot(size)];
+void* FreeLists::take(std::size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  FreeBlock*& head = lists_[slot(size)];
   if (FreeBlock* b = head) {
     head = b->next;
     return b;
@@ -44,16 +37,33 @@ void* Recycler::take(std::size_t size) {
   return ::operator new(slot(size) * kStep);
 }
 
-void Recycler::give(void* p, std::size_t size) noexcept {
+void FreeLists::give(void* p, std::size_t size) noexcept {
   if (!p) return;
-  if (!kRecycle || size > kLargest) {
+  if (size > kLargest) {
     ::operator delete(p);
     return;
   }
-  FreeBlock*& head = freeLists[slot(size)];
+  FreeBlock*& head = lists_[slot(size)];
   auto* b = static_cast<FreeBlock*>(p);
   b->next = head;
   head = b;
+}
+
+void FreeLists::release() noexcept {
+  for (FreeBlock*& head : lists_)
+    while (FreeBlock* b = head) {
+      head = b->next;
+      ::operator delete(b);
+    }
+}
+
+void* Recycler::take(std::size_t size) { return kRecycle ? threadLists.take(size) : ::operator new(size); }
+
+void Recycler::give(void* p, std::size_t size) noexcept {
+  if (kRecycle)
+    threadLists.give(p, size);
+  else
+    ::operator delete(p);
 }
 
 }  // namespace engine

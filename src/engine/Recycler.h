@@ -7,6 +7,26 @@
 
 namespace engine {
 
+// Per-size lists of free blocks in 16-byte steps up to 512 bytes; larger requests go to the plain
+// allocator. Trivially destructible on purpose: the process-wide lists must outlive every node,
+// including those of a scene still alive when static objects are destroyed.
+class FreeLists {
+ public:
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kLargest = 512;
+
+  void* take(std::size_t size);
+  void give(void* p, std::size_t size) noexcept;
+  // Hands every kept block back to the plain allocator.
+  void release() noexcept;
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  FreeBlock* lists_[kLargest / kStep + 1] = {};
+};
+
 class Recycler {
  public:
   static void* take(std::size_t size);

@@ -72,7 +72,7 @@ void Profile::show(const std::string& name, int picture, int bet, bool /*local*/
   size_t i = static_cast<size_t>(picture < 0 ? 0 : picture);
   for (char ch : name) i = i * 31 + static_cast<unsigned char>(ch);
   mAvatar->getComponent<Panel>()->color = kAvatarColors[i % 6];
-  mBetAmount->setText("-" + std::to_string(bet));
+  mBetAmount->setText(std::string("-").append(std::to_string(bet)));
   node()->find("NamePlate")->setActive(!name.empty());
 }
 

@@ -11,7 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
-using engine::Recycler;
+using engine::FreeLists;
 
 namespace {
 
@@ -29,7 +29,9 @@ bool intact(const Block& b) {
 
 }  // namespace
 
+// The lists themselves, so that every build tests what the unsanitised game runs on.
 TEST(Recycler, LiveBlocksNeverOverlapAcrossWavesOfSizes) {
+  FreeLists lists;
   // Sizes on and off the 16-byte steps, the largest recycled one and beyond it.
   const std::size_t sizes[] = {0, 1, 8, 16, 17, 100, 248, 256, 511, 512, 513, 4096};
   std::vector<Block> live;
@@ -37,7 +39,7 @@ TEST(Recycler, LiveBlocksNeverOverlapAcrossWavesOfSizes) {
   for (int wave = 0; wave < 3; ++wave) {
     for (int round = 0; round < 20; ++round)
       for (std::size_t size : sizes) {
-        auto* p = static_cast<unsigned char*>(Recycler::take(size));
+        auto* p = static_cast<unsigned char*>(lists.take(size));
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
         std::memset(p, fill, size);
         live.push_back({p, size, fill});
@@ -48,7 +50,7 @@ TEST(Recycler, LiveBlocksNeverOverlapAcrossWavesOfSizes) {
     std::vector<Block> kept;
     for (std::size_t i = 0; i < live.size(); ++i) {
       if (i % 2 == 0)
-        Recycler::give(live[i].p, live[i].size);
+        lists.give(live[i].p, live[i].size);
       else
         kept.push_back(live[i]);
     }
@@ -56,8 +58,27 @@ TEST(Recycler, LiveBlocksNeverOverlapAcrossWavesOfSizes) {
   }
   for (const Block& b : live) {
     EXPECT_TRUE(intact(b));
-    Recycler::give(b.p, b.size);
+    lists.give(b.p, b.size);
   }
+  lists.release();
+}
+
+TEST(Recycler, AGivenBlockIsTheNextTakenOfItsStepOnly) {
+  FreeLists lists;
+  void* a = lists.take(40);  // the 48-byte step
+  void* big = lists.take(FreeLists::kLargest + 1);
+  lists.give(a, 40);
+  lists.give(big, FreeLists::kLargest + 1);  // too big to keep: straight back to the allocator
+  void* other = lists.take(20);              // the 32-byte step has nothing kept
+  EXPECT_NE(other, a);
+  EXPECT_EQ(lists.take(33), a) << "any size of the same step reuses the block";
+  lists.give(other, 20);
+  lists.give(a, 33);
+  lists.release();
+  void* fresh = lists.take(40);  // released lists start again from the allocator
+  EXPECT_NE(fresh, nullptr);
+  lists.give(fresh, 40);
+  lists.release();
 }
 
 TEST(Recycler, NodesMadeFromRecycledMemoryStartFresh) {

@@ -103,8 +103,8 @@ void UIGameOverPanel::Init(bool, bool, int round) {
   mHomeBtn->rect().sizeDelta = {220, 64};
   winAnimationScreen->setActive(false);
   looseAnimationScreen->setActive(false);
-  mRoundText->setText("#" + std::to_string(round));
-  mMatchPointsText->setText(" " + std::to_string(GameConsts::MATCH_POINT));
+  mRoundText->setText(std::string("#").append(std::to_string(round)));
+  mMatchPointsText->setText(std::string(" ").append(std::to_string(GameConsts::MATCH_POINT)));
   fill();
 }
 
