@@ -106,12 +106,19 @@ TEST_F(AudioTest, NullAudioRejectsMissingClipsAndIgnoresInvalidOnes) {
 
 TEST_F(AudioTest, ProcessWideAudioIsNullUntilReplaced) {
   EXPECT_NE(dynamic_cast<NullAudio*>(&audio()), nullptr);
-  auto replacement = std::make_unique<NullAudio>();
+  // Judged by the replacement's end, not by address: the fresh null backend may take its memory.
+  struct Watched : NullAudio {
+    explicit Watched(bool& gone) : gone(gone) {}
+    ~Watched() override { gone = true; }
+    bool& gone;
+  };
+  bool gone = false;
+  auto replacement = std::make_unique<Watched>(gone);
   AudioBackend* raw = replacement.get();
   setAudio(std::move(replacement));
   EXPECT_EQ(&audio(), raw);
   setAudio(nullptr);
-  EXPECT_NE(&audio(), raw);
+  EXPECT_TRUE(gone);
   EXPECT_NE(dynamic_cast<NullAudio*>(&audio()), nullptr);
 }
 

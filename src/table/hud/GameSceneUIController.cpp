@@ -236,7 +236,7 @@ void GameSceneUIController::ShowNoCoinsDialog() {
 }
 
 void GameSceneUIController::updateRound(int round) {
-  if (mRound) mRound->setText("#" + std::to_string(round));
+  if (mRound) mRound->setText(std::string("#").append(std::to_string(round)));
 }
 
 void GameSceneUIController::updatePoints(int pointsYou, int) {

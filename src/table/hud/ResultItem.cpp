@@ -67,7 +67,7 @@ void ResultItem::show(const std::string& name, const Profile* seat, int roundPoi
   if (seat && seat->mAvatar)
     if (auto* pic = seat->mAvatar->getComponent<engine::Panel>())
       mAvatar->getComponent<engine::Panel>()->color = pic->color;
-  mRoundPointsText->setText(roundPoints > 0 ? "+" + std::to_string(roundPoints) : std::to_string(roundPoints));
+  mRoundPointsText->setText(roundPoints > 0 ? std::string("+").append(std::to_string(roundPoints)) : std::to_string(roundPoints));
   mRoundPointsText->setColor(roundPoints > 0 ? kPenalty : UIPalette::felt);
   mTotalPointsText->setText(std::to_string(total));
 }
