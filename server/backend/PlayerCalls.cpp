@@ -70,15 +70,11 @@ json PlayerCalls::updateUserData(const json& body, const Caller& caller) {
   if (values.size() + removals.size() > limits.maxKeysPerCall)
     throw ApiError(ApiError::TooManyKeys, "At most " + std::to_string(limits.maxKeysPerCall) + " keys per call");
   if (values.empty() && removals.empty()) throw ApiError::param("Data", "Data or KeysToRemove must name a key");
-  std::set<std::string> keys;
-  for (const auto& r : ctx_.store.userData(caller.playerId)) keys.insert(r.key);
-  for (const auto& k : removals) keys.erase(k);
-  for (const auto& [k, v] : values) keys.insert(k);
-  if (keys.size() > limits.maxKeysPerPlayer)
+  std::optional<int64_t> version = ctx_.store.updateUserData(caller.playerId, values, permission == "Public", removals,
+                                                            limits.maxKeysPerPlayer, ctx_.now());
+  if (!version)
     throw ApiError(ApiError::TooManyKeys, "A player holds at most " + std::to_string(limits.maxKeysPerPlayer) + " keys");
-  int64_t version =
-      ctx_.store.updateUserData(caller.playerId, values, permission == "Public", removals, ctx_.now());
-  return {{"DataVersion", version}};
+  return {{"DataVersion", *version}};
 }
 
 json PlayerCalls::getUserData(const json& body, const Caller& caller) {

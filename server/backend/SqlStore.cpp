@@ -349,20 +349,31 @@ void SqlStore::setAvatarUrl(int64_t playerId, const std::string& url) {
   write([&](SqlConnection& c) { c.run("UPDATE players SET avatar_url = ? WHERE id = ?", {url, playerId}); });
 }
 
-int64_t SqlStore::updateUserData(int64_t playerId, const std::map<std::string, std::string>& values, bool isPublic,
-                                 const std::vector<std::string>& remove, int64_t now) {
-  return write([&](SqlConnection& c) {
-    for (const auto& [key, value] : values)
-      c.run("INSERT INTO user_data(player_id, data_key, data_value, is_public, updated) VALUES(?, ?, ?, ?, ?) "
-            "ON CONFLICT(player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
-            "is_public = excluded.is_public, updated = excluded.updated",
-            {playerId, key, value, int64_t(isPublic), now});
-    for (const auto& key : remove)
-      c.run("DELETE FROM user_data WHERE player_id = ? AND data_key = ?", {playerId, key});
-    SqlRows rows =
-        c.run("UPDATE players SET data_version = data_version + 1 WHERE id = ? RETURNING data_version", {playerId});
-    return rows.integer(0, 0);
-  });
+std::optional<int64_t> SqlStore::updateUserData(int64_t playerId, const std::map<std::string, std::string>& values,
+                                                bool isPublic, const std::vector<std::string>& remove, size_t maxKeys,
+                                                int64_t now) {
+  struct TooManyKeys {};
+  try {
+    return write([&](SqlConnection& c) {
+      // The version goes up first: that locks the player's row, so concurrent writes of one player queue here
+      // and the count below sees every key the others committed.
+      SqlRows rows =
+          c.run("UPDATE players SET data_version = data_version + 1 WHERE id = ? RETURNING data_version", {playerId});
+      for (const auto& [key, value] : values)
+        c.run("INSERT INTO user_data(player_id, data_key, data_value, is_public, updated) VALUES(?, ?, ?, ?, ?) "
+              "ON CONFLICT(player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
+              "is_public = excluded.is_public, updated = excluded.updated",
+              {playerId, key, value, int64_t(isPublic), now});
+      for (const auto& key : remove)
+        c.run("DELETE FROM user_data WHERE player_id = ? AND data_key = ?", {playerId, key});
+      if (!values.empty() &&
+          c.run("SELECT COUNT(*) FROM user_data WHERE player_id = ?", {playerId}).integer(0, 0) > int64_t(maxKeys))
+        throw TooManyKeys{};  // rolls the whole call back
+      return std::optional<int64_t>(rows.integer(0, 0));
+    });
+  } catch (const TooManyKeys&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<UserDataRecord> SqlStore::userData(int64_t playerId) {

@@ -32,8 +32,9 @@ class SqlStore : public Store {
   std::vector<PlayerRecord> playersByFacebookIds(const std::vector<std::string>& facebookIds) override;
   bool setDisplayName(int64_t playerId, const std::string& name) override;
   void setAvatarUrl(int64_t playerId, const std::string& url) override;
-  int64_t updateUserData(int64_t playerId, const std::map<std::string, std::string>& values, bool isPublic,
-                         const std::vector<std::string>& remove, int64_t now) override;
+  std::optional<int64_t> updateUserData(int64_t playerId, const std::map<std::string, std::string>& values,
+                                        bool isPublic, const std::vector<std::string>& remove, size_t maxKeys,
+                                        int64_t now) override;
   std::vector<UserDataRecord> userData(int64_t playerId) override;
   std::map<std::string, int64_t> balances(int64_t playerId) override;
   std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta,

@@ -127,9 +127,11 @@ class Store {
   virtual bool setDisplayName(int64_t playerId, const std::string& name) = 0;
   virtual void setAvatarUrl(int64_t playerId, const std::string& url) = 0;
 
-  // Sets and removes keys in one transaction; returns the new data version.
-  virtual int64_t updateUserData(int64_t playerId, const std::map<std::string, std::string>& values, bool isPublic,
-                                 const std::vector<std::string>& remove, int64_t now) = 0;
+  // Sets and removes keys in one transaction; returns the new data version, or nullopt (and changes nothing)
+  // when the player would then hold more than `maxKeys` keys.
+  virtual std::optional<int64_t> updateUserData(int64_t playerId, const std::map<std::string, std::string>& values,
+                                                bool isPublic, const std::vector<std::string>& remove,
+                                                size_t maxKeys, int64_t now) = 0;
   virtual std::vector<UserDataRecord> userData(int64_t playerId) = 0;
 
   virtual std::map<std::string, int64_t> balances(int64_t playerId) = 0;

@@ -98,6 +98,30 @@ TEST_P(Accounts, KeysAreRemovedAndLimitsApplyPerPlayer) {
   EXPECT_EQ(data["d"]["Value"], "4");
 }
 
+TEST_P(Accounts, ConcurrentWritesNeverTakeAPlayerPastTheKeyLimit) {
+  auto config = InProcessBackend::testConfig();
+  config.limits.maxKeysPerPlayer = 40;
+  start(config);
+  std::string ticket = api->login("hoarder")["SessionTicket"];
+  constexpr int threads = 16, keysEach = 5;
+  std::vector<std::thread> workers;
+  std::atomic<int> accepted{0}, refusedForKeys{0};
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      ApiCaller own(service->port());
+      json data = json::object();
+      for (int k = 0; k < keysEach; ++k) data["t" + std::to_string(t) + "k" + std::to_string(k)] = "v";
+      Reply r = own.call("UpdateUserData", {{"Data", data}}, ticket);
+      if (r.ok()) ++accepted;
+      else if (r.errorCode() == 1147) ++refusedForKeys;
+    });
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(accepted, 40 / keysEach) << "every call that fits is taken, one after another";
+  EXPECT_EQ(refusedForKeys, threads - 40 / keysEach);
+  EXPECT_EQ(api->call("GetUserData", json::object(), ticket).data()["Data"].size(), size_t(40))
+      << "a refused call leaves none of its keys behind";
+}
+
 TEST_P(Accounts, DisplayNamesAreUniqueAndBounded) {
   start();
   std::string a = api->login("n1")["SessionTicket"], b = api->login("n2")["SessionTicket"];
