@@ -14,7 +14,9 @@ using nlohmann::json;
 
 WheelSettings WheelSettings::Defaults() {
   WheelSettings w;
-  w.sectors = {{100, 30}, {250, 20}, {50, 40}, {500, 8}, {150, 30}, {1000, 3}, {200, 25}, {2000, 1}};
+  // The draw never reaches the sum of the weights, so the last sector wins on one value fewer than its weight:
+  // it needs at least 2 to be won at all.
+  w.sectors = {{100, 30}, {250, 20}, {50, 40}, {500, 8}, {150, 30}, {1000, 3}, {200, 25}, {2000, 2}};
   w.timerHours = 4;
   w.timerSeconds = 0;
   return w;

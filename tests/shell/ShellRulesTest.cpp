@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "EngineFixture.h"
 #include "engine/Preferences.h"
@@ -90,6 +91,17 @@ TEST(WheelSettings, SkinValuesAndRefusals) {
   EXPECT_FALSE(WheelSettings::Parse(R"({"sectors":[]})", w, error));
   EXPECT_FALSE(WheelSettings::Parse(R"({"sectors":[{"reward":5,"weight":-1}]})", w, error));
   EXPECT_FALSE(WheelSettings::Parse("[1,2]", w, error));
+}
+
+TEST(WheelSettings, EveryShippedSectorCanBeWon) {
+  for (const WheelSettings& w : {WheelSettings::FromSkin(), WheelSettings::Defaults()}) {
+    std::vector<int> weights;
+    int sum = 0;
+    for (const auto& s : w.sectors) weights.push_back(s.weight), sum += s.weight;
+    std::set<int> won;
+    for (int r = 1; r < sum; ++r) won.insert(FortuneWheelManager::ChooseSector(weights, r));
+    EXPECT_EQ(won.size(), w.sectors.size());
+  }
 }
 
 class WheelTest : public EngineFixture {
