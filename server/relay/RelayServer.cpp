@@ -22,7 +22,7 @@ std::string addressText(const ENetAddress& a) {
 // ENet's own ceiling on peers per host; a few slots above the limit let us tell a refused peer why.
 constexpr size_t kEnetMaxPeers = 4095;
 constexpr size_t kSpareSlots = 64;
-constexpr size_t kEnetMaxPacket = 64 * 1024;
+constexpr size_t kEnetMaxPacket = limits::kMaxEventBytes;
 constexpr int kSocketBuffer = 4 * 1024 * 1024;
 // Datagrams ENet reads from the socket in one service call at most.
 constexpr uint32_t kEnetReceiveBatch = 256;
@@ -55,8 +55,8 @@ bool RelayServer::start(std::string& error) {
     error = "cannot listen on " + config_.bindAddress + ":" + std::to_string(config_.port);
     return false;
   }
-  // Our own bound is far smaller and checked per frame; this only keeps ENet from assembling
-  // fragments of a huge packet for us.
+  // ENet applies this to what it sends as well as to what it assembles, so it is the bound of our
+  // largest event; what peers send us is checked per frame against the far smaller frame bound.
   host_->maximumPacketSize = kEnetMaxPacket;
   host_->intercept = &RelayServer::beforeDatagram;
   // ENet's 256 KiB socket buffers overflow under a few thousand peers; the kernel caps the request
@@ -382,6 +382,7 @@ void RelayServer::handleHello(PeerSession& s, const uint8_t* d, size_t n) {
 }
 
 void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
+  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::CreateRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::CreateRoom, FailCode::AlreadyInRoom);
   if (!s.inLobby) return fail(s, Op::CreateRoom, FailCode::NotInLobby);
   Lobby& lobby = lobbies_[s.gameVersion];
@@ -394,6 +395,7 @@ void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
 }
 
 void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
+  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::JoinRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRoom, FailCode::AlreadyInRoom);
   auto lobby = lobbies_.find(s.gameVersion);
   RelayRoom* room = nullptr;
@@ -408,6 +410,7 @@ void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
 }
 
 void RelayServer::handleJoinRandom(PeerSession& s, const JoinRandomRoomOp& op) {
+  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::JoinRandomRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRandomRoom, FailCode::AlreadyInRoom);
   auto lobby = lobbies_.find(s.gameVersion);
   RelayRoom* best = nullptr;
@@ -469,11 +472,15 @@ void RelayServer::handleSetMaster(PeerSession& s, int32_t actor) {
 }
 
 void RelayServer::handleProfile(PeerSession& s, const std::string* nickname, const Properties* properties) {
-  if (nickname) s.nickname = *nickname;
+  if (nickname) {
+    if (!fitsProfileBound(*nickname, s.properties)) return fail(s, Op::SetNickname, FailCode::InvalidArgument);
+    s.nickname = *nickname;
+  }
   if (properties) {
     Properties merged = s.properties;
     for (const auto& [key, value] : *properties) merged[key] = value;
-    if (merged.size() > limits::kMaxProperties) return fail(s, Op::SetPlayerProperties, FailCode::InvalidArgument);
+    if (merged.size() > limits::kMaxProperties || !fitsProfileBound(s.nickname, merged))
+      return fail(s, Op::SetPlayerProperties, FailCode::InvalidArgument);
     s.properties = std::move(merged);
   }
   if (s.room) sendToRoom(*s.room, encode(Ev::ParticipantUpdated, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);

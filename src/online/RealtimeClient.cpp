@@ -415,7 +415,9 @@ bool RealtimeClient::setMasterClient(int32_t actor) {
 }
 
 void RealtimeClient::setNickname(const std::string& nickname) {
-  nickname_ = nickname.substr(0, limits::kMaxNameBytes);
+  std::string trimmed = nickname.substr(0, limits::kMaxNameBytes);
+  if (!fitsProfileBound(trimmed, properties_)) return;
+  nickname_ = std::move(trimmed);
   if (!room_) return;
   if (ParticipantInfo* self = room_->find(room_->localActor)) self->nickname = nickname_;
   send(encode(SetNicknameOp{nickname_}));
@@ -425,7 +427,10 @@ void RealtimeClient::setPlayerProperties(const Properties& properties) {
   Properties merged = properties_;
   for (const auto& [key, value] : properties) merged[key] = value;
   auto frame = encode(SetPlayerPropertiesOp{properties});
-  if (merged.size() > limits::kMaxProperties || !valid<SetPlayerPropertiesOp>(frame)) return;
+  // The service refuses a profile beyond the bound, so the local copy must not take it either.
+  if (merged.size() > limits::kMaxProperties || !fitsProfileBound(nickname_, merged) ||
+      !valid<SetPlayerPropertiesOp>(frame))
+    return;
   properties_ = std::move(merged);
   if (!room_) return;
   if (ParticipantInfo* self = room_->find(room_->localActor)) self->properties = properties_;

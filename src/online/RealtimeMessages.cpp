@@ -6,10 +6,11 @@
 namespace online {
 namespace {
 
-// Every decoder starts here: the frame fits the bound and carries no more than it says.
+// Every decoder starts here: the frame fits the bound of its direction and carries no more than it says.
 FrameReader open(const uint8_t* d, size_t n) {
   FrameReader r(d, n);
-  if (n == 0 || n > limits::kMaxFrameBytes) r.fail();
+  const bool event = n > 0 && (d[0] & 0x80) != 0;
+  if (n == 0 || n > (event ? limits::kMaxEventBytes : limits::kMaxFrameBytes)) r.fail();
   r.u8();  // the code, already dispatched on by the caller
   return r;
 }
@@ -38,6 +39,12 @@ ParticipantInfo readParticipant(FrameReader& r) {
 bool validTarget(uint8_t t) { return t <= uint8_t(CallTarget::Participant); }
 
 }  // namespace
+
+bool fitsProfileBound(const std::string& nickname, const Properties& properties) {
+  FrameWriter w(0);
+  writePlayer(w, PlayerSetup{nickname, properties});
+  return w.bytes().size() - 1 <= limits::kMaxProfileBytes;
+}
 
 uint8_t frameCode(const uint8_t* data, size_t size) { return size == 0 ? 0 : data[0]; }
 

@@ -59,6 +59,10 @@ struct MasterSwitchedEv { int32_t masterActor = 0; };
 struct RoomUpdatedEv { bool isOpen = true; bool isVisible = true; };
 struct CallEv { int32_t sender = 0; std::string name; std::vector<Value> args; };
 
+// Whether a nickname and properties stay within limits::kMaxProfileBytes once encoded. Frames that
+// describe participants to others are only bounded because every profile is.
+bool fitsProfileBound(const std::string& nickname, const Properties& properties);
+
 // The first byte of a frame, or 0 for an empty one.
 uint8_t frameCode(const uint8_t* data, size_t size);
 

@@ -12,7 +12,9 @@ inline constexpr uint16_t kDefaultRelayPort = 5055;
 
 // Bounds every peer must respect; a frame beyond them is malformed and closes its sender.
 namespace limits {
-inline constexpr size_t kMaxFrameBytes = 4096;
+inline constexpr size_t kMaxFrameBytes = 4096;       // client to server
+inline constexpr size_t kMaxEventBytes = 64 * 1024;  // server to client: a room's description names everyone in it
+inline constexpr size_t kMaxProfileBytes = 3072;     // a participant's nickname and properties, encoded
 inline constexpr size_t kMaxNameBytes = 64;          // room names, nicknames, call and property names
 inline constexpr size_t kMaxTextBytes = 1024;        // any other text value
 inline constexpr size_t kMaxTextArrayItems = 64;
@@ -21,6 +23,10 @@ inline constexpr size_t kMaxProperties = 16;         // per room or participant,
 inline constexpr size_t kMaxLobbyKeys = 16;
 inline constexpr int kMaxPlayersPerRoom = 16;
 inline constexpr size_t kMaxCachedCallsPerRoom = 256;
+
+// The largest event the server builds is a full room described to a joiner: its own options (no larger
+// than the frame that created it) and every participant's profile.
+static_assert(kMaxFrameBytes + kMaxPlayersPerRoom * (sizeof(int32_t) + kMaxProfileBytes) <= kMaxEventBytes);
 }  // namespace limits
 
 // Client to server.

@@ -54,6 +54,62 @@ TEST_F(RelaySafetyTest, AMalformedFrameDropsOnlyItsSender) {
   EXPECT_TRUE(b.client.isConnectedAndReady());
 }
 
+// Three texts of a quarter of the profile bound: one set fits, two merged do not, and two merged would
+// no longer fit the frame the others hear of them in.
+Properties largeProfile(char c) {
+  Properties p;
+  for (int i = 0; i < 3; ++i) p[std::string(1, c) + std::to_string(i)] = std::string(limits::kMaxProfileBytes / 4, c);
+  return p;
+}
+
+TEST_F(RelaySafetyTest, AProfileBeyondItsBoundIsRefusedAndTheRoomStaysWhole) {
+  TestClient& a = enter("room");
+  TestClient& b = enter("room");
+  auto raw = rawInRoom("room");
+  ASSERT_TRUE(pumpAll([&] { return b.client.playerCount() == 3; }));
+  const int32_t rawActor = b.client.room()->participants.back().actor;
+  raw->send(encode(SetPlayerPropertiesOp{largeProfile('a')}));
+  raw->send(encode(SetPlayerPropertiesOp{largeProfile('b')}));
+  bool refused = false;
+  for (const auto& f : raw->poll(500)) {
+    OperationFailedEv failed;
+    if (frameCode(f.data(), f.size()) == uint8_t(Ev::OperationFailed) && decode(f.data(), f.size(), failed))
+      refused = refused || (failed.op == Op::SetPlayerProperties && failed.code == FailCode::InvalidArgument);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(raw->disconnected()) << "a refused operation is not a malformed frame";
+  ASSERT_TRUE(pumpAll([&] {
+    const ParticipantInfo* p = b.client.room()->find(rawActor);
+    return p && p->properties.size() == 3;
+  })) << "the others keep the first set";
+  settle();
+  EXPECT_TRUE(a.client.isConnectedAndReady());
+  EXPECT_TRUE(b.client.isConnectedAndReady());
+
+  // The client keeps the same bound on its own profile, so it never holds what the service would refuse.
+  a.client.setPlayerProperties(largeProfile('a'));
+  a.client.setPlayerProperties(largeProfile('b'));
+  ASSERT_TRUE(pumpAll([&] {
+    const ParticipantInfo* p = b.client.room()->find(a.client.room()->localActor);
+    return p && p->properties.size() == 3;
+  }));
+  EXPECT_EQ(a.client.room()->find(a.client.room()->localActor)->properties.count("b0"), 0u);
+}
+
+TEST_F(RelaySafetyTest, AJoinerHearsAFullRoomOfLargeProfiles) {
+  for (int i = 0; i + 1 < limits::kMaxPlayersPerRoom; ++i) {
+    TestClient& c = enter("crowd", limits::kMaxPlayersPerRoom);
+    c.client.setPlayerProperties(largeProfile(char('a' + i)));
+  }
+  settle();
+  TestClient& late = enter("crowd", limits::kMaxPlayersPerRoom);
+  settle();
+  ASSERT_TRUE(late.client.isConnectedAndReady());
+  ASSERT_EQ(late.client.playerCount(), limits::kMaxPlayersPerRoom);
+  for (const auto& p : late.client.room()->participants)
+    EXPECT_EQ(p.properties.size(), p.actor == late.client.room()->localActor ? 0u : 3u) << p.actor;
+}
+
 TEST_F(RelaySafetyTest, FramesBeforeTheHandshakeOrOfAnotherProtocolAreRefused) {
   struct Case {
     const char* what;
