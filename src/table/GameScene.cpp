@@ -83,7 +83,13 @@ void GameScene::start() {
     return;
   }
   if (GameConsts::PLAY_TYPE == PlayType::New)
-    invoke("TriggerPlayGameAchievements", t::GAMES_PLAYED_DELAY, [this] { TriggerPlayGameAchievements(); });
+    playNewGame();
+  else
+    play();
+}
+
+void GameScene::playNewGame() {
+  invoke("TriggerPlayGameAchievements", t::GAMES_PLAYED_DELAY, [this] { TriggerPlayGameAchievements(); });
   play();
 }
 

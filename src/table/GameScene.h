@@ -86,6 +86,8 @@ class GameScene : public engine::Component {
 
   // --- round driver
   void play();
+  // A game that starts from its first deal: it counts as played, with its XP, shortly after.
+  void playNewGame();
   void initPlayers(bool isResume);
   void onDeal(bool isNextMatch);
   void broadcastDealComplete();

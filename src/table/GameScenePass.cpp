@@ -10,6 +10,7 @@
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/TableObserver.h"
+#include "ui/Game.h"
 
 namespace hearts {
 
@@ -22,9 +23,9 @@ int GameScene::passDirectionOfRound() const {
 
 std::string GameScene::getPassDirText() const {
   switch (passDirectionOfRound()) {
-    case 1: return "LEFT";
-    case 2: return "TOP";
-    case 3: return "RIGHT";
+    case 1: return Game::GetLocTxt(LKeys::LEFT);
+    case 2: return Game::GetLocTxt(LKeys::TOP);
+    case 3: return Game::GetLocTxt(LKeys::RIGHT);
     default: return "";
   }
 }
@@ -42,7 +43,7 @@ void showSlots(CardManager* cards, bool on) {
 
 void GameScene::openPassPhase() {
   showSlots(mCardsManager, true);
-  if (mPassText) mPassText->setText("Pass 3 cards to " + getPassDirText());
+  if (mPassText) mPassText->setText(Game::GetLocTxt(LKeys::PASSMESSAGE) + " " + getPassDirText());
   if (mPassComponent) mPassComponent->setActive(true);
   if (mPassButton) mPassButton->setActive(false);
   mPlayers[0]->enableDragForPass();

@@ -170,7 +170,7 @@ void GameScene::onResume() {
     GameConsts::PLAY_TYPE = PlayType::New;
     hideProgress();
     DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG));
-    play();
+    playNewGame();
     return;
   }
   GameConsts::NUM_OF_PLAYERS = GameConsts::mNumOfPlayers;

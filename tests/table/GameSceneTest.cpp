@@ -4,6 +4,8 @@
 #include <set>
 
 #include "TableFixture.h"
+#include "engine/Label.h"
+#include "ui/Localization.h"
 #include "table/Profile.h"
 #include "game/CardComparers.h"
 #include "table/Draggable.h"
@@ -50,6 +52,30 @@ TEST_F(TableFixture, FirstLeadIsTheTwoOfClubsHolderAfterThePass) {
   holder = game->mPlayers[recorder.plays[0].seat];
   EXPECT_EQ(game->mLeadPlayerID, holder->mID);
   for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size() + (p == holder ? 1u : 0u), 13u);
+}
+
+TEST_F(TableFixture, ThePassPromptNamesThisRoundsReceiverInThePlayersLanguage) {
+  struct Case {
+    int seats, cycleIndex;
+    GD_LangCode language;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {4, 0, GD_LangCode::en, "Pass three cards: Left"},
+      {4, 1, GD_LangCode::de, "Gib drei Karten weiter: Rechts"},
+      {4, 2, GD_LangCode::fr, "Passez trois cartes : En face"},
+      {3, 1, GD_LangCode::es, "Pasa tres cartas: Enfrente"},
+  };
+  ASSERT_TRUE(Localization::Init()) << Localization::lastError();
+  for (const Case& c : cases) {
+    Localization::SetLanguage(c.language);
+    table(c.seats, 5);
+    game->mPassDirection = c.cycleIndex;
+    ASSERT_TRUE(runUntil([&] { return passPhase(); })) << c.prompt;
+    EXPECT_EQ(game->mPassText->text(), c.prompt);
+    resetEngine();
+  }
+  Localization::SetLanguage(GD_LangCode::en);
 }
 
 TEST_F(TableFixture, HoldRoundGoesStraightFromTheDealToTheFirstTurn) {

@@ -152,11 +152,14 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
     c.damage();
     root().find("Table")->destroy();
     frames(1);
+    const int played = PlayerProfile::gamesPlayed();
     GameConsts::PLAY_TYPE = PlayType::Resume;
     table(4, 99, true);
     ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
     EXPECT_FALSE(GameConsts::mIsResume);
     EXPECT_EQ(game->mRound, 1) << "a new game";
     for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
+    EXPECT_TRUE(runUntil([&] { return PlayerProfile::gamesPlayed() == played + 1; }, 30))
+        << "the new game counts as played";
   }
 }
