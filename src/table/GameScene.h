@@ -55,6 +55,9 @@ class GameScene : public engine::Component {
   bool mIsPassed = false;
   bool mIsPassComplete = false;
   bool misDealComplete = false;
+  // While a resumed game's cards are being laid out the saved record is still the game as it was
+  // left; saving then would write the half-built table over it.
+  bool mIsRebuildingResume = false;
   Player* trickTakingPlayer = nullptr;
   Player* mShootTheMoonPlayer = nullptr;
   bool mIsTimeout = false;

@@ -61,7 +61,7 @@ std::vector<std::string> GameScene::getCardsFromStr(const std::string& text) {
 }
 
 void GameScene::saveGame() {
-  if (GameConsts::PLAY_MODE != PlayMode::Offline || mPlayers.empty()) return;
+  if (GameConsts::PLAY_MODE != PlayMode::Offline || mPlayers.empty() || mIsRebuildingResume) return;
   // Every key of the record goes to disk in one replacement: a crash mid-save keeps the last game.
   engine::Preferences::Batch batch;
   Player* me = mPlayers[0];
@@ -203,11 +203,13 @@ void GameScene::onResume() {
                              &GameConsts::mRightPlayerCards};
   for (int i = 0; i < GameConsts::NUM_OF_PLAYERS; ++i) hands[i] = getCardsFromStr(keys[i]->get());
   mCardsDeck->buildOrdered();
+  mIsRebuildingResume = true;
   mCardsManager->dealCardsOnResume(hands[0], hands[1], hands[2], hands[3]);
 }
 
 void GameScene::onResumeComplete() {
   hideProgress();
+  mIsRebuildingResume = false;
   misDealComplete = true;
   if (GameConsts::mIsPassOver) {
     mIsPassComplete = true;

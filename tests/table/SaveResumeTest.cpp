@@ -69,6 +69,24 @@ TEST_F(SaveResume, ATrickUnderWayGoesBackToItsPlayersAndItsLeaderLeadsAgain) {
   EXPECT_EQ(recorder.plays[0].seat, leader);
 }
 
+TEST_F(SaveResume, LeavingAgainWhileTheResumedTableIsBeingLaidOutKeepsTheGame) {
+  table(4, 31, true);
+  ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 3 && game->mTrickList.empty(); }, 600));
+  std::vector<std::multiset<std::string>> before;
+  std::vector<int> rounds;
+  for (auto* p : game->mPlayers) before.push_back(codesOf(p)), rounds.push_back(p->mRoundPoint);
+  leaveAndResume(4, true);
+  ASSERT_TRUE(runUntil([&] { return !game->mPlayers.empty() && !game->mPlayers[0]->mCards.empty(); }, 10));
+  ASSERT_FALSE(game->misDealComplete) << "still laying the cards out";
+  leaveAndResume(4, true);
+  ASSERT_TRUE(runUntil([&] { return turnLit(); }, 10));
+  EXPECT_FALSE(GameConsts::mIsRoundOver);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(codesOf(game->mPlayers[i]), before[i]) << "seat " << i;
+    EXPECT_EQ(game->mPlayers[i]->mRoundPoint, rounds[i]);
+  }
+}
+
 TEST_F(SaveResume, BetweenRoundsTheNextRoundIsDealtWithTheNextDirectionAndNoStake) {
   PlayerPreference::setCoins(1000);
   table(4, 17, true);
