@@ -119,21 +119,27 @@ void IntroSceneEx::loadGameSceneEx(int m) {
     alert(LKeys::CHECKCONNECTION);
     return;
   }
+  if (mode != PlayMode::Offline || !GameConsts::mIsResume) {
+    loadNewTable(mode);
+    return;
+  }
+  // The saved game's stake is already in its pot, so resuming it needs no coins; only a new game does.
+  DialogBox::Show(Game::GetLocTxt(LKeys::RESUMEGAME), Game::GetLocTxt(LKeys::RESUMEMSG), Game::GetLocTxt(LKeys::YES),
+                  Game::GetLocTxt(LKeys::NO), [this, mode](bool yes, bool) {
+                    if (!yes) return loadNewTable(mode);
+                    GameConsts::PLAY_TYPE = PlayType::Resume;
+                    loadTable();
+                  });
+}
+
+void IntroSceneEx::loadNewTable(PlayMode mode) {
   int min = GameConsts::getMinimumCoinsReqToPlay(mode);
   if (PlayerProfile::totalCoins() < min) {
     ShowNotEnoughCoins(min);
     return;
   }
-  if (mode != PlayMode::Offline || !GameConsts::mIsResume) {
-    GameConsts::PLAY_TYPE = PlayType::New;
-    loadTable();
-    return;
-  }
-  DialogBox::Show(Game::GetLocTxt(LKeys::RESUMEGAME), Game::GetLocTxt(LKeys::RESUMEMSG), Game::GetLocTxt(LKeys::YES),
-                  Game::GetLocTxt(LKeys::NO), [this](bool yes, bool) {
-                    GameConsts::PLAY_TYPE = yes ? PlayType::Resume : PlayType::New;
-                    loadTable();
-                  });
+  GameConsts::PLAY_TYPE = PlayType::New;
+  loadTable();
 }
 
 void IntroSceneEx::ShowNotEnoughCoins(int min) {

@@ -56,6 +56,8 @@ class IntroSceneEx : public engine::Component {
 
  private:
   void loadTable();
+  // A new game of this kind: only with the coins it needs.
+  void loadNewTable(PlayMode mode);
   static const PrefInt* betOf(PlayMode mode);
   static const PrefInt* playersOf(PlayMode mode);
 };

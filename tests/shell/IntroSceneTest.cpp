@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
+#include "backend/PlayerPreference.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -203,6 +204,35 @@ TEST_F(IntroSceneTest, BackOnTheResumeQuestionStartsANewGame) {
   run(0.8);
   EXPECT_EQ(built, 1);
   EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::New);
+}
+
+TEST_F(IntroSceneTest, ASavedGameResumesWithoutCoinsButANewOneNeedsThem) {
+  int built = 0;
+  engine::Scenes::registerScene("GameScene", [&](engine::Node&) { ++built; });
+  toMenu();
+  PlayerPreference::setCoins(0);  // the whole balance went into the saved game's pot
+  GameConsts::POfbetAmount = 500;
+  auto play = [&] {
+    GameConsts::mIsResume = true;
+    controller->sceneEx->loadGameSceneEx(static_cast<int>(PlayMode::Offline));
+    ASSERT_TRUE(DialogBox::showingDialog());
+    EXPECT_EQ(DialogBox::mInst()->messageBox()->body->text(), Game::GetLocTxt(LKeys::RESUMEMSG));
+    run(0.7);
+  };
+  play();
+  DialogBox::mInst()->messageBox()->OnButtonNo();
+  run(0.8);
+  EXPECT_EQ(built, 0) << "a new game needs the stake";
+  ASSERT_TRUE(DialogBox::showingDialog()) << "the player hears why";
+  EXPECT_NE(DialogBox::mInst()->messageBox()->body->text().find(Game::GetLocTxt(LKeys::NOTENOUGHCOINS)),
+            std::string::npos);
+  DialogBox::mInst()->messageBox()->OnButtonYes();
+  run(0.8);
+  play();
+  DialogBox::mInst()->messageBox()->OnButtonYes();
+  run(0.8);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::Resume);
 }
 
 TEST_F(IntroSceneTest, OfflineBuildHidesBackendButtonsAndOnlinePlayEndsAtANotice) {
