@@ -22,18 +22,16 @@ json BoardCalls::updateStatistics(const json& body, const Caller& caller) {
   const json* list = Params(body).array("Statistics");
   if (!list || list->empty()) throw ApiError::param("Statistics", "Statistics must list at least one update");
   if (list->size() > 25) throw ApiError::param("Statistics", "at most 25 updates per call");
-  struct Update {
-    const StatisticConfig* stat;
-    int64_t value;
-  };
-  std::vector<Update> updates;
-  // Everything is checked before anything is written, so a bad entry changes nothing.
+  int64_t now = ctx_.now();
+  std::vector<Leaderboards::Submission> updates;
+  // Everything is checked before anything is written, and the writes are one transaction, so a bad entry
+  // or a failed write changes nothing.
   for (const auto& item : *list) {
     if (!item.is_object()) throw ApiError::param("Statistics", "each update must be an object");
-    updates.push_back({&statistic(item), Params(item).integer("Value", std::nullopt, INT32_MIN, INT32_MAX)});
+    const StatisticConfig& stat = statistic(item);
+    updates.push_back({&stat, stat.versionAt(now), Params(item).integer("Value", std::nullopt, INT32_MIN, INT32_MAX)});
   }
-  int64_t now = ctx_.now();
-  for (const auto& u : updates) ctx_.leaderboards.submit(caller.playerId, *u.stat, u.stat->versionAt(now), u.value, now);
+  ctx_.leaderboards.submit(caller.playerId, updates, now);
   return json::object();
 }
 

@@ -27,15 +27,20 @@ void Leaderboards::ensureLoaded(Board& b, const std::string& name, int64_t versi
   b.loaded = true;
 }
 
-int64_t Leaderboards::submit(int64_t playerId, const StatisticConfig& stat, int64_t version, int64_t value,
-                             int64_t now) {
+void Leaderboards::submit(int64_t playerId, const std::vector<Submission>& submissions, int64_t now) {
   std::lock_guard playerLock(playerLocks_[static_cast<uint64_t>(playerId) % playerLocks_.size()]);
-  auto b = board(stat.name, version);
-  ensureLoaded(*b, stat.name, version);
-  int64_t stored = store_.updateStatistic(playerId, stat.name, version, value, stat.aggregation, now);
-  std::unique_lock write(b->mutex);
-  b->index.set(playerId, stored);
-  return stored;
+  std::vector<std::shared_ptr<Board>> boards;
+  std::vector<StatisticUpdate> updates;
+  for (const auto& s : submissions) {
+    boards.push_back(board(s.stat->name, s.version));
+    ensureLoaded(*boards.back(), s.stat->name, s.version);
+    updates.push_back({s.stat->name, s.version, s.value, s.stat->aggregation});
+  }
+  std::vector<int64_t> stored = store_.updateStatistics(playerId, updates, now);
+  for (size_t i = 0; i < boards.size(); ++i) {
+    std::unique_lock write(boards[i]->mutex);
+    boards[i]->index.set(playerId, stored[i]);
+  }
 }
 
 std::vector<LeaderboardIndex::Entry> Leaderboards::top(const std::string& name, int64_t version, size_t start,

@@ -399,15 +399,19 @@ std::optional<int64_t> SqlStore::changeBalance(int64_t playerId, const std::stri
   });
 }
 
-int64_t SqlStore::updateStatistic(int64_t playerId, const std::string& name, int64_t version, int64_t value,
-                                  Aggregation aggregation, int64_t now) {
+std::vector<int64_t> SqlStore::updateStatistics(int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                                int64_t now) {
   return write([&](SqlConnection& c) {
-    SqlRows rows = c.run(std::string("INSERT INTO statistics(stat_name, version, player_id, stat_value, updated) "
-                                     "VALUES(?, ?, ?, ?, ?) ON CONFLICT(stat_name, version, player_id) DO UPDATE "
-                                     "SET stat_value = ") +
-                             aggregateExpression(aggregation) + ", updated = excluded.updated RETURNING stat_value",
-                         {name, version, playerId, value, now});
-    return rows.integer(0, 0);
+    std::vector<int64_t> stored;
+    for (const auto& u : updates) {
+      SqlRows rows = c.run(std::string("INSERT INTO statistics(stat_name, version, player_id, stat_value, updated) "
+                                       "VALUES(?, ?, ?, ?, ?) ON CONFLICT(stat_name, version, player_id) DO UPDATE "
+                                       "SET stat_value = ") +
+                               aggregateExpression(u.aggregation) + ", updated = excluded.updated RETURNING stat_value",
+                           {u.name, u.version, playerId, u.value, now});
+      stored.push_back(rows.integer(0, 0));
+    }
+    return stored;
   });
 }
 

@@ -39,8 +39,8 @@ class SqlStore : public Store {
   std::map<std::string, int64_t> balances(int64_t playerId) override;
   std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta,
                                        int64_t max) override;
-  int64_t updateStatistic(int64_t playerId, const std::string& name, int64_t version, int64_t value,
-                          Aggregation aggregation, int64_t now) override;
+  std::vector<int64_t> updateStatistics(int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                        int64_t now) override;
   std::vector<StatisticValue> playerStatistics(int64_t playerId) override;
   void forEachStatistic(const std::string& name, int64_t version,
                         const std::function<void(int64_t, int64_t)>& visit) override;

@@ -98,6 +98,13 @@ struct ImportedPlayer {
 enum class LinkOutcome { Linked, AlreadyLinked, ClaimedByOther };
 enum class Aggregation { Last, Max, Min, Sum };
 
+struct StatisticUpdate {
+  std::string name;
+  int64_t version = 0;
+  int64_t value = 0;
+  Aggregation aggregation = Aggregation::Last;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -139,9 +146,9 @@ class Store {
   virtual std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta,
                                                int64_t max) = 0;
 
-  // Combines `value` into the stored one and returns the stored result.
-  virtual int64_t updateStatistic(int64_t playerId, const std::string& name, int64_t version, int64_t value,
-                                  Aggregation aggregation, int64_t now) = 0;
+  // Combines each value into the stored one, all in one transaction, and returns the stored results in order.
+  virtual std::vector<int64_t> updateStatistics(int64_t playerId, const std::vector<StatisticUpdate>& updates,
+                                                int64_t now) = 0;
   virtual std::vector<StatisticValue> playerStatistics(int64_t playerId) = 0;
   virtual void forEachStatistic(const std::string& name, int64_t version,
                                 const std::function<void(int64_t playerId, int64_t value)>& visit) = 0;

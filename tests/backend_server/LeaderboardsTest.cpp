@@ -135,6 +135,23 @@ TEST_P(Leaderboards, RankingSurvivesRestart) {
   EXPECT_EQ(order(top), (std::vector<std::string>{"Player 1", "Player 0"}));
 }
 
+TEST_P(Leaderboards, OneCallWritesSeveralStatisticsTogether) {
+  start();
+  std::string tk = api->login("both")["SessionTicket"];
+  ASSERT_TRUE(api->call("UpdatePlayerStatistics",
+                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 5}},
+                                         {{"StatisticName", "WeeklyLeaderboard"}, {"Value", 3}}}}},
+                        tk)
+                  .ok());
+  start();  // what the ranking shows after a restart is what the store holds
+  tk = api->login("both")["SessionTicket"];
+  for (const auto& [name, value] : {std::pair{"HighScoreLeaderboard", 5}, std::pair{"WeeklyLeaderboard", 3}}) {
+    Reply board = api->call("GetLeaderboard", {{"StatisticName", name}}, tk);
+    ASSERT_EQ(board.data()["Leaderboard"].size(), 1u) << name;
+    EXPECT_EQ(board.data()["Leaderboard"][0]["StatValue"], value) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Leaderboards, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeName);
 
 }  // namespace
