@@ -42,10 +42,9 @@ std::optional<FacebookIdentity> FacebookVerifier::askGraph(const std::string& to
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
   };
-  if (!config_.appId.empty()) {
-    auto app = get("/app");
-    if (!app || app->value("id", std::string()) != config_.appId) return std::nullopt;
-  }
+  // A token issued to another app must not log in here, even though Graph would answer /me for it.
+  auto app = get("/app");
+  if (config_.appId.empty() || !app || app->value("id", std::string()) != config_.appId) return std::nullopt;
   auto me = get("/me?fields=id,name");
   if (!me || !(*me)["id"].is_string()) return std::nullopt;
   FacebookIdentity identity{(*me)["id"].get<std::string>(), me->value("name", std::string()), {}};

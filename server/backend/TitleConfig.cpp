@@ -125,6 +125,9 @@ TitleConfig TitleConfig::parse(const std::string& text) {
       c.facebook.mode = mode == "graph" ? FacebookConfig::Mode::Graph : FacebookConfig::Mode::Local;
       c.facebook.graphUrl = f.value("graphUrl", c.facebook.graphUrl);
       c.facebook.appId = f.value("appId", std::string());
+      // Graph accepts any app's token for /me; only the app check ties a token to this game.
+      if (c.facebook.mode == FacebookConfig::Mode::Graph && c.facebook.appId.empty())
+        throw std::runtime_error("facebook.appId is required in graph mode, or tokens of any app would log in");
       if (f.contains("testUsers"))
         for (const auto& u : f.at("testUsers")) {
           FacebookTestUser user;

@@ -174,7 +174,11 @@ TEST(ServiceProcess, HttpsAndGraphValidation) {
   std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
                         "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(openssl.c_str()), 0);
-  BackendProcess graph({"--data-dir", dir.file("graph"), "--config", writeConfig(dir), "--cert", cert, "--key", key},
+  std::string graphConfig = writeConfig(dir);
+  json asFacebook = json::parse(readFile(graphConfig));
+  asFacebook["facebook"]["appId"] = "4242";  // the app the test users' tokens were issued to
+  std::ofstream(graphConfig) << asFacebook.dump(2);
+  BackendProcess graph({"--data-dir", dir.file("graph"), "--config", graphConfig, "--cert", cert, "--key", key},
                        dir.path(), dir.file("graph.log"));
   httplib::SSLClient tls("127.0.0.1", graph.port());
   tls.set_ca_cert_path(cert.c_str());
@@ -183,16 +187,29 @@ TEST(ServiceProcess, HttpsAndGraphValidation) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 401);
 
+  auto graphOf = [&](const std::string& appId) {
+    return R"({"mode":"graph","appId":")" + appId + R"(","graphUrl":"https://127.0.0.1:)" +
+           std::to_string(graph.port()) + R"("})";
+  };
   TempDir second;
-  std::string facebook = R"({"mode":"graph","graphUrl":"https://127.0.0.1:)" + std::to_string(graph.port()) + R"("})";
-  BackendProcess service({"--data-dir", second.file("data"), "--config", writeConfig(second, facebook)}, second.path(),
-                         second.file("log"), {"SSL_CERT_FILE=" + cert});
+  BackendProcess service({"--data-dir", second.file("data"), "--config", writeConfig(second, graphOf("4242"))},
+                         second.path(), second.file("log"), {"SSL_CERT_FILE=" + cert});
   ApiCaller api(service.port());
   Reply ok = api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"},
                                             {"CreateAccount", true}, {"InfoRequestParameters", ApiCaller::payloadRequest()}});
   ASSERT_TRUE(ok.ok()) << ok.body;
   EXPECT_EQ(ok.data()["InfoResultPayload"]["AccountInfo"]["FacebookInfo"]["FullName"], "Sam Tester");
   EXPECT_EQ(api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "forged"}, {"CreateAccount", true}})
+                .errorCode(),
+            1013);
+
+  // A real token, but issued to another app: Graph knows the person, yet it is no login here.
+  TempDir third;
+  BackendProcess otherApp({"--data-dir", third.file("data"), "--config", writeConfig(third, graphOf("9999"))},
+                          third.path(), third.file("log"), {"SSL_CERT_FILE=" + cert});
+  ApiCaller other(otherApp.port());
+  EXPECT_EQ(other.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"},
+                                             {"CreateAccount", true}})
                 .errorCode(),
             1013);
 }

@@ -34,6 +34,7 @@ TEST(TitleConfigParse, RefusesFaultyFilesNamingTheFault) {
       {R"({"statistics":[{"name":"S","reset":"Fortnight"}]})", "Fortnight"},
       {R"({"statistics":[{"name":"S","aggregation":"Avg"}]})", "Avg"},
       {R"({"facebook":{"mode":"cloud"}})", "facebook.mode"},
+      {R"({"facebook":{"mode":"graph"}})", "facebook.appId"},
       {R"({"facebook":{"testUsers":[{"id":"12","name":"n","accessToken":"short"}]}})", "accessToken"},
       {R"({"facebook":{"testUsers":[{"id":"1/../2","name":"n","accessToken":"long-enough-token-123"}]}})", "digits"},
       {R"({"news":[{"NewsId":"a","Timestamp":"yesterday","Title":"t","Body":"b"}]})", "ISO-8601"},
