@@ -10,6 +10,7 @@
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "backend/SkinBackendConfig.h"
 #include "engine/DataFolder.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
@@ -156,4 +157,21 @@ TEST_F(ProfileTest, InitCurrencyAnnouncesAndMirrorsTheBalance) {
   PlayerProfile::InitCurrency(500);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 500}}));
   EXPECT_EQ(PlayerPreference::coins(), 500);
+}
+
+TEST(SkinBackendConfigTest, TheSkinNamesTheServiceAndTheEnvironmentOverridesIt) {
+  std::string error;
+  ASSERT_TRUE(GameSkinData::loadFromText(
+      R"({"_skinIndex":0,"skins":[{"gameData":{"backendURL":"https://cards.example.invalid/","playfabID":"SKINTITLE"},)"
+      R"("uiData":{"buttonStyles":[]}}]})",
+      "test skin", error))
+      << error;
+  BackendConfig fromSkin = skinBackendConfig();
+  EXPECT_EQ(fromSkin.baseUrl, "https://cards.example.invalid");
+  EXPECT_EQ(fromSkin.titleId, "SKINTITLE");
+  setenv("HEARTS_BACKEND_TITLE_ID", "OVERRIDE", 1);
+  EXPECT_EQ(skinBackendConfig().titleId, "OVERRIDE");
+  unsetenv("HEARTS_BACKEND_TITLE_ID");
+  GameSkinData::reset();
+  EXPECT_EQ(skinBackendConfig().baseUrl, "http://127.0.0.1:8085") << "the shipped skin: the local service";
 }
