@@ -456,6 +456,13 @@ void RealtimeClient::runLocally(const std::string& name, const std::vector<Value
   if (listener_ && room_) listener_->onCall({room_->localActor, name, args});
 }
 
+bool RealtimeClient::isConnectedAndReady() const {
+  if (!welcomed_ || roomOpPending_) return false;
+  // The keep-alive thread starts and ends a disconnect while the app is paused.
+  std::lock_guard lock(mutex_);
+  return !disconnecting_;
+}
+
 const std::vector<ParticipantInfo>& RealtimeClient::participants() const {
   static const std::vector<ParticipantInfo> none;
   return room_ ? room_->participants : none;

@@ -61,7 +61,7 @@ class RealtimeClient {
 
   // Queries.
   bool isConnected() const { return welcomed_; }
-  bool isConnectedAndReady() const { return welcomed_ && !roomOpPending_ && !disconnecting_; }
+  bool isConnectedAndReady() const;
   bool inLobby() const { return inLobby_; }
   bool inRoom() const { return room_.has_value(); }
   bool isMasterClient() const { return room_ && room_->masterActor == room_->localActor; }
