@@ -166,7 +166,9 @@ void RealtimeClient::handleDisconnected(DisconnectReason reason) {
   resetState();
   if (!listener_) return;
   if (reason == DisconnectReason::ServerFull) listener_->onConnectionLimit();
-  if (wasWelcomed)
+  // A disconnect the caller asked for is an ordinary end even before the service welcomed us; only
+  // a connection that broke off by itself failed.
+  if (wasWelcomed || reason == DisconnectReason::ClientLeft)
     listener_->onDisconnected(reason);
   else
     listener_->onConnectionFailed(reason);

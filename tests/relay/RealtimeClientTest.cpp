@@ -86,6 +86,19 @@ TEST_F(RealtimeClientTest, OperationsBeyondTheProtocolBoundsAreNotSent) {
   EXPECT_TRUE(a.client.call("fine", CallTarget::All, {}));
 }
 
+TEST_F(RealtimeClientTest, DisconnectingWhileStillConnectingEndsAsADisconnect) {
+  TestClient t;
+  ASSERT_TRUE(t.client.connect({"127.0.0.1", port()}, "v-test"));
+  t.client.disconnect();
+  ASSERT_TRUE(pumpUntil({&t}, [&] { return !t.events.empty(); }));
+  pumpFor({&t}, std::chrono::milliseconds(300));
+  EXPECT_EQ(t.events, std::vector<std::string>{"disconnected"});
+  EXPECT_EQ(t.lastDisconnect, DisconnectReason::ClientLeft);
+  EXPECT_FALSE(t.client.isConnected());
+  // Nothing of the abandoned attempt is left behind: a new one reaches the lobby.
+  EXPECT_TRUE(connectToLobby(t, port()));
+}
+
 TEST(RealtimeClientOffline, ConnectingWhereNoServiceAnswersFails) {
   TestClient t;
   t.client.settings().quickResends = 1;
