@@ -1,4 +1,4 @@
-// hearts-backend figures, for SQLite (argument 0) and PostgreSQL (argument 1):
+// hearts-backend figures, for SQLite at its default durability (argument 0), PostgreSQL (argument 1) and SQLite at --sync normal (argument 2; the writing benchmarks only):
 //  - guest logins per second against the real binary pinned to one core, clients on another,
 //    PostgreSQL on the remaining ones;
 //  - user-data writes per second, the same way;
@@ -93,18 +93,23 @@ std::string benchConfig(const TempDir& dir) {
   return path;
 }
 
+// The stores the writing benchmarks compare: SQLite at the service's default durability (every
+// acknowledged write survives a power loss), PostgreSQL, and SQLite at --sync normal (survives a
+// crash of the process only).
+enum StoreArg { kSqliteFull = 0, kPostgres = 1, kSqliteNormal = 2 };
+
 // One service process per store kind for the whole run, on core 0; the clients run on core 1.
 struct Service {
   TempDir dir;
   std::unique_ptr<BackendProcess> process;
-  explicit Service(bool postgres) {
+  explicit Service(int store) {
     std::vector<std::string> args = {"--config", benchConfig(dir), "--quiet", "--threads", "8"};
-    if (postgres) {
+    if (store == kPostgres) {
       PostgresServer* pg = database();
       if (!pg) return;
       args.insert(args.end(), {"--postgres", pg->createDatabase()});
     } else {
-      args.insert(args.end(), {"--data-dir", dir.file("data"), "--sync", "normal"});
+      args.insert(args.end(), {"--data-dir", dir.file("data"), "--sync", store == kSqliteNormal ? "normal" : "full"});
     }
     pinTo(0);
     process = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
@@ -114,11 +119,11 @@ struct Service {
 
 std::mutex setupMutex;
 
-Service* service(bool postgres) {
+Service* service(int store) {
   std::lock_guard lock(setupMutex);
-  static std::map<bool, std::unique_ptr<Service>> services;
-  auto& s = services[postgres];
-  if (!s) s = std::make_unique<Service>(postgres);
+  static std::map<int, std::unique_ptr<Service>> services;
+  auto& s = services[store];
+  if (!s) s = std::make_unique<Service>(store);
   return s->process ? s.get() : nullptr;
 }
 
@@ -126,7 +131,7 @@ std::atomic<int> nextDevice{0};
 
 void BM_GuestLogins(benchmark::State& state) {
   pinTo(1);
-  Service* s = service(state.range(0) == 1);
+  Service* s = service(static_cast<int>(state.range(0)));
   if (!s) return state.SkipWithError("PostgreSQL is not available");
   ApiCaller api(s->process->port());
   std::optional<ServiceCpu> cpu;
@@ -142,11 +147,11 @@ void BM_GuestLogins(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   if (cpu) cpu->report(state);
 }
-BENCHMARK(BM_GuestLogins)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kPostgres)->Arg(kSqliteNormal)->Threads(8)->UseRealTime()->MinTime(3);
 
 void BM_UserDataWrites(benchmark::State& state) {
   pinTo(1);
-  Service* s = service(state.range(0) == 1);
+  Service* s = service(static_cast<int>(state.range(0)));
   if (!s) return state.SkipWithError("PostgreSQL is not available");
   ApiCaller api(s->process->port());
   std::string ticket = api.login("writer-" + std::to_string(nextDevice++))["SessionTicket"];
@@ -160,7 +165,7 @@ void BM_UserDataWrites(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   if (cpu) cpu->report(state);
 }
-BENCHMARK(BM_UserDataWrites)->Arg(0)->Arg(1)->Threads(8)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_UserDataWrites)->Arg(kSqliteFull)->Arg(kPostgres)->Arg(kSqliteNormal)->Threads(8)->UseRealTime()->MinTime(3);
 
 // A million ranked players in a store of each kind, loaded once.
 struct Million {

@@ -110,7 +110,13 @@ TEST_P(Accounts, ConcurrentWritesNeverTakeAPlayerPastTheKeyLimit) {
     workers.emplace_back([&, t] {
       ApiCaller own(service->port());
       json data = json::object();
-      for (int k = 0; k < keysEach; ++k) data["t" + std::to_string(t) + "k" + std::to_string(k)] = "v";
+      for (int k = 0; k < keysEach; ++k) {
+        std::string key = "t";  // built by append: GCC 12 warns falsely on literal + to_string
+        key += std::to_string(t);
+        key += 'k';
+        key += std::to_string(k);
+        data[key] = "v";
+      }
       Reply r = own.call("UpdateUserData", {{"Data", data}}, ticket);
       if (r.ok()) ++accepted;
       else if (r.errorCode() == 1147) ++refusedForKeys;
