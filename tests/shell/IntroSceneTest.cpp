@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
+#include "KeyedLabelFit.h"
 #include "backend/PlayerPreference.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
@@ -233,6 +234,14 @@ TEST_F(IntroSceneTest, ASavedGameResumesWithoutCoinsButANewOneNeedsThem) {
   run(0.8);
   EXPECT_EQ(built, 1);
   EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::Resume);
+}
+
+TEST_F(IntroSceneTest, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
+  toMenu();
+  size_t count = 0;
+  auto overflows = testfit::keyedLabelOverflows(*engine::Scenes::root("IntroScene"), count);
+  EXPECT_GT(count, 20u);
+  EXPECT_TRUE(overflows.empty()) << testfit::lines(overflows);
 }
 
 TEST_F(IntroSceneTest, OfflineBuildHidesBackendButtonsAndOnlinePlayEndsAtANotice) {
