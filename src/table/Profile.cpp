@@ -83,6 +83,13 @@ void Profile::selectProfile(bool on) {
   if (skinIndex == 0) mName->setColor(on ? mProfTextSelectedColor : mProfTextNormalColor);
 }
 
+std::string Profile::shownPicture() const {
+  Node* pic = mAvatar ? mAvatar->find("Picture") : nullptr;
+  if (!pic || !pic->activeSelf()) return "";
+  auto* sprite = pic->getComponent<Sprite>();
+  return sprite ? sprite->picture() : "";
+}
+
 void Profile::setVisible(bool on) { node()->setActive(on); }
 
 void Profile::showBetAmount(bool on) { node()->find("Bet")->setActive(on); }

@@ -28,6 +28,8 @@ class Profile : public engine::Component {
   void showBetAmount(bool on);
   void setStatus(const std::string& text);
   const std::string& shownName() const { return name_; }
+  // The avatar picture the seat shows; empty while it shows its initial instead.
+  std::string shownPicture() const;
 
   engine::Node* mAvatar = nullptr;
   engine::Label* mName = nullptr;

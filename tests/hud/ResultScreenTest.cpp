@@ -5,7 +5,9 @@
 
 #include "HudFixture.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "table/Player.h"
+#include "table/Profile.h"
 #include "table/hud/ResultItem.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/UIButton.h"
@@ -105,4 +107,29 @@ TEST_F(ResultScreen, AtTheEndTheWinnersWearCrownsAndANewGameNeedsTheStake) {
   EXPECT_TRUE(before.expired()) << "the table was loaded afresh, not kept";
   EXPECT_NE(game(), nullptr);
   EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::New);
+}
+
+TEST_F(ResultScreen, EveryRowShowsThePictureItsSeatShowsAtTheTable) {
+  // A chosen avatar no computer seat starts from, so a row copying the wrong seat shows up.
+  PlayerPreference::setAvatarIndex(7);
+  for (int seats : {4, 3}) {
+    SCOPED_TRACE(seats);
+    open(seats, 5);
+    frames(5);
+    auto* g = game();
+    g->showResultScreen();
+    run(1.5);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(g->mPlayers[0]->mProfile->shownPicture(),
+              "avatars/" + GameSkinData::currentGameData().guestAvatars.at(7) + ".png");
+    for (int i = 0; i < seats; ++i) {
+      ResultItem* row = panel()->mResItems[i];
+      std::string atTable = g->mPlayers[i]->mProfile->shownPicture();
+      EXPECT_FALSE(atTable.empty()) << "seat " << i << " shows a picture at the table";
+      ASSERT_TRUE(row->mAvatarPicture->node()->activeSelf()) << "seat " << i;
+      EXPECT_EQ(row->mAvatarPicture->picture(), atTable) << "seat " << i;
+      EXPECT_NE(row->mAvatarPicture->texture(), nullptr) << "seat " << i << ": " << atTable << " loads";
+      EXPECT_FALSE(row->mAvatarInitial->enabled()) << "seat " << i << ": the picture, not the initial";
+    }
+  }
 }

@@ -36,6 +36,11 @@ ResultItem* ResultItem::build(Node* parent, int seat) {
   item->mAvatar->getComponent<engine::Panel>()->raycastTarget = false;
   item->mAvatarInitial = ownStyle(UIBuild::text(item->mAvatar, "Initial", RectTransform::stretch(), "", "text.round"), 38,
                               UIPalette::cream);
+  // The picture sits inside the disc, so the felt rim still frames it as at the table.
+  RectTransform inset = RectTransform::stretch();
+  inset.setOffsets({4, 4}, {-4, -4});
+  item->mAvatarPicture = UIBuild::node(item->mAvatar, "Picture", inset)->addComponent<engine::Sprite>();
+  item->mAvatarPicture->node()->setActive(false);
 
   item->mMoon = UIBuild::panel(n, "Moon", top(36, {40, 40}), kMoonBlue, 20);
   item->mMoon->rect().anchoredPosition = {44, 36};
@@ -64,6 +69,11 @@ void ResultItem::show(const std::string& name, const Profile* seat, int roundPoi
   node()->setActive(true);
   mName->setText(name);
   mAvatarInitial->setText(name.empty() ? "?" : name.substr(0, 1));
+  // The same face as at the table; a seat without a picture keeps its initial on its colour.
+  std::string picture = seat ? seat->shownPicture() : "";
+  if (!picture.empty()) mAvatarPicture->setPicture(picture);
+  mAvatarPicture->node()->setActive(!picture.empty());
+  mAvatarInitial->setEnabled(picture.empty());
   if (seat && seat->mAvatar)
     if (auto* pic = seat->mAvatar->getComponent<engine::Panel>())
       mAvatar->getComponent<engine::Panel>()->color = pic->color;

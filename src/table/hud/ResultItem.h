@@ -9,6 +9,7 @@
 namespace engine {
 class Label;
 class Node;
+class Sprite;
 }  // namespace engine
 
 namespace hearts {
@@ -23,6 +24,7 @@ class ResultItem : public engine::Component {
 
   engine::Node* mAvatar = nullptr;
   engine::Label* mAvatarInitial = nullptr;
+  engine::Sprite* mAvatarPicture = nullptr;
   engine::Label* mName = nullptr;
   engine::Label* mRoundPointsText = nullptr;
   engine::Label* mTotalPointsText = nullptr;
