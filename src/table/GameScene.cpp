@@ -191,6 +191,9 @@ void GameScene::onDeal(bool isNextMatch) {
       PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
       playClip(static_cast<int>(AudioClips::coinSlide));
       if (auto* h = hud()) h->updateBetAmount(pot, true);
+    } else if (GameConsts::PLAY_TYPE == PlayType::Resume && mRound == 1) {
+      // A resumed first round shows the stakes a fresh table shows, without taking them again.
+      for (auto* p : mPlayers) p->showBetAmountAnim();
     }
     if (auto* h = hud()) h->updateRound(mRound);
     mCardsManager->deal();

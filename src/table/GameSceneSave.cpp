@@ -194,6 +194,9 @@ void GameScene::onResume() {
     onDeal(false);
     return;
   }
+  // Stakes stay on show through a game's first round; the round reset hides them.
+  if (mRound == 1)
+    for (auto* p : mPlayers) p->showBetAmountAnim();
   int suit = GameConsts::mTrickSuit;
   mTrickSuit = suit >= 0 && suit <= 4 ? static_cast<CardSymbols>(suit) : CardSymbols::None;
   mIsPassed = true;

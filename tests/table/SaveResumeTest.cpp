@@ -6,6 +6,7 @@
 #include "TableFixture.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "engine/Label.h"
 #include "engine/Preferences.h"
 #include "table/Profile.h"
 #include "table/PhotonManager.h"
@@ -31,6 +32,13 @@ class SaveResume : public TableFixture {
     recorder = Recorder{};
     GameConsts::PLAY_TYPE = PlayType::Resume;
     table(seats, 99, allComputer);
+  }
+  // Each seat's stake badge as shown: its text, or empty while the badge is hidden.
+  std::vector<std::string> stakeBadges() {
+    std::vector<std::string> out;
+    for (Player* p : game->mPlayers)
+      out.push_back(p->mProfile->node()->find("Bet")->activeSelf() ? p->mProfile->mBetAmount->text() : "");
+    return out;
   }
   bool turnLit() {
     return std::any_of(game->mPlayers.begin(), game->mPlayers.end(), [](Player* p) { return p->mProfile->selected(); });
@@ -131,6 +139,45 @@ TEST_F(SaveResume, AFinishedGameLeavesNothingAndThreeSeatsWriteNoRightKeys) {
   ASSERT_TRUE(runUntil([&] { return over; }, 60000));
   game->saveGame();
   EXPECT_FALSE(GameConsts::mIsResume);
+}
+
+TEST_F(SaveResume, AResumedTableShowsTheStakeBadgesAFreshOneShows) {
+  // Stakes show from the first deal until the first round's reset: left mid-round, the resumed table
+  // shows what the table showed when it was left; left on the first round's results, the next round
+  // is dealt without them, as at a table that played on.
+  struct Case {
+    const char* name;
+    int seats;
+    unsigned seed;
+    std::function<bool(GameScene*)> leaveAt;
+    bool between;
+  };
+  const std::vector<Case> cases = {
+      {"first round, mid-trick", 4, 31, [](GameScene* g) { return g->mTrickNumber == 3 && g->mTrickList.size() == 2; },
+       false},
+      {"first round, three seats", 3, 5, [](GameScene* g) { return g->mRound == 1 && g->mTrickNumber == 4; }, false},
+      {"first round's results", 4, 17, [](GameScene* g) { return g->mPhotonMgr->isShowingResult; }, true},
+      {"second round", 3, 5, [](GameScene* g) { return g->mRound == 2 && g->mTrickNumber == 2; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (game) {
+      root().find("Table")->destroy();
+      frames(1);
+    }
+    GameConsts::PLAY_TYPE = PlayType::New;
+    GameConsts::PLAYER_BET_AMOUNT = 500;
+    table(c.seats, c.seed, true);
+    ASSERT_TRUE(runUntil([&] { return c.leaveAt(game); }, 900));
+    std::vector<std::string> before = stakeBadges();
+    if (game->mRound == 1) {
+      ASSERT_EQ(before[0], "-500");
+      for (int i = 1; i < c.seats; ++i) EXPECT_EQ(before[i], "-100") << "seat " << i;
+    }
+    leaveAndResume(c.seats, true);
+    ASSERT_TRUE(runUntil([&] { return game->misDealComplete && turnLit(); }, 30));
+    EXPECT_EQ(stakeBadges(), c.between ? std::vector<std::string>(c.seats) : before);
+  }
 }
 
 TEST_F(SaveResume, CardListsRoundTrip) {
