@@ -20,6 +20,7 @@
 #include "table/Player.h"
 #include "table/Profile.h"
 #include "table/TableObserver.h"
+#include "table/TableScene.h"
 #include "table/TableTimings.h"
 
 namespace hearts {
@@ -163,6 +164,8 @@ void GameScene::initPlayers(bool isResume) {
   for (auto* p : mPlayers) p->enableProfiles();
   for (size_t i = seats; i < mPlayerProfiles.size(); ++i) mPlayerProfiles[i]->setVisible(false);
   if (mPlayerScores.size() > 3) mPlayerScores[3]->node()->setActive(seats == 4);
+  // A resumed game brings its own seat count, which may not be the one the table was built for.
+  placeLocalSeatBadges(*this, seats);
   updatePlayerScore();
 }
 

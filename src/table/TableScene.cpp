@@ -41,6 +41,11 @@ constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
 constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
 constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {380, 160}, {1084, 262}};
 constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};
+constexpr Vec2 kBetOffset{46, -30};
+// Seventeen cards reach left past the local avatar: below the name and left of the avatar the
+// corner stays clear of them and of the left seat's column.
+constexpr Vec2 kWideHandBetOffset{0, 82};
+constexpr Vec2 kWideHandScoreOffset{-80, 18};
 constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
 struct PassSlotTap : Component, PointerHandler {
@@ -163,6 +168,7 @@ GameScene* buildTable(Node& sceneRoot) {
     game->mPlayerScores.push_back(score);
     game->mPenaltyHeartAnims.push_back(heart(seats, "Penalty", kProfiles[s] + Vec2{0, -56}, 44));
   }
+  placeLocalSeatBadges(*game, GameConsts::NUM_OF_PLAYERS);
 
   // Pass panel: what to do, and the button once three cards lie in the slots.
   Node* pass = overlays->createChild("PassPanel");
@@ -186,6 +192,15 @@ GameScene* buildTable(Node& sceneRoot) {
   game->mOverlayCanvas = progress;
 
   return game;
+}
+
+void placeLocalSeatBadges(GameScene& game, int seats) {
+  if (game.mPlayerProfiles.empty() || game.mPlayerScores.empty()) return;
+  bool wide = seats == 3;
+  if (Node* bet = game.mPlayerProfiles[0]->node()->find("Bet"))
+    bet->setLocalPosition(Vec3(wide ? kWideHandBetOffset : kBetOffset));
+  Vec2 score = kProfiles[0] + (wide ? kWideHandScoreOffset : kScoreOffset[0]);
+  game.mPlayerScores[0]->node()->setLocalPosition(Vec3(score));
 }
 
 void registerTableScene() {

@@ -5,6 +5,7 @@
 
 #include "TableFixture.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "ui/Localization.h"
 #include "table/Profile.h"
 #include "game/CardComparers.h"
@@ -16,6 +17,22 @@ using engine::Time;
 namespace {
 constexpr engine::Vec2 kSlot{640, 320};
 bool holds(const Player* p, const std::string& code) { return p->findCard(code) != nullptr; }
+
+// A drawable's box on screen: its local rectangle through the node's world transform.
+engine::Rect screenBox(const engine::Node* n, engine::Rect local) {
+  engine::Affine m = n->worldMatrix();
+  engine::Vec2 corners[4] = {m.apply(local.min()), m.apply({local.x + local.w, local.y}),
+                             m.apply({local.x, local.y + local.h}), m.apply(local.min() + local.size())};
+  engine::Vec2 lo = corners[0], hi = corners[0];
+  for (auto c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+bool overlap(engine::Rect a, engine::Rect b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 }  // namespace
 
 TEST_F(TableFixture, OfflineSeatsAreOneHumanAndDistinctComputers) {
@@ -216,5 +233,52 @@ TEST_F(TableFixture, AWholeGameEndsAtOneHundredWithTheLowestTotalsWinning) {
     int sum = 0;
     for (int p : r) sum += p;
     EXPECT_TRUE(sum == 26 || sum == 78) << "a round hands out 26 points, or 78 after a moon";
+  }
+}
+
+TEST_F(TableFixture, TheLocalHandLeavesTheLocalStakeAndScoreBadgesInSight) {
+  struct Case {
+    const char* name;
+    int seats;
+    int builtFor;  // the seat count the table was opened with; a resumed game brings its own
+  };
+  for (const Case& c : {Case{"four seats", 4, 4}, Case{"three seats", 3, 3},
+                        Case{"three-seat game resumed on a table opened for four", 3, 4}}) {
+    SCOPED_TRACE(c.name);
+    if (game) {
+      root().find("Table")->destroy();
+      frames(1);
+    }
+    GameConsts::PLAY_TYPE = PlayType::New;
+    table(c.seats, 31, true);
+    if (c.builtFor != c.seats) {
+      ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 2 && game->mTrickList.empty(); }, 600));
+      game->saveGame();
+      root().find("Table")->destroy();
+      frames(1);
+      GameConsts::PLAY_TYPE = PlayType::Resume;
+      table(c.builtFor, 31, true);
+      ASSERT_TRUE(runUntil([&] { return game->misDealComplete && !game->mIsRebuildingResume; }, 30));
+      ASSERT_EQ(game->mPlayers.size(), static_cast<size_t>(c.seats));
+    } else {
+      ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 60));
+    }
+    // Fresh, the whole hand; resumed a trick or two in, still nearly all of it.
+    const size_t dealt = c.seats == 3 ? 17u : 13u;
+    ASSERT_LE(me()->mCards.size(), dealt);
+    ASSERT_GE(me()->mCards.size() + 2, dealt);
+    engine::Node* bet = me()->mProfile->node()->find("Bet");
+    ASSERT_TRUE(bet->activeInHierarchy()) << "the first round shows the stake";
+    engine::Rect betBox = screenBox(bet, bet->getComponent<engine::Panel>()->drawRect());
+    engine::Node* score = game->mPlayerScores[0]->node();
+    engine::Rect scoreBox = screenBox(score, score->getComponent<engine::Panel>()->drawRect());
+    for (engine::Rect box : {betBox, scoreBox}) {
+      EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= 1280 && box.y + box.h <= 720) << "on screen";
+      for (Card* card : me()->mCards) {
+        engine::Node* face = card->view.face;
+        engine::Rect cardBox = screenBox(face, face->getComponent<engine::Sprite>()->drawRect());
+        EXPECT_FALSE(overlap(box, cardBox)) << card->mCardStr << " covers the badge at " << box.x << "," << box.y;
+      }
+    }
   }
 }
