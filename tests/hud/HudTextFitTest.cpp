@@ -8,10 +8,10 @@
 TEST_F(HudFixture, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   open(4, 3);
   ASSERT_TRUE(runUntil([&] { return resultsUp(); }));  // the result rows exist once a round has closed
-  for (const char* scene : {"GameSceneHUD", "GameScene"}) {
-    size_t count = 0;
-    auto overflows = testfit::keyedLabelOverflows(*engine::Scenes::root(scene), count);
-    EXPECT_TRUE(overflows.empty()) << scene << "\n" << testfit::lines(overflows);
-    if (std::string(scene) == "GameSceneHUD") EXPECT_GT(count, 10u);
-  }
+  size_t hudLabels = 0, tableLabels = 0;
+  auto hud = testfit::keyedLabelOverflows(*engine::Scenes::root("GameSceneHUD"), hudLabels);
+  EXPECT_TRUE(hud.empty()) << testfit::lines(hud);
+  EXPECT_GT(hudLabels, 10u);
+  auto table = testfit::keyedLabelOverflows(*engine::Scenes::root("GameScene"), tableLabels);
+  EXPECT_TRUE(table.empty()) << testfit::lines(table);
 }
