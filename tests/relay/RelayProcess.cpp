@@ -1,6 +1,7 @@
 #include "RelayProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ RelayProcess::RelayProcess(std::vector<std::string> extraArgs) {
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   pid_ = fork();
   if (pid_ == 0) {
+    // A test process killed outright (a closed pipe, a timeout) must not leave its relay running.
+    // Every relay test starts its relay on the main thread, whose end is the process's.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(fds[1], STDOUT_FILENO);
     dup2(fds[1], STDERR_FILENO);
     close(fds[0]);
