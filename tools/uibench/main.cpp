@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   hearts::DialogBox::ForceCloseDialogWithCancelCallback();
   c->ShowSettingsScreen();
   for (int i = 0; i < 120; ++i) app.frame(1.0 / 60);
-  measure("settings screen (busiest)");
+  measure("settings screen (most keyed labels)");
 
   const int switches = 200;
   double t0 = nowMs();
