@@ -165,7 +165,7 @@ void GameScene::initPlayers(bool isResume) {
   for (size_t i = seats; i < mPlayerProfiles.size(); ++i) mPlayerProfiles[i]->setVisible(false);
   if (mPlayerScores.size() > 3) mPlayerScores[3]->node()->setActive(seats == 4);
   // A resumed game brings its own seat count, which may not be the one the table was built for.
-  placeLocalSeatBadges(*this, seats);
+  placeSeatWidgets(*this, seats);
   updatePlayerScore();
 }
 

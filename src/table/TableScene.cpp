@@ -1,5 +1,6 @@
 #include "TableScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Input.h"
@@ -41,11 +42,12 @@ constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
 constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
 constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {380, 160}, {1084, 262}};
 constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};
-constexpr Vec2 kBetOffset{46, -30};
-// Seventeen cards reach left past the local avatar: below the name and left of the avatar the
-// corner stays clear of them and of the left seat's column.
-constexpr Vec2 kWideHandBetOffset{0, 82};
-constexpr Vec2 kWideHandScoreOffset{-80, 18};
+// Seventeen cards run the top row into its seat's widget and shut the local one in between the
+// left column and the local hand; with no right seat, both move to the free right side and sit
+// as the right seat would, badges to the left of the avatar.
+constexpr Vec2 kWideHandProfiles[4] = {{1200, 490}, {196, 262}, {1020, 160}, {1084, 262}};
+constexpr Vec2 kWideHandScoreOffset[4] = {{-82, 10}, {80, 10}, {-82, 10}, {-82, 10}};
+constexpr Vec2 kPenaltyOffset{0, -56};
 constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
 struct PassSlotTap : Component, PointerHandler {
@@ -166,9 +168,9 @@ GameScene* buildTable(Node& sceneRoot) {
     auto* score = badge->addComponent<Label>("0", 18, Color::rgba8(255, 222, 130), true);
     score->setBox({44, 28});
     game->mPlayerScores.push_back(score);
-    game->mPenaltyHeartAnims.push_back(heart(seats, "Penalty", kProfiles[s] + Vec2{0, -56}, 44));
+    game->mPenaltyHeartAnims.push_back(heart(seats, "Penalty", kProfiles[s] + kPenaltyOffset, 44));
   }
-  placeLocalSeatBadges(*game, GameConsts::NUM_OF_PLAYERS);
+  placeSeatWidgets(*game, GameConsts::NUM_OF_PLAYERS);
 
   // Pass panel: what to do, and the button once three cards lie in the slots.
   Node* pass = overlays->createChild("PassPanel");
@@ -194,13 +196,15 @@ GameScene* buildTable(Node& sceneRoot) {
   return game;
 }
 
-void placeLocalSeatBadges(GameScene& game, int seats) {
-  if (game.mPlayerProfiles.empty() || game.mPlayerScores.empty()) return;
+void placeSeatWidgets(GameScene& game, int seats) {
   bool wide = seats == 3;
-  if (Node* bet = game.mPlayerProfiles[0]->node()->find("Bet"))
-    bet->setLocalPosition(Vec3(wide ? kWideHandBetOffset : kBetOffset));
-  Vec2 score = kProfiles[0] + (wide ? kWideHandScoreOffset : kScoreOffset[0]);
-  game.mPlayerScores[0]->node()->setLocalPosition(Vec3(score));
+  size_t n = std::min({game.mPlayerProfiles.size(), game.mPlayerScores.size(), game.mPenaltyHeartAnims.size()});
+  for (size_t s = 0; s < n && s < 4; ++s) {
+    Vec2 at = wide ? kWideHandProfiles[s] : kProfiles[s];
+    game.mPlayerProfiles[s]->node()->setLocalPosition(Vec3(at));
+    game.mPlayerScores[s]->node()->setLocalPosition(Vec3(at + (wide ? kWideHandScoreOffset[s] : kScoreOffset[s])));
+    game.mPenaltyHeartAnims[s]->setLocalPosition(Vec3(at + kPenaltyOffset));
+  }
 }
 
 void registerTableScene() {

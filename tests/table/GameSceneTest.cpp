@@ -236,14 +236,15 @@ TEST_F(TableFixture, AWholeGameEndsAtOneHundredWithTheLowestTotalsWinning) {
   }
 }
 
-TEST_F(TableFixture, TheLocalHandLeavesTheLocalStakeAndScoreBadgesInSight) {
+TEST_F(TableFixture, NoSeatWidgetLiesUnderAnyHandOnceDealt) {
   struct Case {
     const char* name;
     int seats;
     int builtFor;  // the seat count the table was opened with; a resumed game brings its own
   };
   for (const Case& c : {Case{"four seats", 4, 4}, Case{"three seats", 3, 3},
-                        Case{"three-seat game resumed on a table opened for four", 3, 4}}) {
+                        Case{"three-seat game resumed on a table opened for four", 3, 4},
+                        Case{"four-seat game resumed on a table opened for three", 4, 3}}) {
     SCOPED_TRACE(c.name);
     if (game) {
       root().find("Table")->destroy();
@@ -265,19 +266,52 @@ TEST_F(TableFixture, TheLocalHandLeavesTheLocalStakeAndScoreBadgesInSight) {
     }
     // Fresh, the whole hand; resumed a trick or two in, still nearly all of it.
     const size_t dealt = c.seats == 3 ? 17u : 13u;
-    ASSERT_LE(me()->mCards.size(), dealt);
-    ASSERT_GE(me()->mCards.size() + 2, dealt);
-    engine::Node* bet = me()->mProfile->node()->find("Bet");
-    ASSERT_TRUE(bet->activeInHierarchy()) << "the first round shows the stake";
-    engine::Rect betBox = screenBox(bet, bet->getComponent<engine::Panel>()->drawRect());
-    engine::Node* score = game->mPlayerScores[0]->node();
-    engine::Rect scoreBox = screenBox(score, score->getComponent<engine::Panel>()->drawRect());
-    for (engine::Rect box : {betBox, scoreBox}) {
-      EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= 1280 && box.y + box.h <= 720) << "on screen";
-      for (Card* card : me()->mCards) {
-        engine::Node* face = card->view.face;
-        engine::Rect cardBox = screenBox(face, face->getComponent<engine::Sprite>()->drawRect());
-        EXPECT_FALSE(overlap(box, cardBox)) << card->mCardStr << " covers the badge at " << box.x << "," << box.y;
+    struct CardBox {
+      std::string code;
+      size_t seat;
+      engine::Rect box;
+    };
+    std::vector<CardBox> cardBoxes;
+    for (size_t s = 0; s < game->mPlayers.size(); ++s) {
+      const Player* p = game->mPlayers[s];
+      ASSERT_LE(p->mCards.size(), dealt);
+      ASSERT_GE(p->mCards.size() + 2, dealt);
+      for (Card* card : p->mCards) {
+        engine::Node* shown = card->isFaceVisible() ? card->view.face : card->view.back;
+        cardBoxes.push_back({card->mCardStr, s, screenBox(shown, shown->getComponent<engine::Sprite>()->drawRect())});
+      }
+    }
+    // Four seats keep the places they have always had, where these lap a few pixels over the end
+    // card of their own seat's row; nothing may reach any other hand.
+    const std::set<std::pair<size_t, std::string>> lapOwnRowAtFour = {{2, "NamePlate"}, {2, "Bet"}, {3, "Bet"}};
+    for (size_t s = 0; s < game->mPlayers.size(); ++s) {
+      engine::Node* widget = game->mPlayers[s]->mProfile->node();
+      ASSERT_TRUE(widget->find("Bet")->activeInHierarchy()) << "seat " << s << ": the first round shows the stake";
+      // Everything the widget draws: ring, avatar, name plate, stake badge, and the score badge beside it.
+      std::vector<engine::Panel*> panels;
+      widget->getComponentsInChildren(panels);
+      std::vector<engine::Sprite*> sprites;
+      widget->getComponentsInChildren(sprites);
+      std::vector<std::pair<std::string, engine::Rect>> boxes;
+      for (auto* panel : panels)
+        if (panel->node()->activeInHierarchy())
+          boxes.push_back({panel->node()->name(), screenBox(panel->node(), panel->drawRect())});
+      for (auto* sprite : sprites)
+        if (sprite->node()->activeInHierarchy())
+          boxes.push_back({sprite->node()->name(), screenBox(sprite->node(), sprite->drawRect())});
+      engine::Node* score = game->mPlayerScores[s]->node();
+      ASSERT_TRUE(score->activeInHierarchy());
+      boxes.push_back({"Score", screenBox(score, score->getComponent<engine::Panel>()->drawRect())});
+      ASSERT_GE(boxes.size(), 5u) << "ring, avatar, name plate, stake and score";
+      for (const auto& [part, box] : boxes) {
+        SCOPED_TRACE("seat " + std::to_string(s) + " " + part);
+        EXPECT_TRUE(box.x >= 0 && box.x + box.w <= 1280 && box.y + box.h <= 720) << "on screen";
+        EXPECT_GE(box.y, 90) << "below the HUD's bar";
+        bool laps = c.seats == 4 && lapOwnRowAtFour.count({s, part}) > 0;
+        for (const CardBox& card : cardBoxes) {
+          if (laps && card.seat == s) continue;
+          EXPECT_FALSE(overlap(box, card.box)) << card.code << " covers it at " << box.x << "," << box.y;
+        }
       }
     }
   }
