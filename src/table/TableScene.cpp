@@ -40,7 +40,7 @@ constexpr RowLayout kRows[4] = {
 constexpr Vec2 kDiscard[4] = {{640, 444}, {545, 372}, {640, 302}, {735, 372}};
 constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
 constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
-constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {380, 160}, {1084, 262}};
+constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {364, 160}, {1072, 262}};
 constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};
 // Seventeen cards run the top row into its seat's widget and shut the local one in between the
 // left column and the local hand; with no right seat, both move to the free right side and sit

@@ -281,9 +281,6 @@ TEST_F(TableFixture, NoSeatWidgetLiesUnderAnyHandOnceDealt) {
         cardBoxes.push_back({card->mCardStr, s, screenBox(shown, shown->getComponent<engine::Sprite>()->drawRect())});
       }
     }
-    // Four seats keep the places they have always had, where these lap a few pixels over the end
-    // card of their own seat's row; nothing may reach any other hand.
-    const std::set<std::pair<size_t, std::string>> lapOwnRowAtFour = {{2, "NamePlate"}, {2, "Bet"}, {3, "Bet"}};
     for (size_t s = 0; s < game->mPlayers.size(); ++s) {
       engine::Node* widget = game->mPlayers[s]->mProfile->node();
       ASSERT_TRUE(widget->find("Bet")->activeInHierarchy()) << "seat " << s << ": the first round shows the stake";
@@ -307,9 +304,7 @@ TEST_F(TableFixture, NoSeatWidgetLiesUnderAnyHandOnceDealt) {
         SCOPED_TRACE("seat " + std::to_string(s) + " " + part);
         EXPECT_TRUE(box.x >= 0 && box.x + box.w <= 1280 && box.y + box.h <= 720) << "on screen";
         EXPECT_GE(box.y, 90) << "below the HUD's bar";
-        bool laps = c.seats == 4 && lapOwnRowAtFour.count({s, part}) > 0;
         for (const CardBox& card : cardBoxes) {
-          if (laps && card.seat == s) continue;
           EXPECT_FALSE(overlap(box, card.box)) << card.code << " covers it at " << box.x << "," << box.y;
         }
       }
