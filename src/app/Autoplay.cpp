@@ -25,7 +25,8 @@ bool Autoplay::start(int games, int players, const std::string& logPath) {
       return false;
     }
   }
-  GameScene::autoplay = true;
+  // Every seat is the computer's, the local one too: it takes seat 0 over as each table is built.
+  seats_ = GameScene::onSeatsBuilt().subscribe([](GameScene& table) { table.setDriver(0, SeatDriver::computer()); });
   // Offline games on this device's profile: no service is asked for anything.
   engine::Platform::setForceOffline(true);
   GameScene::observer = this;
@@ -40,7 +41,6 @@ bool Autoplay::start(int games, int players, const std::string& logPath) {
 
 Autoplay::~Autoplay() {
   if (GameScene::observer == this) GameScene::observer = nullptr;
-  GameScene::autoplay = false;
   if (log_) std::fclose(log_);
 }
 

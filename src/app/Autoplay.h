@@ -12,6 +12,8 @@
 
 namespace hearts {
 
+class GameScene;
+
 class Autoplay : public TableObserver {
  public:
   // Opens the log (nullptr path: none); false with a message when it cannot be written.
@@ -41,6 +43,7 @@ class Autoplay : public TableObserver {
   FILE* log_ = nullptr;
   int games_ = 1, players_ = 4, finished_ = 0;
   engine::Event<>::Subscription over_;
+  engine::Event<GameScene&>::Subscription seats_;
 };
 
 }  // namespace hearts

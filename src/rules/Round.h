@@ -25,6 +25,11 @@ public:
     // Inline, like play: a playout begins a round per hand, and seeing these stores lets the
     // compiler drop the zeroing of a freshly declared Round.
     void begin(int seats, const std::array<CardSet, 4>& hands);
+    // A round picked up between two tricks, as a saved game holds it: `leader` leads the next
+    // trick (the holder of the two of clubs when the first trick is still to come), and each seat
+    // has already taken `roundPoints`. The cards of earlier tricks are not known, so taken() is empty.
+    void resume(int seats, const std::array<CardSet, 4>& hands, int leader, bool isHeartBroken, bool isFirstTrick,
+                int trickNumber, const std::array<int, 4>& roundPoints);
 
     int seats() const { return mSeats; }
     // Seat to play, -1 once every card is played.
@@ -87,6 +92,18 @@ inline void Round::begin(int seats, const std::array<CardSet, 4>& hands) {
     int lead = findLeadPlayer({mHands.data(), static_cast<std::size_t>(mSeats)});
     mTurn = lead < 0 ? 0 : lead;
     if (mHands[mTurn].empty()) mTurn = -1;
+    updateLegal();
+}
+
+inline void Round::resume(int seats, const std::array<CardSet, 4>& hands, int leader, bool isHeartBroken,
+                          bool isFirstTrick, int trickNumber, const std::array<int, 4>& roundPoints) {
+    begin(seats, hands);
+    mIsHeartBroken = isHeartBroken;
+    mIsFirstTrick = isFirstTrick;
+    mTrickNumber = trickNumber < 1 ? 1 : trickNumber;
+    for (int s = 0; s < mSeats; ++s) mRoundPoints[s] = roundPoints[s];
+    if (!isFirstTrick && leader >= 0 && leader < mSeats) mTurn = leader;
+    if (mTurn >= 0 && mHands[mTurn].empty()) mTurn = -1;
     updateLegal();
 }
 

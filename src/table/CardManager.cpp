@@ -8,10 +8,10 @@
 #include "game/CardComparers.h"
 #include "game/Deck.h"
 #include "table/Draggable.h"
-#include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/TableTimings.h"
+#include "support/SoundManager.h"
 #include "ui/AudioClips.h"
 
 namespace hearts {
@@ -59,7 +59,6 @@ void CardManager::onDisable() { dragSubs_.clear(); }
 void CardManager::setPlayers(const std::vector<Player*>& players) {
   mPlayers = players;
   if (!mCardsDeck) mCardsDeck = node()->getComponent<Deck>();
-  if (!mGameComp) mGameComp = node()->getComponent<GameScene>();
 }
 
 const std::array<Node*, CardManager::ANCHORS>& CardManager::rowOf(int seat) const {
@@ -92,6 +91,10 @@ Card* CardManager::newCard(bool shown, const std::string& code) {
 
 void CardManager::deal() { startRoutine(dealRoutine()); }
 
+void CardManager::playDealSound() {
+  if (auto* s = SoundManager::instance()) s->PlayOneShot(AudioClips::CardDeal, 1.f);
+}
+
 Routine CardManager::dealRoutine() {
   co_await WaitSeconds{t::DEAL_WAIT_BEFORE};
   int seats = static_cast<int>(mPlayers.size());
@@ -102,7 +105,7 @@ Routine CardManager::dealRoutine() {
   int seat = 0;
   if (mPhotonMgr && mPhotonMgr->isConnected() && mPhotonMgr->masterSeat() >= 0) seat = mPhotonMgr->masterSeat();
   for (int i = 0; i < total && seats > 0; ++i) {
-    if (seat == YOU && mGameComp) mGameComp->playClip(static_cast<int>(AudioClips::CardDeal));
+    if (seat == YOU) playDealSound();
     startRoutine(dealOneCard(seat, nullptr, true));
     seat = (seat + 1) % seats;
     co_await WaitFrames{1};
@@ -226,7 +229,13 @@ void CardManager::moveCardsToCenter(int playerIndex, const std::array<Node*, ANC
   }
 }
 
-void CardManager::discardCard(Card* card, Player* player, bool callback) {
+void CardManager::returnToHand(Card* card) {
+  if (!card || mPlayers.empty()) return;
+  Tweens::instance().scaleTo(card->node(), {1, 1}, t::DROP_BACK_SCALE);
+  moveCardsToCenter(YOU, mPlayerHolders, true);
+}
+
+void CardManager::discardCard(Card* card, Player* player) {
   if (!card || !player) return;
   int seat = seatOf(player);
   Node* target = mDiscardTargets[seat];
@@ -237,7 +246,6 @@ void CardManager::discardCard(Card* card, Player* player, bool callback) {
   cn->setActive(true);
   card->setFaceVisible();
   card->setHighlighted(false);
-  if (callback) onCardDropComplete().raise(card, player);
   auto& tw = Tweens::instance();
   tw.scaleTo(cn, {t::DISCARD_SCALE, t::DISCARD_SCALE}, t::DISCARD_FLIGHT);
   tw.rotateLocal(cn, target->localRotation(), t::DISCARD_FLIGHT);
@@ -292,7 +300,7 @@ void CardManager::moveTrickCards(std::vector<Card*> trickCards, Player* toPlayer
 
 Routine CardManager::trickRoutine(std::vector<Card*> trickCards, Player* toPlayer) {
   co_await WaitSeconds{t::TRICK_WAIT};
-  if (mGameComp) mGameComp->playClip(static_cast<int>(AudioClips::CardDeal));
+  playDealSound();
   Card* winnerCard = nullptr;
   for (Card* c : trickCards)
     if (c->mPlayerID == toPlayer->mID) winnerCard = c;
@@ -385,8 +393,7 @@ void CardManager::onCardDragComplete(Card* card) {
     return;
   }
   if (me->mIsPassOver) {
-    me->disableDrag();
-    discardCard(card, me, true);
+    onCardDropComplete().raise(card, me);
     return;
   }
   if (putIntoPassSlot(card)) {

@@ -19,7 +19,6 @@ namespace hearts {
 
 class Card;
 class Deck;
-class GameScene;
 class Player;
 class PhotonManager;
 
@@ -43,9 +42,9 @@ class CardManager : public engine::Component {
   std::vector<Player*> mPlayers;
   Deck* mCardsDeck = nullptr;
   bool mDealing = false;
-  GameScene* mGameComp = nullptr;
 
   static engine::Event<>& onCardDealt();
+  // The local player let go of a card over the table: the table decides whether it is played.
   static engine::Event<Card*, Player*>& onCardDropComplete();
   static engine::Event<const std::array<Card*, 3>&>& onPassCardsInSlot();
   static engine::Event<>& onPassComplete();
@@ -59,7 +58,10 @@ class CardManager : public engine::Component {
                          const std::vector<std::string>& p3, const std::vector<std::string>& p4);
   void sort(int playerIndex);
   void moveCardsToCenter(int playerIndex, const std::array<engine::Node*, ANCHORS>& row, bool showCards);
-  void discardCard(Card* card, Player* player, bool callback);
+  // Flies a card the match has played from its seat to the table.
+  void discardCard(Card* card, Player* player);
+  // A card let go of but not played goes back to its place in the local hand.
+  void returnToHand(Card* card);
   void passCardsAmongPlayers(std::vector<PassComp> passMap);
   void moveTrickCards(std::vector<Card*> trickCards, Player* toPlayer);
   std::vector<Card*> getCardsInPassSlot() const;
@@ -86,6 +88,7 @@ class CardManager : public engine::Component {
   engine::Routine trickRoutine(std::vector<Card*> trickCards, Player* toPlayer);
   engine::Routine resumeRoutine(std::array<std::vector<std::string>, 4> hands);
   void showReceivedCards();
+  static void playDealSound();
   Card* newCard(bool shown, const std::string& code = "");
   void placeOnAnchor(int seat, Card* card, engine::Node* anchor, bool showCards);
   bool putIntoPassSlot(Card* card);

@@ -1,27 +1,28 @@
 #include "GameScene.h"
 
-#include "table/hud/GameSceneUIController.h"
-
 #include <algorithm>
+#include <cstdio>
 
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
-#include "engine/Scenes.h"
 #include "engine/Tween.h"
 #include "game/Card.h"
 #include "game/Deck.h"
-#include "backend/PlayerPreference.h"
-#include "backend/PlayerProfile.h"
-#include "ui/GameSkinData.h"
+#include "rules/CardCode.h"
+#include "rules/ComputerPlayer.h"
 #include "support/SoundManager.h"
 #include "table/CardManager.h"
-#include "table/PhotonManager.h"
 #include "table/Player.h"
+#include "table/PrefsRecordStore.h"
 #include "table/Profile.h"
+#include "table/TableEvents.h"
 #include "table/TableObserver.h"
-#include "table/TableScene.h"
 #include "table/TableTimings.h"
+#include "ui/GameSkinData.h"
 
 namespace hearts {
 
@@ -29,18 +30,23 @@ using namespace engine;
 namespace t = timings;
 
 struct GameScene::Subs {
-  Event<>::Subscription dealt, passComplete, resumeDealt;
+  Event<>::Subscription dealt, passComplete, resumeDealt, resultsOnScreen;
   Event<Card*, Player*>::Subscription dropped;
   Event<const std::array<Card*, 3>&>::Subscription passInSlot;
   Event<>::Subscription passNotInSlot;
   Event<Player*>::Subscription trickTaken;
 };
 
-GameScene::GameScene() : subs_(std::make_unique<Subs>()) {}
+GameScene::GameScene() : mMatch(std::make_unique<match::Match>()), subs_(std::make_unique<Subs>()) {}
 GameScene::~GameScene() = default;
 
 Event<>& GameScene::onGameOver() {
   static Event<> e;
+  return e;
+}
+
+Event<GameScene&>& GameScene::onSeatsBuilt() {
+  static Event<GameScene&> e;
   return e;
 }
 
@@ -52,14 +58,13 @@ void GameScene::onEnable() {
   subs_->passComplete = CardManager::onPassComplete().subscribe([this] { onPassCardsComplete(); });
   subs_->trickTaken = CardManager::onTrickTaken().subscribe([this](Player* p) { onTrickTakingComplete(p); });
   subs_->resumeDealt = CardManager::onCardsDealtForResume().subscribe([this] { onResumeComplete(); });
+  subs_->resultsOnScreen = TableEvents::onResultsOnScreen().subscribe([this] {
+    // Between rounds the countdown to the next one starts once the results are on screen.
+    if (!isGameOver() && mPhotonMgr) mPhotonMgr->startNewGameNotice();
+  });
 }
 
 void GameScene::onDisable() { *subs_ = Subs{}; }
-
-GameSceneUIController* GameScene::hud() const {
-  engine::Node* scene = engine::Scenes::root("GameSceneHUD");
-  return scene ? scene->getComponentInChildren<GameSceneUIController>() : nullptr;
-}
 
 void GameScene::showProgress(const std::string& text) {
   if (!mOverlayCanvas) return;
@@ -71,12 +76,23 @@ void GameScene::hideProgress() {
   if (mOverlayCanvas) mOverlayCanvas->setActive(false);
 }
 
+void GameScene::setDriver(int seat, std::unique_ptr<SeatDriver> driver) {
+  if (seat < 0 || seat >= static_cast<int>(mDrivers.size()) || !driver) return;
+  mDrivers[seat] = std::move(driver);
+}
+
+void GameScene::setHeld(bool held) {
+  // Online the other devices play on: nothing waits.
+  if (GameConsts::PLAY_MODE != PlayMode::Offline) held = false;
+  mHeld = held;
+  if (mPhotonMgr) mPhotonMgr->mHeld = held;
+}
+
 void GameScene::start() {
   if (!mCardsDeck) mCardsDeck = node()->getComponent<Deck>();
   if (!mCardsManager) mCardsManager = node()->getComponent<CardManager>();
   if (!mPhotonMgr) mPhotonMgr = node()->getComponent<PhotonManager>();
   if (mPhotonMgr) mPhotonMgr->mGameComp = this;
-  if (mCardsManager) mCardsManager->mGameComp = this;
   mCardsDeck->createDeck();
   if (GameConsts::PLAY_MODE == PlayMode::Offline && GameConsts::PLAY_TYPE == PlayType::Resume) {
     showProgress("Resuming game...");
@@ -101,7 +117,6 @@ void GameScene::play() {
     mPhotonMgr->init();
     return;
   }
-  mPlayerIndex = 0;
   initPlayers(false);
   mCardsManager->setPlayers(mPlayers);
   onDeal(false);
@@ -111,6 +126,7 @@ void GameScene::initPlayers(bool isResume) {
   if (GameConsts::guestAvatarNames.empty()) GameConsts::guestAvatarNames = GameSkinData::currentGameData().guestAvatars;
   mPlayersOwned.clear();
   mPlayers.clear();
+  mDrivers.clear();
   auto mNames = GameConsts::maleNames;
   auto fNames = GameConsts::femaleNames;
   auto mIcons = GameConsts::maleIcons;
@@ -119,7 +135,9 @@ void GameScene::initPlayers(bool isResume) {
   mIcons.insert(mIcons.end(), GameConsts::maleIcons.begin(), GameConsts::maleIcons.end());
   fIcons.insert(fIcons.end(), GameConsts::femaleIcons.begin(), GameConsts::femaleIcons.end());
   int seats = GameConsts::NUM_OF_PLAYERS;
+  std::vector<match::Seat> seatRecords;
   for (int i = 0; i < seats; ++i) {
+    // Drawn even when resuming: the draws keep the random sequence of every table the same.
     auto type = Random::range(0, 2) == 0 ? GuestType::Male : GuestType::Female;
     auto p = std::make_unique<Player>();
     p->mName = GameConsts::getGuestName(type, mNames, fNames);
@@ -128,34 +146,28 @@ void GameScene::initPlayers(bool isResume) {
     p->mID = p->mSeatID = i;
     p->mIsActive = p->mIsConnected = true;
     p->mBetAmount = i == 0 ? GameConsts::PLAYER_BET_AMOUNT : 100;
-    p->mIsAI = i != 0 || autoplay;
     p->mProfile = i < static_cast<int>(mPlayerProfiles.size()) ? mPlayerProfiles[i] : nullptr;
+    mDrivers.push_back(i == 0 ? SeatDriver::local() : SeatDriver::computer());
     mPlayers.push_back(p.get());
     mPlayersOwned.push_back(std::move(p));
   }
   mPlayers[0]->mName = PlayerProfile::playerName();
   mPlayers[0]->mGuestProfID = PlayerPreference::avatarIndex();
   if (isResume) {
-    const PrefInt* bets[] = {&GameConsts::mPlayerBet, &GameConsts::mLeftPlayerBet, &GameConsts::mTopPlayerBet,
-                             &GameConsts::mRightPlayerBet};
-    const PrefText* names[] = {nullptr, &GameConsts::mLeftPlayerName, &GameConsts::mTopPlayerName,
-                               &GameConsts::mRightPlayerName};
-    const PrefInt* pics[] = {nullptr, &GameConsts::mLeftPlayerProfile, &GameConsts::mTopPlayerProfile,
-                             &GameConsts::mRightPlayerProfile};
-    const PrefInt* totals[] = {&GameConsts::mPlayerScore, &GameConsts::mLeftPlayerScore, &GameConsts::mTopPlayerScore,
-                               &GameConsts::mRightPlayerScore};
-    const PrefInt* rounds[] = {&GameConsts::mPlayerRoundScore, &GameConsts::mLeftPlayerRoundScore,
-                               &GameConsts::mTopPlayerRoundScore, &GameConsts::mRightPlayerRoundScore};
-    bool between = GameConsts::mIsRoundOver;
-    for (int i = 0; i < seats && i < 4; ++i) {
+    // The resumed match brings the seats' names, pictures and stakes.
+    for (int i = 0; i < seats && i < mMatch->seatCount(); ++i) {
       Player* p = mPlayers[i];
-      p->mBetAmount = bets[i]->get();
-      if (names[i]) p->mName = names[i]->get();
-      if (pics[i]) p->mGuestProfID = pics[i]->get();
-      p->mRoundPoints = {totals[i]->get()};
-      p->mIsPassOver = !between;
-      p->mRoundPoint = between ? 0 : rounds[i]->get();
+      const match::Seat& s = mMatch->seat(i);
+      p->mBetAmount = s.stake;
+      if (i > 0) p->mName = s.name, p->mGuestProfID = s.picture;
+      p->mIsPassOver = mMatch->phase() != match::Phase::Deal;
     }
+    match::Seat& me = mMatch->seat(0);
+    me.name = mPlayers[0]->mName;
+    me.picture = mPlayers[0]->mGuestProfID;
+  } else {
+    for (Player* p : mPlayers) seatRecords.push_back({p->mID, p->mName, p->mGuestProfID, p->mBetAmount});
+    mMatch = std::make_unique<match::Match>(std::move(seatRecords));
   }
   mPlayers[0]->updateProfileInfo();
   for (int i = 1; i < seats; ++i)
@@ -165,40 +177,61 @@ void GameScene::initPlayers(bool isResume) {
   for (size_t i = seats; i < mPlayerProfiles.size(); ++i) mPlayerProfiles[i]->setVisible(false);
   if (mPlayerScores.size() > 3) mPlayerScores[3]->node()->setActive(seats == 4);
   // A resumed game brings its own seat count, which may not be the one the table was built for.
-  placeSeatWidgets(*this, seats);
+  placeSeatWidgets(seats);
   updatePlayerScore();
+  onSeatsBuilt().raise(*this);
+}
+
+std::array<rules::CardSet, 4> GameScene::dealtHands() const {
+  // As CardManager deals the deck: one card at a time from the first seat round the table,
+  // without the two of diamonds at three seats.
+  std::array<rules::CardSet, 4> hands{};
+  int seats = mMatch->seatCount();
+  int seat = 0;
+  if (mPhotonMgr && mPhotonMgr->isConnected() && mPhotonMgr->masterSeat() >= 0) seat = mPhotonMgr->masterSeat();
+  for (const std::string& code : mCardsDeck->mDeck) {
+    std::optional<rules::Card> c = rules::CardCode::parse(code);
+    if (!c || (seats == 3 && *c == rules::TWO_OF_DIAMONDS)) continue;
+    hands[seat].add(*c);
+    seat = (seat + 1) % seats;
+  }
+  return hands;
 }
 
 void GameScene::onDeal(bool isNextMatch) {
-  mTrickSuit = CardSymbols::Club;
   hideProgress();
-  mIsFirstTrick = true;
-  mTrickNumber = 0;
-  ++mRound;
-  if (auto* h = hud(); h && !mPlayers.empty()) h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
+  match::Outcome dealt = mMatch->deal(dealtHands());
+  if (!dealt) std::fprintf(stderr, "hearts: the deal was refused (%s)\n", dealt.reason());
+  mHeartBreakShown = false;
+  const int round = mMatch->round();
   if (isNextMatch) {
-    if (auto* h = hud()) {
-      h->updateRound(mRound);
-      h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
-    }
+    TableEvents::onRoundShown().raise(round, mMatch->total(0));
     mCardsManager->deal();
     return;
   }
-  invoke("onDeal", t::DEAL_START_DELAY, [this] {
+  TableEvents::onRoundShown().raise(round, mMatch->total(0));
+  invoke("onDeal", t::DEAL_START_DELAY, [this, round] {
     if (GameConsts::PLAY_TYPE == PlayType::New) {
       int pot = 0;
       for (auto* p : mPlayers) {
         p->showBetAmountAnim();
         pot += p->mBetAmount;
       }
-      PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
+      {
+        // The stake goes into the pot together with a record of the game it pays for: an app
+        // closed from here on resumes this game rather than losing the stake or replaying the last.
+        Preferences::Batch batch;
+        PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
+        PrefsRecordStore store;
+        match::SavedGame::writeFreshGame(*mMatch, store);
+      }
       playClip(static_cast<int>(AudioClips::coinSlide));
-      if (auto* h = hud()) h->updateBetAmount(pot, true);
-    } else if (GameConsts::PLAY_TYPE == PlayType::Resume && mRound == 1) {
+      TableEvents::onPotShown().raise(pot, true);
+    } else if (GameConsts::PLAY_TYPE == PlayType::Resume && round == 1) {
       // A resumed first round shows the stakes a fresh table shows, without taking them again.
       for (auto* p : mPlayers) p->showBetAmountAnim();
     }
-    if (auto* h = hud()) h->updateRound(mRound);
+    TableEvents::onRoundShown().raise(round, mMatch->total(0));
     mCardsManager->deal();
   });
 }
@@ -213,14 +246,13 @@ void GameScene::broadcastDealComplete() {
       hands.emplace_back();
       for (Card* c : p->mCards) hands.back().push_back(c->mCardStr);
     }
-    observer->onDeal(mRound, hands);
+    observer->onDeal(mMatch->round(), hands);
   }
-  if (getPassDirection() != 0) {
+  if (mMatch->phase() == match::Phase::Pass) {
     openPassPhase();
     return;
   }
   for (auto* p : mPlayers) p->mIsPassOver = true;
-  mIsPassed = true;
   if (mPhotonMgr) mPhotonMgr->mIsWaitingForPassAck = true;
   onPassCardsComplete();
 }
@@ -232,14 +264,9 @@ void GameScene::onPassCardsComplete() {
     return;
   }
   invoke("leadAfterPass", t::LEAD_AFTER_PASS, [this] {
-    if (Player* lead = findLeadPlayer()) setTurn(lead->mID);
+    int lead = mMatch->turn();
+    if (lead >= 0) setTurn(mMatch->seat(lead).id);
   });
-}
-
-Player* GameScene::findLeadPlayer() const {
-  for (auto* p : mPlayers)
-    if (p->canLead()) return p;
-  return nullptr;
 }
 
 Player* GameScene::playerById(int id) const {
@@ -257,26 +284,22 @@ Player* GameScene::getNextPlayer(const Player* seat) const {
 void GameScene::setTurn(int playerID) {
   if (mPassOverlayCanvas) mPassOverlayCanvas->setActive(false);
   mIsTimeout = false;
-  if (mTrickList.empty())
-    for (auto* p : mPlayers) p->mIsCardDropped = false;
   Player* p = playerById(playerID);
   if (!p) return;
-  p->disableDrag();
-  for (auto* other : mPlayers) other->enableProfile(other == p);
-  mPlayerIndex = p->mSeatID;
-  if (mTrickList.empty()) mLeadPlayerID = p->mID;
-  if (mPhotonMgr) mPhotonMgr->setBackgroundTimeout(30);
-  if (!p->mIsAI) {
-    if (p->mSeatID != 0) {
-      mPlayers[0]->disableDragForOthersTurn();
-    } else if (mTrickList.empty()) {
-      p->enableDragForMyLead(mIsHeartBroken, mIsFirstTrick);
-    } else {
-      p->enableDrag(mTrickSuit, mIsHeartBroken, mIsFirstTrick);
-    }
+  if (p->mSeatID != mMatch->turn()) {
+    // The match holds whose turn it is; a turn given to anyone else is a stale message.
+    std::fprintf(stderr, "hearts: a turn for seat %d, but seat %d is to play\n", p->mSeatID, mMatch->turn());
     return;
   }
-  if (!mPhotonMgr || mPhotonMgr->isMasterClient()) playAI(p);
+  if (mTrickList.empty())
+    for (auto* other : mPlayers) other->mIsCardDropped = false;
+  p->disableDrag();
+  for (auto* other : mPlayers) other->enableProfile(other == p);
+  if (mPhotonMgr) mPhotonMgr->setBackgroundTimeout(30);
+  SeatDriver& d = driver(p->mSeatID);
+  // Online only the master plays the computer's seats; the others hear its cards.
+  if (d.kind() == SeatDriver::Kind::Computer && mPhotonMgr && !mPhotonMgr->isMasterClient()) return;
+  d.onPlayTurn(*this, p->mSeatID);
 }
 
 void GameScene::playAI(Player* player) { startRoutine(playAIRoutine(player)); }
@@ -286,81 +309,100 @@ Routine GameScene::playAIRoutine(Player* player) {
                      ? t::AI_THINK_OFFLINE
                      : Random::range(static_cast<float>(t::AI_THINK_ONLINE_MIN), static_cast<float>(t::AI_THINK_ONLINE_MAX));
   co_await WaitSeconds{delay};
+  co_await WaitUntil{[this] { return !mHeld; }};
   discardCardForPlayer(player);
 }
 
 void GameScene::discardCardForPlayer(Player* player) {
-  // Read from the trick itself: clubs before the round's first card (so the first leader plays
-  // the two of clubs), none for any other lead, the led suit while following.
-  CardSymbols suit = !mTrickList.empty() ? mTrickList.front()->mSymbol : mIsFirstTrick ? CardSymbols::Club : CardSymbols::None;
-  Card* card = player->getCardToDiscard(suit, mIsHeartBroken, mIsFirstTrick);
-  if (card) mCardsManager->discardCard(card, player, true);
+  int seat = player->mSeatID;
+  rules::CardSet legal = mMatch->legalPlays(seat);
+  if (legal.empty()) return;
+  rules::Card pick = rules::ComputerPlayer::chooseLowest(legal);
+  player->disableDrag();
+  Card* card = player->findCard(std::string(rules::CardCode::toCode(pick)));
+  if (card) playCard(seat, card, false);
 }
 
 void GameScene::onCardDropCompleted(Card* card, Player* player) {
-  if (mIsTimeout) return;
-  if (mPhotonMgr && mPhotonMgr->isConnected()) mPhotonMgr->onCardDiscardedByPlayer(player->mID, card->mCardStr, false);
-  onCardDiscardComplete(card, player->mSeatID);
+  if (!card || !player) return;
+  if (mIsTimeout || !playCard(player->mSeatID, card, true)) {
+    // Not played: the card goes back into the hand.
+    mCardsManager->returnToHand(card);
+  }
 }
 
-void GameScene::dropACard(int playerID, const std::string& code, bool) {
+bool GameScene::playCard(int seat, Card* card, bool fromDrag) {
+  const int trick = mMatch->trickNumber();
+  match::Outcome done = mMatch->play(seat, card->rulesCard());
+  if (!done) {
+    std::fprintf(stderr, "hearts: seat %d cannot play %s (%s)\n", seat, card->mCardStr.c_str(), done.reason());
+    return false;
+  }
+  Player* p = mPlayers[seat];
+  if (fromDrag) p->disableDrag();
+  if (mPhotonMgr && mPhotonMgr->isConnected()) mPhotonMgr->onCardDiscardedByPlayer(p->mID, card->mCardStr, false);
+  mCardsManager->discardCard(card, p);
+  onCardOnTable(card, seat, trick);
+  return true;
+}
+
+bool GameScene::dropACard(int playerID, const std::string& code, bool) {
   Player* p = playerById(playerID);
-  if (!p) return;
+  std::optional<rules::Card> c = rules::CardCode::parse(code);
+  Card* card = p ? p->findCard(code) : nullptr;
+  if (!p || !c || !card) return false;
+  const int trick = mMatch->trickNumber();
+  match::Outcome done = mMatch->play(p->mSeatID, *c);
+  if (!done) {
+    std::fprintf(stderr, "hearts: seat %d cannot play %s (%s)\n", p->mSeatID, code.c_str(), done.reason());
+    return false;
+  }
   p->mIsCardDropped = true;
-  Card* card = p->findCard(code);
-  if (!card) return;
   playClip(static_cast<int>(AudioClips::CardDraw));
-  mCardsManager->discardCard(card, p, false);
-  onCardDiscardComplete(card, p->mSeatID);
+  mCardsManager->discardCard(card, p);
+  onCardOnTable(card, p->mSeatID, trick);
+  return true;
 }
 
-void GameScene::onCardDiscardComplete(Card* cardObj, int playerIndex) {
-  Player* p = mPlayers[playerIndex];
+void GameScene::onCardOnTable(Card* cardObj, int seat, int trick) {
+  Player* p = mPlayers[seat];
   p->enableProfile(false);
   p->mIsCardDropped = true;
   playClip(static_cast<int>(AudioClips::CardDraw));
-  if (!mIsHeartBroken && cardObj->mSymbol == CardSymbols::Heart) {
-    mIsHeartBroken = true;
+  if (!mHeartBreakShown && mMatch->isHeartBroken()) {
+    mHeartBreakShown = true;
     showHeartBreak();
   }
   cardObj->mPlayerID = p->mID;
-  if (mTrickList.empty()) {
-    mTrickSuit = cardObj->mSymbol;
-    ++mTrickNumber;
-  }
   mTrickList.push_back(cardObj);
-  if (observer) observer->onPlay(mRound, mTrickNumber, playerIndex, cardObj->mCardStr);
-  if (playerIndex == 0) mPlayers[0]->disableDragForOthersTurn();
+  if (observer) observer->onPlay(mMatch->round(), trick, seat, cardObj->mCardStr);
+  if (seat == 0) mPlayers[0]->disableDragForOthersTurn();
   bool online = mPhotonMgr && mPhotonMgr->isConnected();
-  if (static_cast<int>(mTrickList.size()) == static_cast<int>(mPlayers.size())) {
-    if (online)
-      mPhotonMgr->ackCardDropOver(p->mID);
-    else
-      findWhoIsTakingTheTrick();
+  if (online) {
+    mPhotonMgr->ackCardDropOver(p->mID);
     return;
   }
-  if (online)
-    mPhotonMgr->ackCardDropOver(p->mID);
-  else
-    invoke("onTurnOver", t::TURN_OVER_DELAY, [this] { onTurnOver(); });
+  if (mMatch->phase() == match::Phase::TrickDone) {
+    findWhoIsTakingTheTrick();
+    return;
+  }
+  invoke("onTurnOver", t::TURN_OVER_DELAY, [this] { onTurnOver(); });
 }
 
 void GameScene::onTurnOver() {
-  if (mPlayerIndex < 0) return;
-  mPlayers[mPlayerIndex]->disableDrag();
-  int next = (mPlayerIndex + 1) % static_cast<int>(mPlayers.size());
-  setTurn(mPlayers[next]->mID);
+  int next = mMatch->turn();
+  if (next < 0) return;
+  for (auto* p : mPlayers)
+    if (p->mSeatID != next) p->disableDrag();
+  setTurn(mMatch->seat(next).id);
 }
 
 void GameScene::onTrickTakingComplete(Player* winner) {
-  mIsFirstTrick = false;
-  if (isRoundOver()) {
-    ++mPassDirection;
-    calculatePoints();
+  if (mMatch->phase() == match::Phase::RoundDone) {
+    mMatch->closeRound();
     showResultScreen();
     return;
   }
-  mTrickSuit = CardSymbols::None;
   if (mPhotonMgr && mPhotonMgr->isConnected() && !mPhotonMgr->mIsPlayingWithAi) {
     mPhotonMgr->ackTrickTaken(winner->mID);
     return;

@@ -1,6 +1,8 @@
 #pragma once
-// The gameplay controller of the table: seats, deal, pass, turns and tricks, scoring, and the
-// step from one round to the next. Card motion is CardManager's; it reports back through events.
+// The gameplay controller of the table. The match model decides: every pass and card, from the
+// local player, a computer seat or another device, is a command the match checks and carries out.
+// This controller paces the round, asks each seat's driver for its choices, and has CardManager
+// show what the match has already decided; CardManager reports back through events.
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,7 +12,10 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "game/GameConsts.h"
+#include "match/Match.h"
 #include "table/PassComp.h"
+#include "table/PhotonManager.h"
+#include "table/SeatDriver.h"
 
 namespace engine {
 class Label;
@@ -22,50 +27,44 @@ namespace hearts {
 class Card;
 class CardManager;
 class Deck;
-class GameSceneUIController;
-class PhotonManager;
 class Player;
 class Profile;
 class TableObserver;
 
-class GameScene : public engine::Component {
+class GameScene : public engine::Component, public PhotonTable {
  public:
   using CardSymbols = GameConsts::CardSymbols;
 
   GameScene();
   ~GameScene() override;
 
-  // --- state
+  // --- the game
+  std::unique_ptr<match::Match> mMatch;
+  const match::Match& match() const { return *mMatch; }
+  match::Match& match() { return *mMatch; }
+
+  // --- the seats as shown
   std::vector<std::unique_ptr<Player>> mPlayersOwned;
   std::vector<Player*> mPlayers;
+  std::vector<std::unique_ptr<SeatDriver>> mDrivers;
   Deck* mCardsDeck = nullptr;
   CardManager* mCardsManager = nullptr;
   PhotonManager* mPhotonMgr = nullptr;
-  int mRound = 0;
-  int mPlayerIndex = -1;
-  int mLeadPlayerID = -1;
+  // The card objects of the trick on the table, in playing order.
   std::vector<Card*> mTrickList;
-  CardSymbols mTrickSuit = CardSymbols::None;
-  bool mIsFirstTrick = true;
-  bool mIsHeartBroken = false;
-  int mPassDirection = 0;
   int mPassTimer = 20;
   std::vector<Card*> mPassCards;
   std::vector<PassComp> mPassMap;
-  bool mIsPassed = false;
   bool mIsPassComplete = false;
+  // The deal (or the rebuild of a resumed table) has been laid out.
   bool misDealComplete = false;
-  // While a resumed game's cards are being laid out the saved record is still the game as it was
-  // left; saving then would write the half-built table over it.
-  bool mIsRebuildingResume = false;
+  bool mHeartBreakShown = false;
   Player* trickTakingPlayer = nullptr;
-  Player* mShootTheMoonPlayer = nullptr;
   bool mIsTimeout = false;
   bool mWasPaused = false;
   bool isShowingRmatchDlg = false;
-  const std::array<int, 4> mPassDirArrayFor4{1, 3, 2, 0};
-  const std::array<int, 3> mPassDirArrayFor3{1, 2, 0};
-  int mTrickNumber = 0;
+  // Offline, the pause screen and the quit question hold the table: the computer seats wait.
+  bool mHeld = false;
 
   // --- scene references
   std::vector<Profile*> mPlayerProfiles;
@@ -80,12 +79,23 @@ class GameScene : public engine::Component {
   engine::Label* mProgressText = nullptr;
   engine::Node* mPassOverlayCanvas = nullptr;
 
-  // The computer plays seat 0 too (autoplay); read when the seats are built.
-  inline static bool autoplay = false;
   // Watches the game (autoplay log, tests); not owned.
   inline static TableObserver* observer = nullptr;
   // Raised when a game ends, after the results are shown.
   static engine::Event<>& onGameOver();
+  // Raised once a table's seats are built, before anything is dealt: the place to swap drivers.
+  static engine::Event<GameScene&>& onSeatsBuilt();
+
+  // --- seats and drivers
+  // The seat with this player id, or nullptr.
+  Player* playerById(int id) const;
+  SeatDriver& driver(int seat) { return *mDrivers[seat]; }
+  SeatDriver::Kind driverKind(int seat) const { return mDrivers[seat]->kind(); }
+  // Takes a seat over: its choices come from `driver` from now on.
+  void setDriver(int seat, std::unique_ptr<SeatDriver> driver);
+  void setHeld(bool held);
+  // Places the seat widgets with their score badges for a game of `seats`.
+  void placeSeatWidgets(int seats);
 
   // --- round driver
   void play();
@@ -96,45 +106,38 @@ class GameScene : public engine::Component {
   void broadcastDealComplete();
   void onPassCardsComplete();
   void setTurn(int playerID);
+  // The local player let go of a card on the table.
   void onCardDropCompleted(Card* card, Player* player);
-  void dropACard(int playerID, const std::string& code, bool isOppntKnocked);
-  void onCardDiscardComplete(Card* cardObj, int playerIndex);
+  // Another device's card; refused (false) unless the match accepts it.
+  bool dropACard(int playerID, const std::string& code, bool isOppntKnocked);
   void onTurnOver();
   void onTrickTakingComplete(Player* winner);
-  // The result screen (on the HUD when it is there), then the countdown or the settlement.
+  // The result screen, then the countdown or the settlement.
   void showResultScreen();
-  void startNextRound();
+  void startNextRound() override;
   void resetForNewRound();
   void onRematchRequested();
   void resetForReMatch();
-  void showGamePlayScreen();
   void updateProfiles();
-  void resetResultScreen();
   Player* getNextPlayer(const Player* seat) const;
-  Player* playerById(int id) const;
-  Player* findLeadPlayer() const;
   std::vector<std::string> getShuffledDeck() const;
   void updateDeck(const std::vector<std::string>& codes);
 
   // --- passing
-  int getPassDirection();
-  // This round's direction, read without moving the cycle index.
-  int passDirectionOfRound() const;
   std::string getPassDirText() const;
-  int getPassPlayer(int seat, int direction) const;
   void openPassPhase();
   void onPassReady(const std::array<Card*, 3>& cards);
   void onPassNotReady();
   void onPass();
-  void passAI(const std::vector<int>& ids);
-  void onPassNotification(int from, int to, const std::vector<std::string>& codes);
-  void findNonPassPlayers();
+  // A pass made on another device (or, offline, by this one): `to` must be the seat the round
+  // passes to.
+  void onPassNotification(int from, int to, const std::vector<std::string>& codes) override;
+  // Seats that have not passed in time pass as the computer would, and are played by it.
+  void findNonPassPlayers() override;
 
   // --- tricks and scoring
   void findWhoIsTakingTheTrick();
-  bool isRoundOver() const;
-  void calculatePoints();
-  Player* getShootTheMoonPlayer() const { return mShootTheMoonPlayer; }
+  Player* getShootTheMoonPlayer() const;
   bool isGameOver() const;
   std::vector<Player*> getWinners() const;
   void updatePlayerScore();
@@ -144,24 +147,21 @@ class GameScene : public engine::Component {
   void updateWinAmount(int numOfWinners);
   void updateWinAchievements();
   void TriggerPlayGameAchievements();
-  // At the end of the game: the local winner's sound, bookkeeping and share of the pot.
+  // At the end of the game: bookkeeping and the local seat's share of the pot, once.
   void settleGame();
   void onNewGame();
 
   // --- save and resume
+  // Writes the match as the saved offline game; any frame gives a game that resumes.
   void saveGame();
   void onResume();
   void onResumeComplete();
-  static std::string getConcatinatedCardStr(const std::vector<std::string>& codes);
-  static std::vector<std::string> getCardsFromStr(const std::string& text);
 
   // --- computer seats
   void playAI(Player* player);
   void discardCardForPlayer(Player* player);
 
   void playClip(int clip, float volume = 1.f) const;
-  // The HUD beside the table, when its scene is loaded.
-  GameSceneUIController* hud() const;
   void showProgress(const std::string& text);
   void hideProgress();
 
@@ -172,10 +172,16 @@ class GameScene : public engine::Component {
 
  private:
   engine::Routine playAIRoutine(Player* player);
+  // Carries out a card of a seat: the command first, then the flight. False when refused.
+  bool playCard(int seat, Card* card, bool fromDrag);
+  void onCardOnTable(Card* cardObj, int seat, int trick);
+  void passComputerSeats();
+  void makePass(int seat, const std::vector<Card*>& cards);
+  void onPassesExchanged();
+  std::array<rules::CardSet, 4> dealtHands() const;
   void showHeartBreak();
   void showPenalty(int seat);
 
-  std::vector<std::function<void()>> unsubscribe_;
   struct Subs;
   std::unique_ptr<Subs> subs_;
 };

@@ -1,37 +1,28 @@
 // The pass phase of the gameplay controller.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "game/Card.h"
+#include "rules/CardCode.h"
+#include "rules/ComputerPlayer.h"
 #include "rules/PassCycle.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
-#include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/TableObserver.h"
 #include "ui/Game.h"
 
 namespace hearts {
 
-int GameScene::getPassDirection() { return rules::PassCycle::getPassDirection(mPassDirection, static_cast<int>(mPlayers.size())); }
-
-int GameScene::passDirectionOfRound() const {
-  int index = mPassDirection;
-  return rules::PassCycle::getPassDirection(index, static_cast<int>(mPlayers.size()));
-}
-
 std::string GameScene::getPassDirText() const {
-  switch (passDirectionOfRound()) {
+  switch (mMatch->passDirection()) {
     case 1: return Game::GetLocTxt(LKeys::LEFT);
     case 2: return Game::GetLocTxt(LKeys::TOP);
     case 3: return Game::GetLocTxt(LKeys::RIGHT);
     default: return "";
   }
-}
-
-int GameScene::getPassPlayer(int seat, int direction) const {
-  return rules::PassCycle::getPassPlayer(seat, direction, static_cast<int>(mPlayers.size()));
 }
 
 namespace {
@@ -46,13 +37,12 @@ void GameScene::openPassPhase() {
   if (mPassText) mPassText->setText(Game::GetLocTxt(LKeys::PASSMESSAGE) + " " + getPassDirText());
   if (mPassComponent) mPassComponent->setActive(true);
   if (mPassButton) mPassButton->setActive(false);
-  mPlayers[0]->enableDragForPass();
-  if (mPlayers[0]->mIsAI) {
-    // The computer plays the local seat too: it passes as every computer seat does.
+  for (int s = 0; s < mMatch->seatCount(); ++s) driver(s).onPassTurn(*this, s);
+  if (driverKind(0) != SeatDriver::Kind::Local) {
+    // Nobody passes at this device: the computer seats pass a moment after the phase opens.
     invoke("autoPass", 0.5, [this] {
-      auto first = mPlayers[0]->mCards;
-      mPassCards.assign(first.begin(), first.begin() + std::min<size_t>(3, first.size()));
-      onPass();
+      if (mPassComponent) mPassComponent->setActive(false);
+      passComputerSeats();
     });
   }
 }
@@ -71,84 +61,84 @@ void GameScene::onPass() {
     if (mPassComponent) mPassComponent->setActive(false);
     if (mPassButton) mPassButton->setActive(false);
   };
-  if (mIsTimeout || mIsPassed || mPassCards.size() != 3) {
+  if (mIsTimeout || mMatch->phase() != match::Phase::Pass || mMatch->hasPassed(0) || mPassCards.size() != 3) {
     hidePanel();
     return;
   }
-  mIsPassed = true;
   Player* me = mPlayers[0];
   me->disableDragForOthersTurn();
-  std::vector<int> ai;
-  if (me->mIsAI) {
-    // Autoplay: the local seat's three cards are chosen like every computer seat's.
-    for (auto* p : mPlayers)
-      if (p->mIsAI) ai.push_back(p->mID);
-    hidePanel();
-    passAI(ai);
-    return;
-  }
-  std::vector<std::string> codes;
-  for (Card* c : mPassCards) codes.push_back(c->mCardStr);
-  int d = passDirectionOfRound();
-  me->mIsPassOver = true;
-  Player* receiver = d > 0 && d < static_cast<int>(mPlayers.size()) ? mPlayers[d] : nullptr;
-  if (receiver && mPhotonMgr) mPhotonMgr->onPassCards(me->mID, receiver->mID, codes);
-  if (!mPhotonMgr || !mPhotonMgr->isConnected() || mPhotonMgr->mIsPlayingWithAi) {
-    for (auto* p : mPlayers)
-      if (p->mIsAI) ai.push_back(p->mID);
-    passAI(ai);
-  }
   hidePanel();
+  makePass(0, mPassCards);
+  // Offline the computer seats pass once the player has.
+  if (!mPhotonMgr || !mPhotonMgr->isConnected() || mPhotonMgr->mIsPlayingWithAi) passComputerSeats();
 }
 
-void GameScene::passAI(const std::vector<int>& ids) {
-  int d = getPassDirection();
-  for (int id : ids) {
-    Player* p = playerById(id);
-    if (!p) continue;
-    int to = getPassPlayer(p->mSeatID, d);
-    if (to < 0) continue;
-    p->mIsPassOver = true;
-    std::vector<std::string> codes;
-    for (size_t i = 0; i < 3 && i < p->mCards.size(); ++i) codes.push_back(p->mCards[i]->mCardStr);
-    int toId = mPlayers[to]->mID;
-    if (mPhotonMgr && mPhotonMgr->isConnected())
-      mPhotonMgr->onPassCards(p->mID, toId, codes);
-    else
-      onPassNotification(p->mID, toId, codes);
+void GameScene::makePass(int seat, const std::vector<Card*>& cards) {
+  std::vector<std::string> codes;
+  for (Card* c : cards) codes.push_back(c->mCardStr);
+  int to = rules::PassCycle::getPassPlayer(seat, mMatch->passDirection(), mMatch->seatCount());
+  if (to < 0) return;
+  if (seat == 0) mPlayers[0]->mIsPassOver = true;
+  // Online the pass goes to every device through the link; offline it comes straight back.
+  if (mPhotonMgr) mPhotonMgr->onPassCards(mPlayers[seat]->mID, mPlayers[to]->mID, codes);
+}
+
+void GameScene::passComputerSeats() {
+  for (int s = 0; s < mMatch->seatCount(); ++s) {
+    if (driverKind(s) != SeatDriver::Kind::Computer || mMatch->hasPassed(s)) continue;
+    Player* p = mPlayers[s];
+    std::vector<Card*> cards;
+    for (rules::Card c : rules::ComputerPlayer::choosePass(mMatch->hand(s)))
+      cards.push_back(p->findCard(std::string(rules::CardCode::toCode(c))));
+    if (std::find(cards.begin(), cards.end(), nullptr) != cards.end()) continue;
+    makePass(s, cards);
   }
 }
 
 void GameScene::onPassNotification(int from, int to, const std::vector<std::string>& codes) {
   Player* giver = playerById(from);
-  if (!giver || !playerById(to)) return;
-  giver->mIsPassOver = true;
-  if (std::any_of(mPassMap.begin(), mPassMap.end(), [&](const PassComp& r) { return r.hasPlayer(from, to); })) return;
-  PassComp record(from, to, codes);
-  if (giver->mSeatID == 0 && !giver->mIsAI) record.mCardsObjs = mPassCards;
-  mPassMap.push_back(std::move(record));
-  if (mPassMap.size() == mPlayers.size()) {
-    cancelInvoke("passCountdown");
-    showSlots(mCardsManager, false);
-    if (observer) {
-      std::vector<PassRecord> passes;
-      for (const auto& r : mPassMap) passes.push_back({playerById(r.mFromPlayerId)->mSeatID, playerById(r.mToPlayerId)->mSeatID, r.mCardsStr});
-      observer->onPass(mRound, passDirectionOfRound(), passes);
-    }
-    mCardsManager->passCardsAmongPlayers(mPassMap);
+  Player* receiver = playerById(to);
+  if (!giver || !receiver) return;
+  int expected = rules::PassCycle::getPassPlayer(giver->mSeatID, mMatch->passDirection(), mMatch->seatCount());
+  rules::CardList cards;
+  for (const auto& code : codes)
+    if (auto c = rules::CardCode::parse(code)) cards.push(*c);
+  if (receiver->mSeatID != expected || cards.size() != static_cast<int>(codes.size())) {
+    std::fprintf(stderr, "hearts: a pass from seat %d that the round does not make\n", giver->mSeatID);
+    return;
   }
+  match::Outcome done = mMatch->pass(giver->mSeatID, cards);
+  if (!done) {
+    std::fprintf(stderr, "hearts: seat %d cannot pass (%s)\n", giver->mSeatID, done.reason());
+    return;
+  }
+  giver->mIsPassOver = true;
+  PassComp record(from, to, codes);
+  if (giver->mSeatID == 0 && driverKind(0) == SeatDriver::Kind::Local) record.mCardsObjs = mPassCards;
+  mPassMap.push_back(std::move(record));
+  if (mMatch->phase() != match::Phase::Pass) onPassesExchanged();
+}
+
+void GameScene::onPassesExchanged() {
+  cancelInvoke("passCountdown");
+  showSlots(mCardsManager, false);
+  // Shown in seat order, as the match made them.
+  std::stable_sort(mPassMap.begin(), mPassMap.end(), [this](const PassComp& a, const PassComp& b) {
+    return playerById(a.mFromPlayerId)->mSeatID < playerById(b.mFromPlayerId)->mSeatID;
+  });
+  if (observer) {
+    std::vector<PassRecord> passes;
+    for (const auto& r : mPassMap)
+      passes.push_back({playerById(r.mFromPlayerId)->mSeatID, playerById(r.mToPlayerId)->mSeatID, r.mCardsStr});
+    observer->onPass(mMatch->round(), mMatch->passDirection(), passes);
+  }
+  mCardsManager->passCardsAmongPlayers(mPassMap);
 }
 
 void GameScene::findNonPassPlayers() {
-  std::vector<int> ids;
-  for (auto* p : mPlayers) {
-    bool passed = std::any_of(mPassMap.begin(), mPassMap.end(), [p](const PassComp& r) { return r.mFromPlayerId == p->mID; });
-    if (!passed) {
-      p->mIsAI = true;
-      ids.push_back(p->mID);
-    }
-  }
-  passAI(ids);
+  for (int s = 0; s < mMatch->seatCount(); ++s)
+    if (!mMatch->hasPassed(s)) setDriver(s, SeatDriver::computer());
+  passComputerSeats();
 }
 
 }  // namespace hearts

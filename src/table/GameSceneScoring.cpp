@@ -5,70 +5,48 @@
 #include "engine/Node.h"
 #include "game/Card.h"
 #include "game/Deck.h"
-#include "rules/Scoring.h"
-#include "rules/Trick.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
-#include "table/hud/GameSceneUIController.h"
-#include "table/PhotonManager.h"
 #include "table/Player.h"
 #include "table/Profile.h"
-#include "table/hud/UIGameOverPanel.h"
+#include "table/TableEvents.h"
 #include "table/TableObserver.h"
 
 namespace hearts {
 
 void GameScene::findWhoIsTakingTheTrick() {
   trickTakingPlayer = nullptr;
-  if (mTrickList.empty() || mTrickList.size() > rules::Trick::MAX_CARDS) return;
-  // The trick's winner and points come from the rules core; the cards carry their seat ids.
-  rules::Trick trick;
-  for (Card* c : mTrickList) trick.add(c->mPlayerID, c->rulesCard());
-  trickTakingPlayer = playerById(trick.winnerSeat());
-  if (!trickTakingPlayer) return;
-  int points = trick.points();
-  trickTakingPlayer->mRoundPoint += points;
-  if (points > 0) showPenalty(trickTakingPlayer->mSeatID);
+  if (mMatch->phase() != match::Phase::TrickDone) return;
+  const rules::Trick& trick = mMatch->trickOnTable();
+  const int winner = trick.winnerSeat();
+  const int points = trick.points();
+  // The trick is the winner's from here on; its flight to the pile only shows it.
+  const int number = mMatch->isFirstTrick() ? 1 : mMatch->trickNumber() - (mMatch->roundPlay().isOver() ? 0 : 1);
+  mMatch->takeTrick();
+  trickTakingPlayer = mPlayers[winner];
+  if (points > 0) showPenalty(winner);
   updatePlayerScore();
-  if (observer) observer->onTrick(mRound, mTrickNumber, trickTakingPlayer->mSeatID, points);
+  if (observer) observer->onTrick(mMatch->round(), number, winner, points);
   mCardsManager->moveTrickCards(mTrickList, trickTakingPlayer);
-  mLeadPlayerID = trickTakingPlayer->mID;
 }
 
-bool GameScene::isRoundOver() const { return !mPlayers.empty() && mPlayers[0]->mCards.empty(); }
-
-void GameScene::calculatePoints() {
-  std::vector<int> round;
-  for (auto* p : mPlayers) round.push_back(p->mRoundPoint);
-  auto closed = rules::Scoring::closeRound(round);
-  mShootTheMoonPlayer = closed.moonSeat >= 0 ? mPlayers[closed.moonSeat] : nullptr;
-  std::vector<int> points, totals;
-  for (size_t i = 0; i < mPlayers.size(); ++i) {
-    mPlayers[i]->mRoundPoint = closed.points[i];
-    mPlayers[i]->mRoundPoints.push_back(closed.points[i]);
-    points.push_back(closed.points[i]);
-    totals.push_back(mPlayers[i]->getTotalPoints());
-  }
-  if (observer) observer->onRound(mRound, points, totals, closed.moonSeat);
+Player* GameScene::getShootTheMoonPlayer() const {
+  int moon = mMatch->moonSeat();
+  return moon >= 0 && moon < static_cast<int>(mPlayers.size()) ? mPlayers[moon] : nullptr;
 }
 
-bool GameScene::isGameOver() const {
-  std::vector<int> totals;
-  for (auto* p : mPlayers) totals.push_back(p->getTotalPoints());
-  return rules::Scoring::isGameOver(totals);
-}
+bool GameScene::isGameOver() const { return mMatch->isGameOver(); }
 
 std::vector<Player*> GameScene::getWinners() const {
-  std::vector<int> totals;
-  for (auto* p : mPlayers) totals.push_back(p->getTotalPoints());
   std::vector<Player*> out;
-  for (int seat : rules::Scoring::winners(totals)) out.push_back(mPlayers[seat]);
+  for (int seat : mMatch->winners())
+    if (seat < static_cast<int>(mPlayers.size())) out.push_back(mPlayers[seat]);
   return out;
 }
 
 void GameScene::updatePlayerScore() {
   for (size_t i = 0; i < mPlayers.size() && i < mPlayerScores.size(); ++i)
-    mPlayerScores[i]->setText(std::to_string(mPlayers[i]->mRoundPoint));
+    mPlayerScores[i]->setText(std::to_string(mMatch->roundPoints(static_cast<int>(i))));
 }
 
 void GameScene::showResultScreen() {
@@ -77,20 +55,25 @@ void GameScene::showResultScreen() {
     mPhotonMgr->mNewGameTimer = PhotonManager::NEW_MATCH_INTERVAL;
     mPhotonMgr->isShowingResult = true;
   }
-  if (auto* h = hud()) h->updatePoints(mPlayers[0]->getTotalPoints(), 0);
-  bool over = isGameOver();
-  if (over && observer) {
-    std::vector<int> totals, winners;
-    for (auto* p : mPlayers) totals.push_back(p->getTotalPoints());
-    for (auto* w : getWinners()) winners.push_back(w->mSeatID);
-    observer->onGame(mRound, totals, winners);
+  const bool over = isGameOver();
+  if (observer) {
+    std::vector<int> points, totals, winners;
+    for (int s = 0; s < mMatch->seatCount(); ++s) {
+      points.push_back(mMatch->roundHistory(s).back());
+      totals.push_back(mMatch->total(s));
+    }
+    observer->onRound(mMatch->round(), points, totals, mMatch->moonSeat());
+    if (over) {
+      for (int w : mMatch->winners()) winners.push_back(w);
+      observer->onGame(mMatch->round(), totals, winners);
+    }
   }
-  // The panel starts the countdown once it is on screen; a table without its HUD starts it here.
-  GameSceneUIController* h = hud();
-  if (h && h->mGameOverPanel)
-    h->showResults(this, over);
-  else if (!over && mPhotonMgr)
-    mPhotonMgr->startNewGameNotice();
+  if (TableEvents::onResults().count() == 0) {
+    // No result screen beside the table: the countdown starts here.
+    if (!over && mPhotonMgr) mPhotonMgr->startNewGameNotice();
+  } else {
+    TableEvents::onResults().raise(*this, over);
+  }
   if (over) {
     // Settled at once rather than when the panel opens, so that leaving in between loses no coins.
     settleGame();
@@ -101,10 +84,9 @@ void GameScene::showResultScreen() {
 void GameScene::startNextRound() {
   if (mPhotonMgr) mPhotonMgr->isShowingResult = false;
   onRematchRequested();
-  showGamePlayScreen();
+  TableEvents::onGameplay().raise();
   updateProfiles();
   onDeal(true);
-  resetResultScreen();
 }
 
 void GameScene::resetForNewRound() {
@@ -116,26 +98,19 @@ void GameScene::resetForNewRound() {
     p->setDefaluts(false);
     p->hideBetAmount();
     p->mIsPassOver = false;
-    p->mRoundPoint = 0;
   }
   for (auto* label : mPlayerScores) label->setText("0");
   if (!mPlayers.empty()) {
-    mTrickSuit = CardSymbols::None;
-    mIsHeartBroken = false;
     for (auto* p : mPlayers) p->enableProfile(false);
     mPassCards.clear();
-    mPlayerIndex = -1;
-    mIsPassed = false;
     mWasPaused = false;
     if (mDeckStack) mDeckStack->setActive(true);
     mPassMap.clear();
     mPassTimer = 20;
-    mIsFirstTrick = true;
     mIsTimeout = false;
     mIsPassComplete = false;
     misDealComplete = false;
   }
-  resetResultScreen();
   mCardsDeck->mDeck.clear();
   mCardsDeck->createDeck();
 }
@@ -146,10 +121,7 @@ void GameScene::onRematchRequested() {
 }
 
 void GameScene::resetForReMatch() {
-  if (auto* h = hud()) {
-    h->updateRound(1);
-    h->updatePoints(0, 0);
-  }
+  TableEvents::onRoundShown().raise(1, 0);
   for (auto* p : mPlayers) {
     for (Card* c : p->mCards) c->node()->destroy();
     for (Card* c : p->mTrickCards) c->node()->destroy();
@@ -158,20 +130,13 @@ void GameScene::resetForReMatch() {
   }
   for (Card* c : mTrickList) c->node()->destroy();
   mTrickList.clear();
-  mRound = 0;
-  resetResultScreen();
-}
-
-void GameScene::showGamePlayScreen() {
-  if (auto* h = hud()) h->showGameplay();
+  std::vector<match::Seat> seats;
+  for (int s = 0; s < mMatch->seatCount(); ++s) seats.push_back(mMatch->seat(s));
+  mMatch = std::make_unique<match::Match>(std::move(seats));
 }
 
 void GameScene::updateProfiles() {
   for (auto* p : mPlayers) p->enableProfiles();
-}
-
-void GameScene::resetResultScreen() {
-  if (auto* h = hud(); h && h->mGameOverPanel) h->mGameOverPanel->resetResItems();
 }
 
 }  // namespace hearts

@@ -11,9 +11,9 @@
 #include "promo/AdsManager.h"
 #include "support/SoundManager.h"
 #include "table/GameScene.h"
-#include "table/PhotonManager.h"
 #include "table/Player.h"
-#include "table/hud/GameSceneUIController.h"
+#include "table/PrefsRecordStore.h"
+#include "table/TableEvents.h"
 
 namespace hearts {
 
@@ -56,11 +56,15 @@ void GameScene::TriggerPlayGameAchievements() {
 }
 
 void GameScene::settleGame() {
+  if (!mMatch->isGameOver()) return;
   auto winners = getWinners();
   bool won = std::find(winners.begin(), winners.end(), mPlayers[0]) != winners.end();
+  // The win count, the pay-out and the end of the saved game land together or not at all: a
+  // finished game that could still be resumed would pay again.
+  engine::Preferences::Batch batch;
+  PrefsRecordStore store;
+  if (GameConsts::PLAY_MODE == PlayMode::Offline) match::SavedGame::clear(store);
   if (won) {
-    // The win count and the pay-out land together or not at all.
-    engine::Preferences::Batch batch;
     playClip(static_cast<int>(AudioClips::LevelWin));
     updateWinAchievements();
     updateWinAmount(static_cast<int>(winners.size()));
@@ -73,8 +77,7 @@ void GameScene::onNewGame() {
   if (mPhotonMgr) mPhotonMgr->disconnect();
   GameConsts::PLAY_TYPE = PlayType::New;
   if (PlayerProfile::totalCoins() >= GameConsts::PLAYER_BET_AMOUNT) {
-    invoke("newGame", kNewGameReloadDelay, [this] {
-      resetResultScreen();
+    invoke("newGame", kNewGameReloadDelay, [] {
       engine::Scenes::load("GameScene");  // the table brings its HUD along
       AdsManager::instance().ShowInterstitial(false);
     });
@@ -82,8 +85,8 @@ void GameScene::onNewGame() {
   }
   // Not enough coins for the stake: the HUD offers a video or goes back to the menu. Without
   // a HUD there is nowhere to ask, so the table goes straight to the menu.
-  if (auto* h = hud()) {
-    h->ShowNoCoinsDialog();
+  if (TableEvents::onNoCoins().count() > 0) {
+    TableEvents::onNoCoins().raise();
     return;
   }
   engine::Scenes::load("IntroScene");

@@ -1,6 +1,5 @@
 #include "PhotonManager.h"
 
-#include "table/GameScene.h"
 
 namespace hearts {
 
@@ -26,6 +25,10 @@ void PhotonManager::startNewGameNotice() {
 void PhotonManager::stopNewGameNotice() { cancelInvoke("countdown"); }
 
 void PhotonManager::countdownStep() {
+  if (mHeld) {
+    invoke("countdown", 1.0, [this] { countdownStep(); });
+    return;
+  }
   if (mNewGameTimer > 0) {
     onPhotonNewGameEvent().raise(mNewGameTimer);
     --mNewGameTimer;

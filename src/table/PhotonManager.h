@@ -10,14 +10,21 @@
 
 namespace hearts {
 
-class GameScene;
+// What the online controller calls on its table.
+class PhotonTable {
+ public:
+  virtual ~PhotonTable() = default;
+  virtual void onPassNotification(int from, int to, const std::vector<std::string>& codes) = 0;
+  virtual void findNonPassPlayers() = 0;
+  virtual void startNextRound() = 0;
+};
 
 class PhotonManager : public engine::Component {
  public:
   PhotonManager() { skipUpdates(); }
   static constexpr int NEW_MATCH_INTERVAL = 15;
 
-  GameScene* mGameComp = nullptr;
+  PhotonTable* mGameComp = nullptr;
   bool mIsPlayingWithAi = false;
   bool mIsDealing = false;
   bool mIsWaitingForPassAck = false;
@@ -25,6 +32,8 @@ class PhotonManager : public engine::Component {
   bool mIsRematchRequested = false;
   bool isShowingResult = false;
   int mNewGameTimer = NEW_MATCH_INTERVAL;
+  // Offline, the countdown waits while the table is held (the quit question is open).
+  bool mHeld = false;
 
   // Each countdown second, with the seconds left (the result panel shows them).
   static engine::Event<int>& onPhotonNewGameEvent();

@@ -4,7 +4,6 @@
 
 #include "engine/Node.h"
 #include "game/Card.h"
-#include "rules/ComputerPlayer.h"
 #include "rules/LegalPlays.h"
 #include "table/Draggable.h"
 #include "table/Profile.h"
@@ -42,12 +41,6 @@ void Player::removeCard(Card* card, int index) {
   if (index == 0) card->mIsDraggable = false;
 }
 
-int Player::getTotalPoints() const {
-  int total = 0;
-  for (int p : mRoundPoints) total += p;
-  return total;
-}
-
 std::vector<Card*> Player::getCardObjs(const std::vector<std::string>& codes) const {
   std::vector<Card*> out;
   for (const auto& code : codes) out.push_back(findCard(code));
@@ -62,10 +55,9 @@ Card* Player::findCard(const std::string& code) const {
 
 void Player::setDefaluts(bool isNewGame) {
   mCards.clear();
-  mRoundPoint = 0;
   mIsCardDropped = false;
   mIsPassOver = false;
-  if (isNewGame) mRoundPoints.clear();
+  (void)isNewGame;
 }
 
 rules::CardSet Player::hand() const {
@@ -135,15 +127,6 @@ bool Player::canLead() const {
   return std::any_of(mCards.begin(), mCards.end(), [](Card* c) {
     return c->mSymbol == CardSymbols::Club && c->mFaceCard == GameConsts::FaceCards::Two;
   });
-}
-
-Card* Player::getCardToDiscard(CardSymbols trickSuit, bool isHeartBroken, bool isFirstTrick) {
-  if (mCards.empty()) return nullptr;
-  rules::Card pick = rules::ComputerPlayer::chooseCard(hand(), toRules(trickSuit), isHeartBroken, isFirstTrick);
-  disableDrag();
-  for (Card* c : mCards)
-    if (c->rulesCard() == pick) return c;
-  return nullptr;
 }
 
 void Player::updateProfileInfo() {

@@ -1,6 +1,6 @@
 #pragma once
-// A seat at the table: hand, trick pile, ids, flags, stake and points, and the legal-play marking
-// of its hand (the rules themselves live in the rules core).
+// A seat as the table shows it: the card objects of its hand and trick pile, its widget, and the
+// legal-play marking of its hand. What the seat holds and has scored is the match's.
 #include <string>
 #include <vector>
 
@@ -21,7 +21,6 @@ class Player {
   std::vector<Card*> mTrickCards;
   int mID = 0;
   int mSeatID = 0;
-  bool mIsAI = false;
   bool mIsPassOver = false;
   bool mIsCardDropped = false;
   std::string mName;
@@ -29,20 +28,19 @@ class Player {
   Profile* mProfile = nullptr;
   bool mIsActive = true, mIsConnected = true;
   int mBetAmount = 100;
-  int mRoundPoint = 0;
-  std::vector<int> mRoundPoints;
   int mTimeOutCount = 0;
   static const std::vector<engine::Color> mMeldColors;
 
   void addCard(Card* card, int index = 0);
   void removeCard(Card* card, int index = 0);
-  int getTotalPoints() const;
   std::vector<Card*> getCardObjs(const std::vector<std::string>& codes) const;
   void setDefaluts(bool isNewGame);
   rules::CardSet hand() const;
   Card* findCard(const std::string& code) const;
 
   // --- legal plays
+  // Switches on exactly the cards of `on`, then tints the rest.
+  void markLegal(rules::CardSet on);
   void enableDragForMyLead(bool isHeartBroken, bool isFirstTrick);
   void enableDrag(CardSymbols suit, bool isHeartBroken, bool isFirstTrick);
   void enableDragForAll(CardSymbols exceptSuit);
@@ -54,8 +52,6 @@ class Player {
   void enabl2Club();
   bool isHavingAllHearts() const;
   bool canLead() const;
-  // The computer's card: the lowest-ranked legal one; leaves every card switched off.
-  Card* getCardToDiscard(CardSymbols trickSuit, bool isHeartBroken, bool isFirstTrick);
 
   // --- seat widget
   void updateProfileInfo();
@@ -66,10 +62,6 @@ class Player {
   void showBetAmountAnim();
   void hideBetAmount();
   void enableProfile(bool on);
-
- private:
-  // Switches on exactly the cards of `on`, then tints the rest.
-  void markLegal(rules::CardSet on);
 };
 
 }  // namespace hearts

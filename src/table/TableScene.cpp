@@ -14,6 +14,7 @@
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
+#include "table/TableLayout.h"
 #include "table/TableTimings.h"
 #include "ui/UIBuild.h"
 #include "ui/UIButton.h"
@@ -21,34 +22,9 @@
 namespace hearts {
 
 using namespace engine;
+using namespace layout;
 
 namespace {
-
-// Seat geometry on the 1280x720 table: where each row runs and how its cards turn.
-struct RowLayout {
-  Vec2 centre;
-  Vec2 step;  // from one anchor to the next
-  float rotation;
-};
-// The top 90 pixels belong to the HUD's bar.
-constexpr RowLayout kRows[4] = {
-    {{640, 640}, {52, 0}, 0},      // YOU, along the bottom
-    {{70, 372}, {0, 22}, 90},      // LEFT, down the left edge
-    {{640, 156}, {-26, 0}, 180},   // TOP, upside down under the HUD
-    {{1210, 372}, {0, -22}, -90},  // RIGHT
-};
-constexpr Vec2 kDiscard[4] = {{640, 444}, {545, 372}, {640, 302}, {735, 372}};
-constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
-constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
-constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {364, 160}, {1072, 262}};
-constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};
-// Seventeen cards run the top row into its seat's widget and shut the local one in between the
-// left column and the local hand; with no right seat, both move to the free right side and sit
-// as the right seat would, badges to the left of the avatar.
-constexpr Vec2 kWideHandProfiles[4] = {{1200, 490}, {196, 262}, {1020, 160}, {1084, 262}};
-constexpr Vec2 kWideHandScoreOffset[4] = {{-82, 10}, {80, 10}, {-82, 10}, {-82, 10}};
-constexpr Vec2 kPenaltyOffset{0, -56};
-constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
 struct PassSlotTap : Component, PointerHandler {
   PassSlotTap() { skipUpdates(); }
@@ -104,7 +80,6 @@ GameScene* buildTable(Node& sceneRoot) {
   auto* photon = logic->addComponent<PhotonManager>();
   auto* game = logic->addComponent<GameScene>();
   cards->mPhotonMgr = photon;
-  cards->mGameComp = game;
   cards->mCardsDeck = deck;
   game->mCardsDeck = deck;
   game->mCardsManager = cards;
@@ -170,7 +145,7 @@ GameScene* buildTable(Node& sceneRoot) {
     game->mPlayerScores.push_back(score);
     game->mPenaltyHeartAnims.push_back(heart(seats, "Penalty", kProfiles[s] + kPenaltyOffset, 44));
   }
-  placeSeatWidgets(*game, GameConsts::NUM_OF_PLAYERS);
+  game->placeSeatWidgets(GameConsts::NUM_OF_PLAYERS);
 
   // Pass panel: what to do, and the button once three cards lie in the slots.
   Node* pass = overlays->createChild("PassPanel");
@@ -194,17 +169,6 @@ GameScene* buildTable(Node& sceneRoot) {
   game->mOverlayCanvas = progress;
 
   return game;
-}
-
-void placeSeatWidgets(GameScene& game, int seats) {
-  bool wide = seats == 3;
-  size_t n = std::min({game.mPlayerProfiles.size(), game.mPlayerScores.size(), game.mPenaltyHeartAnims.size()});
-  for (size_t s = 0; s < n && s < 4; ++s) {
-    Vec2 at = wide ? kWideHandProfiles[s] : kProfiles[s];
-    game.mPlayerProfiles[s]->node()->setLocalPosition(Vec3(at));
-    game.mPlayerScores[s]->node()->setLocalPosition(Vec3(at + (wide ? kWideHandScoreOffset[s] : kScoreOffset[s])));
-    game.mPenaltyHeartAnims[s]->setLocalPosition(Vec3(at + kPenaltyOffset));
-  }
 }
 
 void registerTableScene() {

@@ -12,8 +12,5 @@ class GameScene;
 void registerTableScene();
 // Builds the table under a scene root; returns its controller.
 GameScene* buildTable(engine::Node& sceneRoot);
-// Places the seat widgets with their score badges for a table of `seats`: three seats deal rows
-// long enough to cover the places they have at four.
-void placeSeatWidgets(GameScene& game, int seats);
 
 }  // namespace hearts

@@ -57,7 +57,7 @@ class HudFixture : public EngineFixture {
   }
   void TearDown() override {
     resetEngine();
-    hearts::GameScene::autoplay = false;
+    seatsBuilt.reset();
     hearts::Game::reset();
     hearts::UIServices::reset();
     hearts::AdsManager::instance().reset();
@@ -70,7 +70,9 @@ class HudFixture : public EngineFixture {
   void open(int seats, unsigned seed, bool allComputer = true) {
     engine::Random::seed(seed);
     hearts::GameConsts::NUM_OF_PLAYERS = seats;
-    hearts::GameScene::autoplay = allComputer;
+    seatsBuilt = hearts::GameScene::onSeatsBuilt().subscribe([allComputer](hearts::GameScene& g) {
+      if (allComputer) g.setDriver(0, hearts::SeatDriver::computer());
+    });
     ASSERT_TRUE(engine::Scenes::load("GameScene", true));
     frames(2);
     ASSERT_NE(hud(), nullptr);
@@ -98,6 +100,7 @@ class HudFixture : public EngineFixture {
   }
   static void back() { engine::Input::key(engine::Key::Back); }
   bool resultsUp() { return game() && game()->mPhotonMgr->isShowingResult; }
+  engine::Event<hearts::GameScene&>::Subscription seatsBuilt;
 
   std::filesystem::path dir;
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HudFixture.h"
+#include "match/SavedGame.h"
 #include "engine/Label.h"
 #include "engine/Preferences.h"
 #include "game/Card.h"
@@ -25,9 +26,9 @@ TEST_F(HudFixture, TheBarFollowsTheStakeTheRoundAndThePoints) {
   Time::setTimeScale(20);
   ASSERT_TRUE(runUntil([&] { return resultsUp(); }, 600));
   Time::setTimeScale(1);
-  EXPECT_EQ(hud()->mPointsYOU->text(), std::to_string(game()->mPlayers[0]->getTotalPoints()));
+  EXPECT_EQ(hud()->mPointsYOU->text(), std::to_string(game()->match().total(0)));
   Time::setTimeScale(20);
-  ASSERT_TRUE(runUntil([&] { return game()->mRound == 2 && game()->misDealComplete; }, 600));
+  ASSERT_TRUE(runUntil([&] { return game()->match().round() == 2 && game()->misDealComplete; }, 600));
   Time::setTimeScale(1);
   EXPECT_EQ(hud()->mRound->text(), "#2");
   EXPECT_EQ(hud()->mBetAmount->text(), "800") << "later rounds take no stake";
@@ -143,7 +144,7 @@ std::multiset<std::string> handOf(const Player* p) {
 TEST_F(HudFixture, QuitSavesTheGameAndTheSavedGameResumes) {
   open(4, 31);
   Time::setTimeScale(10);
-  ASSERT_TRUE(runUntil([&] { return game()->mTrickNumber == 3; }, 600));
+  ASSERT_TRUE(runUntil([&] { return game()->match().trickNumber() == 3; }, 600));
   Time::setTimeScale(1);
   hud()->TogglePauseScreen();
   run(1.0);
@@ -157,8 +158,10 @@ TEST_F(HudFixture, QuitSavesTheGameAndTheSavedGameResumes) {
   ASSERT_TRUE(runUntil([&] {
     if (GameScene* g = game()) {
       totals.clear();
-      tricksTaken = g->mTrickNumber - (g->mTrickList.size() == 4 ? 0 : 1);
-      for (auto* p : g->mPlayers) totals.push_back(p->mRoundPoint);
+      // A trick on the table goes back to its players; one on its way to the pile is taken.
+      const match::Match& m = g->match();
+      tricksTaken = m.trickNumber() - 1 - (m.phase() == match::Phase::TrickDone ? 1 : 0);
+      for (int s = 0; s < m.seatCount(); ++s) totals.push_back(m.roundPoints(s));
     }
     return engine::Scenes::active() == "IntroScene";
   }, 5));
@@ -172,10 +175,10 @@ TEST_F(HudFixture, QuitSavesTheGameAndTheSavedGameResumes) {
   ASSERT_TRUE(runUntil([&] { return game()->misDealComplete; }, 30));
   size_t cards = 0;
   for (int i = 0; i < 4; ++i) {
-    auto codes = GameScene::getCardsFromStr(saved[i]);
+    auto codes = match::SavedGame::splitCodes(saved[i]);
     codes.pop_back();
     EXPECT_EQ(handOf(game()->mPlayers[i]), std::multiset<std::string>(codes.begin(), codes.end())) << "seat " << i;
-    EXPECT_EQ(game()->mPlayers[i]->mRoundPoint, totals[i]);
+    EXPECT_EQ(game()->match().roundPoints(i), totals[i]);
     cards += game()->mPlayers[i]->mCards.size();
   }
   EXPECT_EQ(cards, 52u - 4u * tricksTaken) << "no card lost or doubled";

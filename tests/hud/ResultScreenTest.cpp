@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "HudFixture.h"
+#include "MatchStates.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "table/Player.h"
@@ -34,11 +35,12 @@ TEST_F(ResultScreen, ARoundsResultsShowEverySeatAndCountDownToTheNextRound) {
     ResultItem* row = panel()->mResItems[i];
     Player* p = g->mPlayers[i];
     EXPECT_EQ(text(row->mName), p->mName);
-    EXPECT_EQ(text(row->mTotalPointsText), std::to_string(p->getTotalPoints()));
+    EXPECT_EQ(text(row->mTotalPointsText), std::to_string(g->match().total(i)));
     std::string round = text(row->mRoundPointsText);
-    EXPECT_EQ(round, p->mRoundPoint > 0 ? "+" + std::to_string(p->mRoundPoint) : std::to_string(p->mRoundPoint));
+    int points = g->match().roundHistory(i).back();
+    EXPECT_EQ(round, points > 0 ? "+" + std::to_string(points) : std::to_string(points));
     EXPECT_FALSE(row->mCrown->activeSelf()) << "no crowns before the game is over";
-    penalties += p->mRoundPoint;
+    penalties += points;
   }
   EXPECT_TRUE(penalties == 26 || penalties == 78);
   ASSERT_TRUE(panel()->mNewGameNotice->activeSelf());
@@ -48,16 +50,17 @@ TEST_F(ResultScreen, ARoundsResultsShowEverySeatAndCountDownToTheNextRound) {
   EXPECT_TRUE(counting) << notice;
   EXPECT_FALSE(panel()->mNewGameBtn->node()->activeSelf());
   // The countdown ends in the next round's deal.
-  ASSERT_TRUE(runUntil([&] { return g->mRound == 2 && g->misDealComplete; }, 60));
+  ASSERT_TRUE(runUntil([&] { return g->match().round() == 2 && g->misDealComplete; }, 60));
 }
 
 TEST_F(ResultScreen, TheShooterOfTheMoonIsMarked) {
   open(4, 3);
   frames(5);
   auto* g = game();
-  for (auto* p : g->mPlayers) p->mRoundPoint = 0;
-  g->mPlayers[2]->mRoundPoint = 26;
-  g->calculatePoints();
+  std::vector<match::Seat> seats;
+  for (int s = 0; s < 4; ++s) seats.push_back(g->match().seat(s));
+  g->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, {0, 0, 26, 0}));
+  fixtures::finishRound(*g->mMatch);
   ASSERT_EQ(g->getShootTheMoonPlayer(), g->mPlayers[2]);
   g->showResultScreen();
   run(1.5);

@@ -39,10 +39,10 @@ TEST_F(TableFixture, OfflineSeatsAreOneHumanAndDistinctComputers) {
   table(4);
   frames(1);
   ASSERT_EQ(game->mPlayers.size(), 4u);
-  EXPECT_FALSE(me()->mIsAI);
+  EXPECT_EQ(game->driverKind(0), SeatDriver::Kind::Local);
   std::set<std::string> names;
   for (int i = 1; i < 4; ++i) {
-    EXPECT_TRUE(game->mPlayers[i]->mIsAI);
+    EXPECT_EQ(game->driverKind(i), SeatDriver::Kind::Computer);
     names.insert(game->mPlayers[i]->mName);
   }
   EXPECT_EQ(names.size(), 3u);
@@ -67,7 +67,7 @@ TEST_F(TableFixture, FirstLeadIsTheTwoOfClubsHolderAfterThePass) {
   EXPECT_EQ(recorder.plays[0].card, "2,c,");
   // Whoever played it held it after the exchange, not necessarily before.
   holder = game->mPlayers[recorder.plays[0].seat];
-  EXPECT_EQ(game->mLeadPlayerID, holder->mID);
+  EXPECT_EQ(model().trickOnTable().seatAt(0), holder->mSeatID);
   for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size() + (p == holder ? 1u : 0u), 13u);
 }
 
@@ -86,8 +86,8 @@ TEST_F(TableFixture, ThePassPromptNamesThisRoundsReceiverInThePlayersLanguage) {
   ASSERT_TRUE(Localization::Init()) << Localization::lastError();
   for (const Case& c : cases) {
     Localization::SetLanguage(c.language);
+    startAtPassIndex(c.cycleIndex, c.seats);
     table(c.seats, 5);
-    game->mPassDirection = c.cycleIndex;
     ASSERT_TRUE(runUntil([&] { return passPhase(); })) << c.prompt;
     EXPECT_EQ(game->mPassText->text(), c.prompt);
     resetEngine();
@@ -96,18 +96,18 @@ TEST_F(TableFixture, ThePassPromptNamesThisRoundsReceiverInThePlayersLanguage) {
 }
 
 TEST_F(TableFixture, HoldRoundGoesStraightFromTheDealToTheFirstTurn) {
+  startAtPassIndex(3, 4);  // the fourth step of the cycle: hold
   table(4, 3);
-  game->mPassDirection = 3;  // the fourth step of the cycle: hold
   ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }));
   EXPECT_FALSE(passPhase());
-  EXPECT_TRUE(game->mIsPassed);
+  EXPECT_TRUE(model().hasPassed(0));
   for (auto* p : game->mPlayers) EXPECT_TRUE(p->mIsPassOver);
   // The turn light comes on at the two of clubs' seat within the lead delay.
   auto lit = [&] {
     return std::any_of(game->mPlayers.begin(), game->mPlayers.end(), [](Player* p) { return p->mProfile->selected(); });
   };
   ASSERT_TRUE(runUntil(lit, 1.0));
-  EXPECT_TRUE(holds(game->mPlayers[game->mPlayerIndex], "2,c,"));
+  EXPECT_TRUE(holds(game->mPlayers[model().turn()], "2,c,"));
 }
 
 TEST_F(TableFixture, ThreeSeatsDeal17AndPlayWrapsFromSeatTwoToSeatZero) {
@@ -169,11 +169,11 @@ TEST_F(TableFixture, AFourthCardFindsNoSlotAndATappedSlotGivesItsCardBack) {
 }
 
 TEST_F(TableFixture, TintedCardsCannotBeDraggedOnTheLocalTurn) {
+  startAtPassIndex(3, 4);  // hold: straight to the tricks
   table(4, 9);
-  game->mPassDirection = 3;  // hold: straight to the tricks
   // The local seat's first turn with at least one card switched off.
   ASSERT_TRUE(runUntil([&] {
-    if (game->mPlayerIndex != 0 || !game->misDealComplete) return false;
+    if (model().turn() != 0 || !game->misDealComplete) return false;
     return std::any_of(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
   }, 120));
   settle(0.4);
@@ -202,15 +202,14 @@ TEST_F(TableFixture, TheMoonGivesZeroToTheShooterAnd26ToEveryoneElse) {
   } cases[] = {{{26, 0, 0, 0}, {0, 26, 26, 26}, true},
                {{0, 0, 26, 0}, {26, 26, 0, 26}, true},
                {{25, 1, 0, 0}, {25, 1, 0, 0}, false}};
+  std::vector<match::Seat> seats;
+  for (int s = 0; s < 4; ++s) seats.push_back(model().seat(s));
   for (const auto& c : cases) {
+    game->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, {c.taken[0], c.taken[1], c.taken[2], c.taken[3]}));
+    fixtures::finishRound(*game->mMatch);
     for (int i = 0; i < 4; ++i) {
-      game->mPlayers[i]->mRoundPoint = c.taken[i];
-      game->mPlayers[i]->mRoundPoints.clear();
-    }
-    game->calculatePoints();
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(game->mPlayers[i]->mRoundPoint, c.points[i]);
-      EXPECT_EQ(game->mPlayers[i]->getTotalPoints(), c.points[i]);
+      EXPECT_EQ(model().roundHistory(i).back(), c.points[i]);
+      EXPECT_EQ(model().total(i), c.points[i]);
     }
     EXPECT_EQ(game->getShootTheMoonPlayer() != nullptr, c.moon);
   }
@@ -223,12 +222,12 @@ TEST_F(TableFixture, AWholeGameEndsAtOneHundredWithTheLowestTotalsWinning) {
   Time::setTimeScale(50);
   ASSERT_TRUE(runUntil([&] { return over; }, 60000));
   int lowest = 1000, highest = 0;
-  for (auto* p : game->mPlayers) {
-    lowest = std::min(lowest, p->getTotalPoints());
-    highest = std::max(highest, p->getTotalPoints());
+  for (int s = 0; s < model().seatCount(); ++s) {
+    lowest = std::min(lowest, model().total(s));
+    highest = std::max(highest, model().total(s));
   }
   EXPECT_GE(highest, 100);
-  for (auto* w : game->getWinners()) EXPECT_EQ(w->getTotalPoints(), lowest);
+  for (auto* w : game->getWinners()) EXPECT_EQ(model().total(w->mSeatID), lowest);
   for (const auto& r : recorder.roundPoints) {
     int sum = 0;
     for (int p : r) sum += p;
@@ -253,13 +252,13 @@ TEST_F(TableFixture, NoSeatWidgetLiesUnderAnyHandOnceDealt) {
     GameConsts::PLAY_TYPE = PlayType::New;
     table(c.seats, 31, true);
     if (c.builtFor != c.seats) {
-      ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 2 && game->mTrickList.empty(); }, 600));
+      ASSERT_TRUE(runUntil([&] { return model().trickNumber() == 3 && game->mTrickList.empty(); }, 600));
       game->saveGame();
       root().find("Table")->destroy();
       frames(1);
       GameConsts::PLAY_TYPE = PlayType::Resume;
       table(c.builtFor, 31, true);
-      ASSERT_TRUE(runUntil([&] { return game->misDealComplete && !game->mIsRebuildingResume; }, 30));
+      ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
       ASSERT_EQ(game->mPlayers.size(), static_cast<size_t>(c.seats));
     } else {
       ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 60));

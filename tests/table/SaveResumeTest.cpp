@@ -57,21 +57,21 @@ TEST_F(SaveResume, LeavingDuringTheFirstPassLeavesNothingToResume) {
 
 TEST_F(SaveResume, ATrickUnderWayGoesBackToItsPlayersAndItsLeaderLeadsAgain) {
   table(4, 31, true);
-  ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 3 && game->mTrickList.size() == 2; }, 600));
+  ASSERT_TRUE(runUntil([&] { return model().trickNumber() == 3 && model().trickOnTable().size() == 2; }, 600));
   std::vector<std::multiset<std::string>> before;
   for (auto* p : game->mPlayers) before.push_back(codesOf(p));
   for (Card* c : game->mTrickList)  // a card still in flight has not left its hand yet
     if (!before[c->mPlayerID].count(c->mCardStr)) before[c->mPlayerID].insert(c->mCardStr);
-  int leader = game->mLeadPlayerID;
+  int leader = model().trickOnTable().seatAt(0);
   std::vector<int> totals, rounds;
-  for (auto* p : game->mPlayers) rounds.push_back(p->mRoundPoint);
+  for (int s = 0; s < 4; ++s) rounds.push_back(model().roundPoints(s));
   leaveAndResume(4, true);
   ASSERT_TRUE(runUntil([&] { return turnLit(); }, 10));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(codesOf(game->mPlayers[i]), before[i]) << "seat " << i;
-    EXPECT_EQ(game->mPlayers[i]->mRoundPoint, rounds[i]);
+    EXPECT_EQ(model().roundPoints(i), rounds[i]);
   }
-  EXPECT_EQ(game->mPlayerIndex, leader);
+  EXPECT_EQ(model().turn(), leader);
   EXPECT_TRUE(game->mTrickList.empty());
   ASSERT_TRUE(runUntil([&] { return !recorder.plays.empty(); }, 10));
   EXPECT_EQ(recorder.plays[0].seat, leader);
@@ -79,10 +79,10 @@ TEST_F(SaveResume, ATrickUnderWayGoesBackToItsPlayersAndItsLeaderLeadsAgain) {
 
 TEST_F(SaveResume, LeavingAgainWhileTheResumedTableIsBeingLaidOutKeepsTheGame) {
   table(4, 31, true);
-  ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 3 && game->mTrickList.empty(); }, 600));
+  ASSERT_TRUE(runUntil([&] { return model().trickNumber() == 4 && game->mTrickList.empty(); }, 600));
   std::vector<std::multiset<std::string>> before;
   std::vector<int> rounds;
-  for (auto* p : game->mPlayers) before.push_back(codesOf(p)), rounds.push_back(p->mRoundPoint);
+  for (int s = 0; s < 4; ++s) before.push_back(codesOf(game->mPlayers[s])), rounds.push_back(model().roundPoints(s));
   leaveAndResume(4, true);
   ASSERT_TRUE(runUntil([&] { return !game->mPlayers.empty() && !game->mPlayers[0]->mCards.empty(); }, 10));
   ASSERT_FALSE(game->misDealComplete) << "still laying the cards out";
@@ -91,7 +91,7 @@ TEST_F(SaveResume, LeavingAgainWhileTheResumedTableIsBeingLaidOutKeepsTheGame) {
   EXPECT_FALSE(GameConsts::mIsRoundOver);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(codesOf(game->mPlayers[i]), before[i]) << "seat " << i;
-    EXPECT_EQ(game->mPlayers[i]->mRoundPoint, rounds[i]);
+    EXPECT_EQ(model().roundPoints(i), rounds[i]);
   }
 }
 
@@ -101,24 +101,24 @@ TEST_F(SaveResume, BetweenRoundsTheNextRoundIsDealtWithTheNextDirectionAndNoStak
   ASSERT_TRUE(runUntil([&] { return game->mPhotonMgr->isShowingResult; }, 600));
   EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "the stake of the first deal";
   std::vector<int> totals;
-  for (auto* p : game->mPlayers) totals.push_back(p->getTotalPoints());
+  totals = model().totals();
   leaveAndResume(4, true);
   EXPECT_TRUE(GameConsts::mIsRoundOver);
   ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
-  EXPECT_EQ(game->mRound, 2);
-  EXPECT_EQ(game->mPassDirection, 1) << "the second step of the cycle: right";
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(game->mPlayers[i]->getTotalPoints(), totals[i]);
+  EXPECT_EQ(model().round(), 2);
+  EXPECT_EQ(model().passIndex(), 1) << "the second step of the cycle: right";
+  EXPECT_EQ(model().totals(), totals);
   for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
   EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "a resumed game takes no stake";
 }
 
 TEST_F(SaveResume, LeftWhileTheNextRoundIsBeingDealtResumesToThatRound) {
   table(3, 5, true);
-  ASSERT_TRUE(runUntil([&] { return game->mRound == 2 && !game->mPlayers[0]->mCards.empty() && !game->misDealComplete; },
+  ASSERT_TRUE(runUntil([&] { return model().round() == 2 && !game->mPlayers[0]->mCards.empty() && !game->misDealComplete; },
                        900));
   leaveAndResume(3, true);
   ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
-  EXPECT_EQ(game->mRound, 2);
+  EXPECT_EQ(model().round(), 2);
   for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 17u);
   ASSERT_TRUE(runUntil([&] { return !recorder.plays.empty(); }, 30));
   EXPECT_EQ(recorder.plays[0].card, "2,c,");
@@ -129,13 +129,13 @@ TEST_F(SaveResume, AFinishedGameLeavesNothingAndThreeSeatsWriteNoRightKeys) {
   bool over = false;
   auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
   Time::setTimeScale(50);
-  ASSERT_TRUE(runUntil([&] { return game->mRound == 2 && game->misDealComplete && game->mTrickNumber == 2; }, 20000));
+  ASSERT_TRUE(runUntil([&] { return model().round() == 2 && game->misDealComplete && model().trickNumber() == 2; }, 20000));
   game->saveGame();
   auto& prefs = engine::Preferences::instance();
   EXPECT_TRUE(GameConsts::mIsResume);
   for (const char* key : {"RightCards", "RightPlayerScore", "RightPlayerRoundScore", "RightBet", "RightName", "RightProfile"})
     EXPECT_FALSE(prefs.hasKey(key)) << key;
-  EXPECT_EQ(GameScene::getCardsFromStr(GameConsts::mPlayerCards).back(), "") << "every code ends with ':'";
+  EXPECT_EQ(match::SavedGame::splitCodes(GameConsts::mPlayerCards).back(), "") << "every code ends with ':'";
   ASSERT_TRUE(runUntil([&] { return over; }, 60000));
   game->saveGame();
   EXPECT_FALSE(GameConsts::mIsResume);
@@ -153,11 +153,11 @@ TEST_F(SaveResume, AResumedTableShowsTheStakeBadgesAFreshOneShows) {
     bool between;
   };
   const std::vector<Case> cases = {
-      {"first round, mid-trick", 4, 31, [](GameScene* g) { return g->mTrickNumber == 3 && g->mTrickList.size() == 2; },
+      {"first round, mid-trick", 4, 31, [](GameScene* g) { return g->match().trickNumber() == 3 && g->match().trickOnTable().size() == 2; },
        false},
-      {"first round, three seats", 3, 5, [](GameScene* g) { return g->mRound == 1 && g->mTrickNumber == 4; }, false},
+      {"first round, three seats", 3, 5, [](GameScene* g) { return g->match().round() == 1 && g->match().trickNumber() == 4; }, false},
       {"first round's results", 4, 17, [](GameScene* g) { return g->mPhotonMgr->isShowingResult; }, true},
-      {"second round", 3, 5, [](GameScene* g) { return g->mRound == 2 && g->mTrickNumber == 2; }, false},
+      {"second round", 3, 5, [](GameScene* g) { return g->match().round() == 2 && g->match().trickNumber() == 2; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,7 +170,7 @@ TEST_F(SaveResume, AResumedTableShowsTheStakeBadgesAFreshOneShows) {
     table(c.seats, c.seed, true);
     ASSERT_TRUE(runUntil([&] { return c.leaveAt(game); }, 900));
     std::vector<std::string> before = stakeBadges();
-    if (game->mRound == 1) {
+    if (model().round() == 1) {
       ASSERT_EQ(before[0], "-500");
       for (int i = 1; i < c.seats; ++i) EXPECT_EQ(before[i], "-100") << "seat " << i;
     }
@@ -181,10 +181,10 @@ TEST_F(SaveResume, AResumedTableShowsTheStakeBadgesAFreshOneShows) {
 }
 
 TEST_F(SaveResume, CardListsRoundTrip) {
-  EXPECT_EQ(GameScene::getConcatinatedCardStr({"2,c,"}), "2,c,:");
-  auto back = GameScene::getCardsFromStr("2,c,:q,s,:");
+  EXPECT_EQ(match::SavedGame::joinCodes({"2,c,"}), "2,c,:");
+  auto back = match::SavedGame::splitCodes("2,c,:q,s,:");
   EXPECT_EQ(back, (std::vector<std::string>{"2,c,", "q,s,", ""}));
-  EXPECT_EQ(GameScene::getCardsFromStr(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(match::SavedGame::splitCodes(""), (std::vector<std::string>{""}));
 }
 
 // A damaged record never becomes a broken table: the game says so and deals a new one.
@@ -198,10 +198,10 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
       {"duplicate card",
        [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
       {"unequal hands", [] {
-         auto cards = GameScene::getCardsFromStr(GameConsts::mRightPlayerCards);
+         auto cards = match::SavedGame::splitCodes(GameConsts::mRightPlayerCards);
          cards.erase(cards.begin());
          cards.pop_back();
-         GameConsts::mRightPlayerCards = GameScene::getConcatinatedCardStr(cards);
+         GameConsts::mRightPlayerCards = match::SavedGame::joinCodes(cards);
        }},
       {"turn out of range", [] { GameConsts::mCurTurn = 7; }},
       {"round score", [] { GameConsts::mPlayerRoundScore = -4; }},
@@ -211,7 +211,7 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
     resetEngine();
     GameConsts::PLAY_TYPE = PlayType::New;
     table(4, 31, true);
-    ASSERT_TRUE(runUntil([&] { return game->mTrickNumber == 2 && game->mTrickList.size() == 1; }, 600));
+    ASSERT_TRUE(runUntil([&] { return model().trickNumber() == 2 && model().trickOnTable().size() == 1; }, 600));
     game->saveGame();
     ASSERT_TRUE(GameConsts::mIsResume);
     c.damage();
@@ -221,8 +221,11 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
     GameConsts::PLAY_TYPE = PlayType::Resume;
     table(4, 99, true);
     ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
-    EXPECT_FALSE(GameConsts::mIsResume);
-    EXPECT_EQ(game->mRound, 1) << "a new game";
+    // What is saved now is the new game, whose stake is in its pot: about to deal its first round.
+    EXPECT_TRUE(GameConsts::mIsResume);
+    EXPECT_TRUE(GameConsts::mIsRoundOver);
+    EXPECT_EQ(GameConsts::mRound, 0);
+    EXPECT_EQ(model().round(), 1) << "a new game";
     for (auto* p : game->mPlayers) EXPECT_EQ(p->mCards.size(), 13u);
     EXPECT_TRUE(runUntil([&] { return PlayerProfile::gamesPlayed() == played + 1; }, 30))
         << "the new game counts as played";

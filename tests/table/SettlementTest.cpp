@@ -67,7 +67,10 @@ TEST_F(TableFixture, EachSettlementStepIsOneWriteSoACrashKeepsAllOrNothing) {
   EXPECT_EQ(PlayerProfile::gamesPlayed(), played + 1);
 
   // The local seat wins alone: the win count and the pay-out go in one write.
-  for (size_t i = 0; i < game->mPlayers.size(); ++i) game->mPlayers[i]->mRoundPoints = {i == 0 ? 10 : 100};
+  std::vector<match::Seat> seats;
+  for (int s = 0; s < game->match().seatCount(); ++s) seats.push_back(game->match().seat(s));
+  game->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, {0, 26, 0, 0}, {10, 100, 100, 100}));
+  fixtures::finishRound(*game->mMatch);
   before = prefs.writeCount();
   game->settleGame();
   EXPECT_EQ(prefs.writeCount(), before + 1);

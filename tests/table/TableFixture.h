@@ -11,7 +11,10 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "game/Card.h"
+#include "MatchStates.h"
+#include "match/SavedGame.h"
 #include "table/CardManager.h"
+#include "table/PrefsRecordStore.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
 #include "table/TableObserver.h"
@@ -44,14 +47,17 @@ class TableFixture : public EngineFixture {
     engine::Preferences::instance().reset();
     hearts::GameConsts::resetSettings();
     hearts::GameScene::observer = &recorder;
-    hearts::GameScene::autoplay = false;
+    // A table built for `allComputer` has its local seat taken over before anything is dealt.
+    seatsBuilt = hearts::GameScene::onSeatsBuilt().subscribe([this](hearts::GameScene& g) {
+      if (allComputer_) g.setDriver(0, hearts::SeatDriver::computer());
+    });
     // The device keeps the profile: no backend session exists in these tests.
     engine::Platform::setForceOffline(true);
   }
   void TearDown() override {
     resetEngine();
     hearts::GameScene::observer = nullptr;
-    hearts::GameScene::autoplay = false;
+    seatsBuilt.reset();
     engine::Preferences::instance().reset();
     engine::DataFolder::reset();
     engine::Platform::reset();
@@ -61,10 +67,22 @@ class TableFixture : public EngineFixture {
   hearts::GameScene* table(int seats, unsigned seed = 1, bool allComputer = false) {
     engine::Random::seed(seed);
     hearts::GameConsts::NUM_OF_PLAYERS = seats;
-    hearts::GameScene::autoplay = allComputer;
+    allComputer_ = allComputer;
     game = hearts::buildTable(root());
     return game;
   }
+  // The next table starts a fresh game at this step of the pass cycle (0 left, 1 right, ...), as a
+  // game saved before its first deal resumes.
+  void startAtPassIndex(int index, int seats) {
+    hearts::PrefsRecordStore store;
+    store.setInt("Players", seats);
+    store.setInt("Round", 0);
+    store.setInt("RoundOver", 1);
+    store.setInt("PassDir", index);
+    store.setInt("Resume", 1);
+    hearts::GameConsts::PLAY_TYPE = hearts::PlayType::Resume;
+  }
+  const match::Match& model() { return game->match(); }
   // Runs frames until `done` holds or the game-time budget runs out.
   bool runUntil(const std::function<bool()>& done, double seconds = 60) {
     double until = engine::Time::time() + seconds;
@@ -93,5 +111,7 @@ class TableFixture : public EngineFixture {
 
   std::filesystem::path dir;
   Recorder recorder;
+  bool allComputer_ = false;
+  engine::Event<hearts::GameScene&>::Subscription seatsBuilt;
   hearts::GameScene* game = nullptr;
 };

@@ -18,6 +18,8 @@
 #include "support/SoundSettings.h"
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
+#include "table/TableEvents.h"
+#include "match/Match.h"
 #include "table/hud/HudHelpText.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/DialogBox.h"
@@ -46,6 +48,20 @@ void GameSceneUIController::onEnable() {
     });
   });
   language_ = Localization::OnLanguageChanged().subscribe([this] { fillHelpTexts(); });
+  roundShown_ = TableEvents::onRoundShown().subscribe([this](int round, int total) {
+    updateRound(round);
+    updatePoints(total, 0);
+  });
+  potShown_ = TableEvents::onPotShown().subscribe([this](int pot, bool animate) { updateBetAmount(pot, animate); });
+  results_ = TableEvents::onResults().subscribe([this](GameScene& t, bool over) {
+    updatePoints(t.match().total(0), 0);
+    showResults(&t, over);
+  });
+  gameplay_ = TableEvents::onGameplay().subscribe([this] {
+    showGameplay();
+    if (mGameOverPanel) mGameOverPanel->resetResItems();
+  });
+  noCoins_ = TableEvents::onNoCoins().subscribe([this] { ShowNoCoinsDialog(); });
 }
 
 void GameSceneUIController::onDisable() {
@@ -54,6 +70,15 @@ void GameSceneUIController::onDisable() {
   offlineCoins_.reset();
   xp_.reset();
   language_.reset();
+  roundShown_.reset();
+  potShown_.reset();
+  results_.reset();
+  gameplay_.reset();
+  noCoins_.reset();
+}
+
+void GameSceneUIController::holdTable(bool held) {
+  if (GameScene* t = table()) t->setHeld(held);
 }
 
 void GameSceneUIController::InitApp() {
@@ -116,6 +141,7 @@ void GameSceneUIController::HandleBack() {
 void GameSceneUIController::TogglePauseScreen() {
   if (Game::tweeningUI) return;
   gamePaused = !gamePaused;
+  holdTable(gamePaused);
   if (gamePaused) {
     syncTicks();
     ShowScreen(UIScreens::PauseScreen);
@@ -151,9 +177,13 @@ void GameSceneUIController::saveOfflineGame() {
 }
 
 void GameSceneUIController::QuitGame(bool /*foreceQuit*/) {
+  holdTable(true);
   DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
                   Game::GetLocTxt(LKeys::CANCEL), [this](bool quit, bool) {
-                    if (!quit) return;
+                    if (!quit) {
+                      holdTable(gamePaused);
+                      return;
+                    }
                     saveOfflineGame();
                     invoke("exitAdvert", kExitAdvertDelay, [] { AdsManager::instance().ShowAndroidExitInterstitial(); });
                     auto leave = [this] {
@@ -179,10 +209,14 @@ void GameSceneUIController::leaveTable() {
 }
 
 void GameSceneUIController::onHomeBtnTap() {
+  holdTable(true);
   DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
                   Game::GetLocTxt(LKeys::CANCEL),
                   [this](bool quit, bool) {
-                    if (quit) QuitToMainMenu();
+                    if (quit)
+                      QuitToMainMenu();
+                    else
+                      holdTable(gamePaused);
                   },
                   false, false, true);
 }
@@ -284,17 +318,21 @@ void GameSceneUIController::whenUnlocked(const char* name, std::function<void()>
 
 void GameSceneUIController::showResults(GameScene* t, bool gameOver) {
   gamePaused = false;
+  holdTable(false);
   whenUnlocked("showResults", [this, t, gameOver] {
     ShowScreen(UIScreens::GameOverScreen, [this, t, gameOver] {
-      if (!mGameOverPanel) return;
-      mGameOverPanel->mGameScene = t;
-      mGameOverPanel->Init(gameOver, gameOver, t ? t->mRound : 0);
+      if (mGameOverPanel) {
+        mGameOverPanel->mGameScene = t;
+        mGameOverPanel->Init(gameOver, gameOver, t ? t->match().round() : 0);
+      }
+      TableEvents::onResultsOnScreen().raise();
     });
   });
 }
 
 void GameSceneUIController::showGameplay() {
   gamePaused = false;
+  holdTable(false);
   whenUnlocked("showGameplay", [this] { ShowScreen(UIScreens::GameplayScreen); });
 }
 

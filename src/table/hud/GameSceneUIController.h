@@ -75,6 +75,8 @@ class GameSceneUIController : public UIController {
   int shownCoins() const { return coinsTarget_; }
   // The table beside this HUD, if its scene is loaded.
   static GameScene* table();
+  // Offline, the table waits while the pause screen or the quit question is up.
+  static void holdTable(bool held);
 
  protected:
   void onEnable() override;
@@ -100,6 +102,10 @@ class GameSceneUIController : public UIController {
   engine::Event<int, int>::Subscription onlineCoins_, offlineCoins_;
   engine::Event<int>::Subscription xp_;
   engine::Event<>::Subscription language_;
+  engine::Event<int, int>::Subscription roundShown_;
+  engine::Event<int, bool>::Subscription potShown_;
+  engine::Event<GameScene&, bool>::Subscription results_;
+  engine::Event<>::Subscription gameplay_, noCoins_;
 };
 
 }  // namespace hearts

@@ -107,7 +107,8 @@ void buildGameOver(GameSceneUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::GameOverScreen);
   Node* n = s->node();
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
-  c.mGameOverPanel = UIGameOverPanel::build(n, c);
+  GameSceneUIController* hud = &c;
+  c.mGameOverPanel = UIGameOverPanel::build(n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); });
 }
 
 // A window whose body is a page of wrapped rich text.

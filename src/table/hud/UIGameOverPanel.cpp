@@ -10,8 +10,8 @@
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
+#include "match/Match.h"
 #include "table/Player.h"
-#include "table/hud/GameSceneUIController.h"
 #include "table/hud/HudStyle.h"
 #include "table/hud/ResultItem.h"
 #include "ui/Game.h"
@@ -51,7 +51,7 @@ Node* banner(Node* card, const std::string& name, LKeys key, Color fill, Color i
 }
 }  // namespace
 
-UIGameOverPanel* UIGameOverPanel::build(Node* screen, GameSceneUIController& hud) {
+UIGameOverPanel* UIGameOverPanel::build(Node* screen, std::function<void()> onNewGame, std::function<void()> onHome) {
   Node* card = UIBuild::card(screen, "ResultCard", at({0.5f, 0.5f}, {0, 4}, kCard), UIPalette::cream, 30);
   auto* panel = card->addComponent<UIGameOverPanel>();
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 50}, {kCard.x - 24, 80}), UIPalette::felt, 24);
@@ -78,12 +78,11 @@ UIGameOverPanel* UIGameOverPanel::build(Node* screen, GameSceneUIController& hud
   panel->winAnimation = panel->winAnimationScreen->find("Text");
   panel->loseAnimation = panel->looseAnimationScreen->find("Text");
 
-  GameSceneUIController* ctl = &hud;
   panel->mNewGameBtn = UIBuild::button(card, "NewGame", at({0.5f, 1}, {140, -62}, {250, 64}), "button.primary",
-                                       LKeys::NEWGAME, [ctl] { ctl->RetryGame(); });
+                                       LKeys::NEWGAME, std::move(onNewGame));
   panel->mNewGameButtonText = panel->mNewGameBtn->node()->find("Label")->getComponent<engine::Label>();
   panel->mHomeBtn = UIBuild::button(card, "Home", at({0.5f, 1}, {-140, -62}, {250, 64}), "button.secondary", LKeys::HOME,
-                                    [ctl] { ctl->onHomeBtnTap(); })->node();
+                                    std::move(onHome))->node();
   panel->mNewGameBtn->node()->setActive(false);
   panel->mNewGameNotice->setActive(false);
   return panel;
@@ -111,10 +110,7 @@ void UIGameOverPanel::Init(bool, bool, int round) {
 void UIGameOverPanel::fill() {
   GameScene* g = mGameScene;
   if (!g || g->mPlayers.empty()) return;
-  if (PhotonManager* photon = g->mPhotonMgr) {
-    photon->setBackgroundTimeout(15);
-    photon->isShowingResult = true;
-  }
+  const match::Match& m = g->match();
   int seats = std::min(static_cast<int>(g->mPlayers.size()), static_cast<int>(mResItems.size()));
   for (int i = 0; i < static_cast<int>(mResItems.size()); ++i) {
     ResultItem* item = mResItems[i];
@@ -123,14 +119,12 @@ void UIGameOverPanel::fill() {
       continue;
     }
     const Player* p = g->mPlayers[i];
-    item->show(p->mName, p->mProfile, p->mRoundPoint, p->getTotalPoints());
+    const std::vector<int>& rounds = m.roundHistory(i);
+    item->show(p->mName, p->mProfile, rounds.empty() ? 0 : rounds.back(), m.total(i));
     if (p == g->getShootTheMoonPlayer()) item->shootTheMoon();
   }
   layOut(seats);
-  if (!g->isGameOver()) {
-    if (g->mPhotonMgr) g->mPhotonMgr->startNewGameNotice();
-    return;
-  }
+  if (!g->isGameOver()) return;
   mNewGameBtn->node()->setActive(true);
   mHomeBtn->rect().anchoredPosition = {-140, -62};
   mHomeBtn->rect().sizeDelta = {250, 64};

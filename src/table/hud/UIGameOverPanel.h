@@ -2,6 +2,7 @@
 // The result panel of the game-over screen: a column per seat with the round's points and the
 // totals, the moon of the round, the countdown to the next round, and at the end of the game the
 // winners' crowns, the win or loss banner and the new-game button.
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -15,15 +16,14 @@ class Node;
 namespace hearts {
 
 class GameScene;
-class GameSceneUIController;
 class ResultItem;
 class UIButton;
 
 class UIGameOverPanel : public engine::Component {
  public:
   UIGameOverPanel() { skipUpdates(); }
-  // Builds the panel's card on the game-over screen; its buttons call the HUD.
-  static UIGameOverPanel* build(engine::Node* screen, GameSceneUIController& hud);
+  // Builds the panel's card on the game-over screen with what its two buttons do.
+  static UIGameOverPanel* build(engine::Node* screen, std::function<void()> onNewGame, std::function<void()> onHome);
 
   engine::Node* winAnimationScreen = nullptr;
   engine::Node* looseAnimationScreen = nullptr;
