@@ -185,3 +185,37 @@ TEST_F(HudFixture, QuitSavesTheGameAndTheSavedGameResumes) {
   EXPECT_EQ(hud()->mRound->text(), "#1");
   EXPECT_EQ(PlayerProfile::totalCoins(), 900) << "one stake only";
 }
+
+// Offline the computer seats wait while the player decides on the pause screen or the quit
+// question; they play on once it is gone.
+TEST_F(HudFixture, ThePauseScreenAndTheQuitQuestionHoldTheTable) {
+  open(4, 31);
+  ASSERT_TRUE(runUntil([&] { return game()->match().phase() == match::Phase::Play; }, 120));
+  struct Case {
+    const char* what;
+    std::function<void()> hold, release;
+  };
+  const Case cases[] = {
+      {"pause screen", [&] { hud()->TogglePauseScreen(); }, [&] { hud()->TogglePauseScreen(); }},
+      {"quit question", [&] { hud()->QuitGame(false); }, [&] { DialogBox::CloseDialogWithCancelCallback(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(0.6);
+    c.hold();
+    run(1.0);  // a card already on its way lands
+    auto where = [&] {
+      return std::to_string(game()->match().trickNumber()) + "." +
+             std::to_string(game()->match().roundPlay().trick().size());
+    };
+    const std::string before = where();
+    run(5.0);
+    EXPECT_EQ(where(), before) << "nobody played while the table was held";
+    c.release();
+    const int trick = game()->match().trickNumber();
+    const int onTable = game()->match().roundPlay().trick().size();
+    EXPECT_TRUE(runUntil([&] {
+      return game()->match().trickNumber() != trick || game()->match().roundPlay().trick().size() != onTable;
+    }, 5)) << "the seats play on";
+  }
+}
