@@ -392,8 +392,8 @@ void GameScene::onCardOnTable(Card* cardObj, int seat, int trick) {
 void GameScene::onTurnOver() {
   int next = mMatch->turn();
   if (next < 0) return;
-  for (auto* p : mPlayers)
-    if (p->mSeatID != next) p->disableDrag();
+  const rules::Trick& trick = mMatch->trickOnTable();
+  if (!trick.empty()) mPlayers[trick.seatAt(trick.size() - 1)]->disableDrag();
   setTurn(mMatch->seat(next).id);
 }
 

@@ -317,8 +317,9 @@ void GameSceneUIController::whenUnlocked(const char* name, std::function<void()>
 }
 
 void GameSceneUIController::showResults(GameScene* t, bool gameOver) {
+  // A pause screen the new screen replaces no longer holds the table.
+  if (gamePaused) holdTable(false);
   gamePaused = false;
-  holdTable(false);
   whenUnlocked("showResults", [this, t, gameOver] {
     ShowScreen(UIScreens::GameOverScreen, [this, t, gameOver] {
       if (mGameOverPanel) {
@@ -331,8 +332,9 @@ void GameSceneUIController::showResults(GameScene* t, bool gameOver) {
 }
 
 void GameSceneUIController::showGameplay() {
+  // A pause screen the new screen replaces no longer holds the table.
+  if (gamePaused) holdTable(false);
   gamePaused = false;
-  holdTable(false);
   whenUnlocked("showGameplay", [this] { ShowScreen(UIScreens::GameplayScreen); });
 }
 
