@@ -3,6 +3,7 @@
 namespace hearts {
 
 namespace {
+// clang-format off: the names in the order of the keys, six a line
 constexpr const char* kNames[kLKeysCount] = {
     "TITLE", "ABOUT", "UPDATEPROFILE", "SAVE", "CANCEL", "ENTERTHEGUESTNAME",
     "INVITEFRIENDS", "INVITEALL", "LOGINWITHFACEBOOK", "LOGINASGUEST", "SUBMIT", "INVITESELECTED",
@@ -43,6 +44,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "FOURPLAYERS", "PASSWAIT", "TRICKWAIT", "DECLINEREMATCH", "TIMEOUTFORLONGBG", "ROOMCODE",
     "AITAKESOVER", "WATCHREWARDMSG",
 };
+// clang-format on
 }  // namespace
 
 const char* toString(LKeys key) {
