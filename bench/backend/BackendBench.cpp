@@ -1,4 +1,5 @@
-// hearts-backend figures, for SQLite at its default durability (argument 0), PostgreSQL (argument 1) and SQLite at --sync normal (argument 2; the writing benchmarks only):
+// hearts-backend figures, for SQLite at its default durability (argument 0), PostgreSQL (argument 1) and SQLite at
+// --sync normal (argument 2; the writing benchmarks only):
 //  - guest logins per second against the real binary pinned to one core, clients on another,
 //    PostgreSQL on the remaining ones;
 //  - user-data writes per second, the same way;
@@ -140,7 +141,9 @@ void BM_GuestLogins(benchmark::State& state) {
     // Half new accounts, half returning ones, as a day of players would be.
     int n = nextDevice++;
     std::string device = "bench-" + std::to_string(n % 2 ? n : n / 2);
-    Reply r = api.call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", device}, {"CreateAccount", true},
+    Reply r = api.call("LoginWithCustomID", {{"TitleId", "HEARTS"},
+                                             {"CustomId", device},
+                                             {"CreateAccount", true},
                                              {"InfoRequestParameters", ApiCaller::payloadRequest()}});
     if (!r.ok()) state.SkipWithError("login failed");
   }
@@ -165,7 +168,13 @@ void BM_UserDataWrites(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   if (cpu) cpu->report(state);
 }
-BENCHMARK(BM_UserDataWrites)->Arg(kSqliteFull)->Arg(kPostgres)->Arg(kSqliteNormal)->Threads(8)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_UserDataWrites)
+    ->Arg(kSqliteFull)
+    ->Arg(kPostgres)
+    ->Arg(kSqliteNormal)
+    ->Threads(8)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // A million ranked players in a store of each kind, loaded once.
 struct Million {

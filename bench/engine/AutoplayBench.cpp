@@ -77,7 +77,8 @@ void AutoplayWholeGameFourSeats(benchmark::State& state) {
     }
   }
   state.counters["frames_per_game"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
-  state.counters["games_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["games_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(AutoplayWholeGameFourSeats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

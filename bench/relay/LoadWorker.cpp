@@ -10,7 +10,8 @@
 using namespace online;
 
 int64_t monotonicUs() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 namespace {
@@ -122,8 +123,7 @@ void LoadWorker::pump(int timeoutMs, bool measuring) {
         b.state = -1;
         b.peer = nullptr;
         break;
-      case ENET_EVENT_TYPE_NONE:
-        break;
+      case ENET_EVENT_TYPE_NONE: break;
     }
     r = enet_host_check_events(host_, &ev);
   }
@@ -133,9 +133,7 @@ void LoadWorker::pump(int timeoutMs, bool measuring) {
 void LoadWorker::onFrame(Bot& b, const uint8_t* d, size_t n, bool measuring) {
   const size_t index = reinterpret_cast<size_t>(b.peer->data);
   switch (static_cast<Ev>(frameCode(d, n))) {
-    case Ev::Welcome:
-      send(b, encodeBare(uint8_t(Op::JoinLobby)));
-      break;
+    case Ev::Welcome: send(b, encodeBare(uint8_t(Op::JoinLobby))); break;
     case Ev::JoinedLobby:
       b.state = 2;
       if (index % 4 == 0) {
@@ -156,9 +154,7 @@ void LoadWorker::onFrame(Bot& b, const uint8_t* d, size_t n, bool measuring) {
       }
       break;
     }
-    case Ev::ParticipantJoined:
-      ++b.members;
-      break;
+    case Ev::ParticipantJoined: ++b.members; break;
     case Ev::Call: {
       CallEv ev;
       if (!decode(d, n, ev)) break;
@@ -174,8 +170,7 @@ void LoadWorker::onFrame(Bot& b, const uint8_t* d, size_t n, bool measuring) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

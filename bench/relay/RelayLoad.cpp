@@ -32,13 +32,20 @@ struct Options {
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
-    if (k == "--clients") o.clients = std::stoi(v);
-    else if (k == "--processes") o.processes = std::stoi(v);
-    else if (k == "--seconds") o.seconds = std::stod(v);
-    else if (k == "--warmup") o.warmup = std::stod(v);
-    else if (k == "--relay") o.relay = v;
-    else if (k == "--acks") o.acks = v == "all";
-    else return false;
+    if (k == "--clients")
+      o.clients = std::stoi(v);
+    else if (k == "--processes")
+      o.processes = std::stoi(v);
+    else if (k == "--seconds")
+      o.seconds = std::stod(v);
+    else if (k == "--warmup")
+      o.warmup = std::stod(v);
+    else if (k == "--relay")
+      o.relay = v;
+    else if (k == "--acks")
+      o.acks = v == "all";
+    else
+      return false;
   }
   return o.clients > 0 && o.processes > 0 && o.clients % 4 == 0 && o.clients / 4 >= o.processes && o.clients <= 4000;
 }
@@ -126,9 +133,10 @@ struct Worker {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: relay_load [--clients N] [--processes P] [--seconds S] [--warmup W] [--relay PATH] [--acks all|none]\n"
-                 "N is a multiple of 4, at most 4000, with at least one room per process\n");
+    std::fprintf(
+        stderr,
+        "usage: relay_load [--clients N] [--processes P] [--seconds S] [--warmup W] [--relay PATH] [--acks all|none]\n"
+        "N is a multiple of 4, at most 4000, with at least one room per process\n");
     return 2;
   }
   uint16_t port = 0;
@@ -156,7 +164,8 @@ int main(int argc, char** argv) {
   }
   char line[128];
   bool ready = true;
-  for (auto& w : workers) ready = std::fgets(line, sizeof line, w.fromWorker) && std::strcmp(line, "ready\n") == 0 && ready;
+  for (auto& w : workers)
+    ready = std::fgets(line, sizeof line, w.fromWorker) && std::strcmp(line, "ready\n") == 0 && ready;
   if (!ready) {
     std::fprintf(stderr, "relay_load: not every bot got into a full room\n");
     for (auto& w : workers) kill(w.pid, SIGKILL);
@@ -197,8 +206,8 @@ int main(int argc, char** argv) {
   std::printf(
       "clients=%d processes=%d acks=%s seconds=%.0f relay_cpu=%.1f%% relay_rss=%.1fMiB (idle-full %.1fMiB, peak %.1fMiB) "
       "cards_sent=%llu deliveries=%llu deliveries_per_s=%.0f p50=%.2fms p99=%.2fms p999=%.2fms disconnects=%llu\n",
-      o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0, rssIdleKb / 1024.0,
-      hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds, all.quantile(0.50) / 1000.0,
-      all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
+      o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0,
+      rssIdleKb / 1024.0, hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds,
+      all.quantile(0.50) / 1000.0, all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
   return 0;
 }

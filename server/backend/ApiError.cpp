@@ -5,19 +5,13 @@ namespace backend {
 namespace {
 int statusOf(int code) {
   switch (code) {
-    case ApiError::NotAuthenticated:
-      return 401;
-    case ApiError::NotAuthorized:
-      return 403;
+    case ApiError::NotAuthenticated: return 401;
+    case ApiError::NotAuthorized: return 403;
     case ApiError::APIClientRequestRateLimitExceeded:
-    case ApiError::APIRequestLimitExceeded:
-      return 429;
-    case ApiError::ServiceUnavailable:
-      return 503;
-    case ApiError::UnknownError:
-      return 500;
-    default:
-      return 400;
+    case ApiError::APIRequestLimitExceeded: return 429;
+    case ApiError::ServiceUnavailable: return 503;
+    case ApiError::UnknownError: return 500;
+    default: return 400;
   }
 }
 }  // namespace

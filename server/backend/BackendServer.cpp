@@ -103,12 +103,14 @@ void BackendServer::routes() {
   });
   http_->Post(R"(/Client/([A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     if (!isJson(req.get_header_value("Content-Type")))
-      return answer(res, ClientApi::failure(ApiError(ApiError::InvalidContentType, "Content-Type must be application/json")));
+      return answer(
+          res, ClientApi::failure(ApiError(ApiError::InvalidContentType, "Content-Type must be application/json")));
     answer(res, client_.call(req.matches[1], req.body, req.get_header_value("X-Authorization"), req.remote_addr));
   });
   http_->Post(R"(/Admin/([A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     if (!isJson(req.get_header_value("Content-Type")))
-      return answer(res, ClientApi::failure(ApiError(ApiError::InvalidContentType, "Content-Type must be application/json")));
+      return answer(
+          res, ClientApi::failure(ApiError(ApiError::InvalidContentType, "Content-Type must be application/json")));
     answer(res, admin_.call(req.matches[1], req.body, req.get_header_value("X-SecretKey")));
   });
   auto graph = [&](httplib::Response& res, const GraphApi::Answer& a) {
@@ -126,7 +128,8 @@ void BackendServer::routes() {
   http_->Get(R"((?:/v\d+\.\d+)?/app)", [this, graph](const httplib::Request& req, httplib::Response& res) {
     graph(res, graph_.app(bearer(req)));
   });
-  http_->Get(R"((?:/v\d+\.\d+)?/(\d{1,32})/picture)", [this, graph](const httplib::Request& req, httplib::Response& res) {
+  http_->Get(R"((?:/v\d+\.\d+)?/(\d{1,32})/picture)", [this, graph](const httplib::Request& req,
+                                                                    httplib::Response& res) {
     graph(res, graph_.picture(req.matches[1], intParam(req, "width", 50), intParam(req, "height", 50),
                               req.get_param_value("redirect") == "false", pictureBase(req.get_header_value("Host"))));
   });
@@ -134,18 +137,19 @@ void BackendServer::routes() {
     res.set_content(R"({"status":"ok"})", "application/json");
   });
   // Failures that never reached a handler (no such path, body too large) still answer in the envelope.
-  http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    std::string message = res.status == 413 ? "The request body is too large"
-                          : res.status == 404 ? "No such path: " + req.path.substr(0, 100)
-                                              : "The request could not be read";
-    ApiAnswer a = ClientApi::failure(ApiError(ApiError::InvalidRequest, message));
-    a.status = res.status;
-    a.body["code"] = res.status;
-    a.body["status"] = ApiError::reasonPhrase(res.status);
-    answer(res, a);
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  http_->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        std::string message = res.status == 413   ? "The request body is too large"
+                              : res.status == 404 ? "No such path: " + req.path.substr(0, 100)
+                                                  : "The request could not be read";
+        ApiAnswer a = ClientApi::failure(ApiError(ApiError::InvalidRequest, message));
+        a.status = res.status;
+        a.body["code"] = res.status;
+        a.body["status"] = ApiError::reasonPhrase(res.status);
+        answer(res, a);
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - note.start).count();
     log_.write({req.remote_addr, req.method, req.path, res.status, note.error, note.playFabId, ms});
@@ -153,8 +157,10 @@ void BackendServer::routes() {
 }
 
 int BackendServer::bind() {
-  if (options_.port == 0) port_ = http_->bind_to_any_port(options_.host);
-  else port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+  if (options_.port == 0)
+    port_ = http_->bind_to_any_port(options_.host);
+  else
+    port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
   if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
   if (!options_.portFile.empty()) {
     std::string tmp = options_.portFile + ".tmp";

@@ -16,8 +16,7 @@ class BoardCalls {
 
  private:
   const StatisticConfig& statistic(const nlohmann::json& body) const;
-  nlohmann::json rows(const std::vector<LeaderboardIndex::Entry>& entries, const nlohmann::json& body,
-                      int64_t version);
+  nlohmann::json rows(const std::vector<LeaderboardIndex::Entry>& entries, const nlohmann::json& body, int64_t version);
   ServiceContext& ctx_;
 };
 

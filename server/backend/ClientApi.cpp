@@ -49,22 +49,31 @@ json ClientApi::dispatch(const std::string& name, const json& body, const std::s
                          const std::string& remote, Caller& caller) {
   if (name == "LoginWithCustomID" || name == "LoginWithFacebook") {
     if (int wait = addressLimiter_.take("a:" + remote, context_.now())) throw ApiError::throttled(wait);
-    return name == "LoginWithCustomID" ? logins_.loginWithCustomId(body, caller) : logins_.loginWithFacebook(body, caller);
+    return name == "LoginWithCustomID" ? logins_.loginWithCustomId(body, caller)
+                                       : logins_.loginWithFacebook(body, caller);
   }
   using Handler = json (*)(ClientApi&, const json&, const Caller&);
   static const std::map<std::string, Handler> calls = {
-      {"LinkFacebookAccount", [](ClientApi& a, const json& b, const Caller& c) { return a.logins_.linkFacebookAccount(b, c); }},
-      {"UpdateUserTitleDisplayName", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.updateDisplayName(b, c); }},
-      {"UpdateAvatarUrl", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.updateAvatarUrl(b, c); }},
+      {"LinkFacebookAccount",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.logins_.linkFacebookAccount(b, c); }},
+      {"UpdateUserTitleDisplayName",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.players_.updateDisplayName(b, c); }},
+      {"UpdateAvatarUrl",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.players_.updateAvatarUrl(b, c); }},
       {"UpdateUserData", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.updateUserData(b, c); }},
       {"GetUserData", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.getUserData(b, c); }},
       {"GetAccountInfo", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.getAccountInfo(b, c); }},
-      {"AddUserVirtualCurrency", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.changeCurrency(b, c, true); }},
-      {"SubtractUserVirtualCurrency", [](ClientApi& a, const json& b, const Caller& c) { return a.players_.changeCurrency(b, c, false); }},
-      {"UpdatePlayerStatistics", [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.updateStatistics(b, c); }},
-      {"GetPlayerStatistics", [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.getStatistics(b, c); }},
+      {"AddUserVirtualCurrency",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.players_.changeCurrency(b, c, true); }},
+      {"SubtractUserVirtualCurrency",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.players_.changeCurrency(b, c, false); }},
+      {"UpdatePlayerStatistics",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.updateStatistics(b, c); }},
+      {"GetPlayerStatistics",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.getStatistics(b, c); }},
       {"GetLeaderboard", [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.getLeaderboard(b, c); }},
-      {"GetLeaderboardAroundPlayer", [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.getLeaderboardAroundPlayer(b, c); }},
+      {"GetLeaderboardAroundPlayer",
+       [](ClientApi& a, const json& b, const Caller& c) { return a.boards_.getLeaderboardAroundPlayer(b, c); }},
       {"GetFriendsList", [](ClientApi& a, const json& b, const Caller& c) { return a.social_.getFriendsList(b, c); }},
       {"GetTitleNews", [](ClientApi& a, const json& b, const Caller& c) { return a.social_.getTitleNews(b, c); }},
       {"GetTitleData", [](ClientApi& a, const json& b, const Caller& c) { return a.social_.getTitleData(b, c); }},

@@ -30,8 +30,10 @@ ConnectionPool::Lease ConnectionPool::acquire() {
 
 void ConnectionPool::giveBack(std::unique_ptr<SqlConnection> c) {
   std::lock_guard lock(mutex_);
-  if (c) idle_.push_back(std::move(c));
-  else --open_;
+  if (c)
+    idle_.push_back(std::move(c));
+  else
+    --open_;
   available_.notify_one();
 }
 

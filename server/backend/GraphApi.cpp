@@ -13,8 +13,9 @@ namespace backend {
 using nlohmann::json;
 
 GraphApi::Answer GraphApi::error(int status, int code, const std::string& message) {
-  json body{{"error", {{"message", message}, {"type", code == 190 ? "OAuthException" : "GraphMethodException"},
-                       {"code", code}}}};
+  json body{
+      {"error",
+       {{"message", message}, {"type", code == 190 ? "OAuthException" : "GraphMethodException"}, {"code", code}}}};
   return {status, "application/json", body.dump()};
 }
 
@@ -35,7 +36,9 @@ GraphApi::Answer GraphApi::me(const std::string& token, const std::string& field
     if (std::regex_search(fields, m, w)) width = std::stoi(m[1]);
     if (std::regex_search(fields, m, h)) height = std::stoi(m[1]);
     out["picture"] = {{"data",
-                       {{"height", height}, {"width", width}, {"is_silhouette", false},
+                       {{"height", height},
+                        {"width", width},
+                        {"is_silhouette", false},
                         {"url", pictureUrl(*user, width, height, base)}}}};
   }
   return {200, "application/json", out.dump()};
@@ -64,9 +67,12 @@ GraphApi::Answer GraphApi::picture(const std::string& id, int width, int height,
   width = std::clamp(width, 1, 512);
   height = std::clamp(height, 1, 512);
   if (asJson) {
-    json out{{"data", {{"height", height}, {"width", width}, {"is_silhouette", false},
-                       {"url", base + "/" + id + "/picture?width=" + std::to_string(width) + "&height=" +
-                                   std::to_string(height)}}}};
+    json out{
+        {"data",
+         {{"height", height},
+          {"width", width},
+          {"is_silhouette", false},
+          {"url", base + "/" + id + "/picture?width=" + std::to_string(width) + "&height=" + std::to_string(height)}}}};
     return {200, "application/json", out.dump()};
   }
   // Each identity keeps its own colour, derived from its id.

@@ -21,7 +21,8 @@ int64_t IsoTime::parse(const std::string& text) {
   std::tm utc{};
   int fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &utc.tm_year, &utc.tm_mon, &utc.tm_mday,
                            &utc.tm_hour, &utc.tm_min, &utc.tm_sec);
-  if (fields != 6 || text.size() < 20 || text.back() != 'Z') throw std::runtime_error("not an ISO-8601 UTC time: " + text);
+  if (fields != 6 || text.size() < 20 || text.back() != 'Z')
+    throw std::runtime_error("not an ISO-8601 UTC time: " + text);
   utc.tm_year -= 1900;
   utc.tm_mon -= 1;
   return static_cast<int64_t>(timegm(&utc)) * 1000;

@@ -51,8 +51,8 @@ std::vector<LeaderboardIndex::Entry> Leaderboards::top(const std::string& name, 
   return b->index.page(start, count);
 }
 
-std::vector<LeaderboardIndex::Entry> Leaderboards::around(const std::string& name, int64_t version,
-                                                          int64_t playerId, size_t count) {
+std::vector<LeaderboardIndex::Entry> Leaderboards::around(const std::string& name, int64_t version, int64_t playerId,
+                                                          size_t count) {
   auto b = board(name, version);
   ensureLoaded(*b, name, version);
   std::shared_lock read(b->mutex);

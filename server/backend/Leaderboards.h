@@ -27,8 +27,7 @@ class Leaderboards {
   // Writes every submission in one transaction, then ranks the stored results.
   void submit(int64_t playerId, const std::vector<Submission>& submissions, int64_t now);
   std::vector<LeaderboardIndex::Entry> top(const std::string& name, int64_t version, size_t start, size_t count);
-  std::vector<LeaderboardIndex::Entry> around(const std::string& name, int64_t version, int64_t playerId,
-                                              size_t count);
+  std::vector<LeaderboardIndex::Entry> around(const std::string& name, int64_t version, int64_t playerId, size_t count);
 
  private:
   struct Board {

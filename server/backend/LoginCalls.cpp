@@ -102,22 +102,22 @@ json LoginCalls::linkFacebookAccount(const json& body, const Caller& caller) {
       throw ApiError(ApiError::AccountAlreadyLinked, "This account is already linked to a Facebook account");
     case LinkOutcome::ClaimedByOther:
       throw ApiError(ApiError::LinkedAccountAlreadyClaimed, "This Facebook account belongs to another player");
-    case LinkOutcome::Linked:
-      break;
+    case LinkOutcome::Linked: break;
   }
   return json::object();
 }
 
 json LoginCalls::result(const LoginRecord& login, const std::string& ticket, const json& body) {
   const PlayerRecord& p = login.player;
-  json out{{"SessionTicket", ticket},
-           {"PlayFabId", p.playFabId},
-           {"NewlyCreated", login.newlyCreated},
-           {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}},
-           {"EntityToken",
-            {{"EntityToken", Tokens::randomHex(32)},
-             {"TokenExpiration", IsoTime::format(ctx_.now() + ctx_.config.limits.sessionSeconds * 1000)},
-             {"Entity", {{"Id", p.playFabId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
+  json out{
+      {"SessionTicket", ticket},
+      {"PlayFabId", p.playFabId},
+      {"NewlyCreated", login.newlyCreated},
+      {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}},
+      {"EntityToken",
+       {{"EntityToken", Tokens::randomHex(32)},
+        {"TokenExpiration", IsoTime::format(ctx_.now() + ctx_.config.limits.sessionSeconds * 1000)},
+        {"Entity", {{"Id", p.playFabId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
   if (login.previousLogin) out["LastLoginTime"] = IsoTime::format(*login.previousLogin);
   auto info = body.find("InfoRequestParameters");
   if (info != body.end() && info->is_object()) out["InfoResultPayload"] = payload(login, *info);

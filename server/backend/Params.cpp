@@ -52,8 +52,8 @@ int64_t Params::integer(const char* name, std::optional<int64_t> fallback, int64
     n = v->get<int64_t>();
   }
   if (n < min || n > max)
-    throw ApiError::param(name, std::string(name) + " must be between " + std::to_string(min) + " and " +
-                                    std::to_string(max));
+    throw ApiError::param(
+        name, std::string(name) + " must be between " + std::to_string(min) + " and " + std::to_string(max));
   return n;
 }
 

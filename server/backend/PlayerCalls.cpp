@@ -71,9 +71,10 @@ json PlayerCalls::updateUserData(const json& body, const Caller& caller) {
     throw ApiError(ApiError::TooManyKeys, "At most " + std::to_string(limits.maxKeysPerCall) + " keys per call");
   if (values.empty() && removals.empty()) throw ApiError::param("Data", "Data or KeysToRemove must name a key");
   std::optional<int64_t> version = ctx_.store.updateUserData(caller.playerId, values, permission == "Public", removals,
-                                                            limits.maxKeysPerPlayer, ctx_.now());
+                                                             limits.maxKeysPerPlayer, ctx_.now());
   if (!version)
-    throw ApiError(ApiError::TooManyKeys, "A player holds at most " + std::to_string(limits.maxKeysPerPlayer) + " keys");
+    throw ApiError(ApiError::TooManyKeys,
+                   "A player holds at most " + std::to_string(limits.maxKeysPerPlayer) + " keys");
   return {{"DataVersion", *version}};
 }
 

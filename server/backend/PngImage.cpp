@@ -1,6 +1,5 @@
 #include "PngImage.h"
 
-
 #include <algorithm>
 #include <vector>
 #include <zlib.h>

@@ -21,9 +21,12 @@ SqlError errorOf(PGconn* conn, PGresult* result, const std::string& what) {
   const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   std::string message = what + ": " + (primary ? primary : PQerrorMessage(conn));
   SqlError::Kind kind = SqlError::Kind::Other;
-  if (state && std::strcmp(state, "23505") == 0) kind = SqlError::Kind::UniqueViolation;
-  else if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) kind = SqlError::Kind::Busy;
-  else if (PQstatus(conn) != CONNECTION_OK) kind = SqlError::Kind::ConnectionLost;
+  if (state && std::strcmp(state, "23505") == 0)
+    kind = SqlError::Kind::UniqueViolation;
+  else if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
+    kind = SqlError::Kind::Busy;
+  else if (PQstatus(conn) != CONNECTION_OK)
+    kind = SqlError::Kind::ConnectionLost;
   return SqlError(kind, message);
 }
 
@@ -53,8 +56,10 @@ SqlRows rowsOf(PGresult* r) {
   for (int i = 0; i < count; ++i) {
     rows.cells[i].reserve(columns);
     for (int c = 0; c < columns; ++c) {
-      if (PQgetisnull(r, i, c)) rows.cells[i].emplace_back();
-      else rows.cells[i].emplace_back(std::string(PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+      if (PQgetisnull(r, i, c))
+        rows.cells[i].emplace_back();
+      else
+        rows.cells[i].emplace_back(std::string(PQgetvalue(r, i, c), PQgetlength(r, i, c)));
     }
   }
   return rows;
@@ -66,8 +71,10 @@ struct TextParams {
   std::vector<const char*> values;
   explicit TextParams(const std::vector<SqlParam>& params) : texts(params.size()), values(params.size(), nullptr) {
     for (size_t i = 0; i < params.size(); ++i) {
-      if (auto* n = std::get_if<int64_t>(&params[i])) texts[i] = std::to_string(*n), values[i] = texts[i].c_str();
-      else if (auto* s = std::get_if<std::string>(&params[i])) values[i] = s->c_str();
+      if (auto* n = std::get_if<int64_t>(&params[i]))
+        texts[i] = std::to_string(*n), values[i] = texts[i].c_str();
+      else if (auto* s = std::get_if<std::string>(&params[i]))
+        values[i] = s->c_str();
     }
   }
   int count() const { return static_cast<int>(values.size()); }

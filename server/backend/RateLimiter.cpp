@@ -27,8 +27,10 @@ int RateLimiter::take(const std::string& key, int64_t now) {
 void RateLimiter::prune(int64_t now) {
   const double perMs = rate_.perMinute / 60000.0;
   for (auto it = buckets_.begin(); it != buckets_.end();) {
-    if (it->second.tokens + (now - it->second.at) * perMs >= rate_.burst) it = buckets_.erase(it);
-    else ++it;
+    if (it->second.tokens + (now - it->second.at) * perMs >= rate_.burst)
+      it = buckets_.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -43,7 +43,8 @@ json SocialCalls::getTitleNews(const json& body, const Caller&) {
   int64_t count = Params(body).integer("Count", 10, 0, 100);
   json news = json::array();
   for (const auto& n : ctx_.store.news(static_cast<int>(count)))
-    news.push_back({{"NewsId", n.id}, {"Timestamp", IsoTime::format(n.timestamp)}, {"Title", n.title}, {"Body", n.body}});
+    news.push_back(
+        {{"NewsId", n.id}, {"Timestamp", IsoTime::format(n.timestamp)}, {"Title", n.title}, {"Body", n.body}});
   return {{"News", news}};
 }
 

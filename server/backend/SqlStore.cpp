@@ -66,10 +66,8 @@ const char* aggregateExpression(Aggregation a) {
     case Aggregation::Min:
       return "CASE WHEN excluded.stat_value < statistics.stat_value THEN excluded.stat_value ELSE "
              "statistics.stat_value END";
-    case Aggregation::Sum:
-      return "statistics.stat_value + excluded.stat_value";
-    case Aggregation::Last:
-      break;
+    case Aggregation::Sum: return "statistics.stat_value + excluded.stat_value";
+    case Aggregation::Last: break;
   }
   return "excluded.stat_value";
 }
@@ -134,8 +132,8 @@ std::unique_ptr<SqlStore> SqlStore::openSqlite(const std::string& dataDir, const
   // SQLite takes one writer at a time, so every write goes through one connection of its own: its page
   // cache stays valid from one transaction to the next, where a connection that another one's commit
   // overtook has to read its pages again.
-  return std::make_unique<SqlStore>(
-      [=] { return std::make_unique<SqliteConnection>(path, synchronous, lock); }, connections, 1);
+  return std::make_unique<SqlStore>([=] { return std::make_unique<SqliteConnection>(path, synchronous, lock); },
+                                    connections, 1);
 }
 
 std::unique_ptr<SqlStore> SqlStore::openPostgres(const std::string& conninfo, size_t connections) {
@@ -189,8 +187,9 @@ PlayerRecord SqlStore::insertPlayer(SqlConnection& c, const std::string& customI
   std::string fbName = facebook ? facebook->name : "";
   std::string fbFriends = facebook ? facebook->friendsJson : "[]";
   static const std::string sql =
-      std::string("INSERT INTO players(playfab_id, custom_id, facebook_id, facebook_name, facebook_friends, created, "
-                  "first_login, last_login) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING ") +
+      std::string(
+          "INSERT INTO players(playfab_id, custom_id, facebook_id, facebook_name, facebook_friends, created, "
+          "first_login, last_login) VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING ") +
       kPlayerColumns;
   return playerAt(c.run(sql, {Tokens::randomHex(8, true), custom, fbId, fbName, fbFriends, now, now, now}), 0);
 }
@@ -204,11 +203,12 @@ std::optional<LoginRecord> SqlStore::login(const std::string& column, const std:
       std::string("SELECT ") + kPlayerColumns + " FROM players WHERE custom_id = ?";
   static const std::string selectByFacebook =
       std::string("SELECT ") + kPlayerColumns + " FROM players WHERE facebook_id = ?";
-  static const std::string touch = std::string("UPDATE players SET last_login = ? WHERE id = ? RETURNING ") +
-                                   kPlayerColumns;
+  static const std::string touch =
+      std::string("UPDATE players SET last_login = ? WHERE id = ? RETURNING ") + kPlayerColumns;
   static const std::string touchFacebook =
-      std::string("UPDATE players SET last_login = ?, facebook_name = ?, facebook_friends = ? WHERE id = ? "
-                  "RETURNING ") +
+      std::string(
+          "UPDATE players SET last_login = ?, facebook_name = ?, facebook_friends = ? WHERE id = ? "
+          "RETURNING ") +
       kPlayerColumns;
   return write([&](SqlConnection& c) -> std::optional<LoginRecord> {
     LoginRecord out;
@@ -251,10 +251,9 @@ std::optional<LoginRecord> SqlStore::login(const std::string& column, const std:
   });
 }
 
-std::optional<LoginRecord> SqlStore::loginWithCustomId(const std::string& customId, bool create,
-                                                       const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, const LoginReads& reads,
-                                                       int64_t now) {
+std::optional<LoginRecord> SqlStore::loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
+                                                       const std::string& ticketHash, const SessionRecord& session,
+                                                       const LoginReads& reads, int64_t now) {
   return login("custom_id", customId, nullptr, create, init, ticketHash, session, reads, now);
 }
 
@@ -318,9 +317,9 @@ std::optional<PlayerRecord> SqlStore::playerByPlayFabId(const std::string& playF
 std::vector<PlayerRecord> SqlStore::playersByIds(const std::vector<int64_t>& ids) {
   if (ids.empty()) return {};
   return read([&](SqlConnection& c) {
-    return playersOf(c.run(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " +
-                               listMatch(dialect_, "id", true),
-                           {nlohmann::json(ids).dump()}));
+    return playersOf(
+        c.run(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE " + listMatch(dialect_, "id", true),
+              {nlohmann::json(ids).dump()}));
   });
 }
 
@@ -360,10 +359,11 @@ std::optional<int64_t> SqlStore::updateUserData(int64_t playerId, const std::map
       SqlRows rows =
           c.run("UPDATE players SET data_version = data_version + 1 WHERE id = ? RETURNING data_version", {playerId});
       for (const auto& [key, value] : values)
-        c.run("INSERT INTO user_data(player_id, data_key, data_value, is_public, updated) VALUES(?, ?, ?, ?, ?) "
-              "ON CONFLICT(player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
-              "is_public = excluded.is_public, updated = excluded.updated",
-              {playerId, key, value, int64_t(isPublic), now});
+        c.run(
+            "INSERT INTO user_data(player_id, data_key, data_value, is_public, updated) VALUES(?, ?, ?, ?, ?) "
+            "ON CONFLICT(player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
+            "is_public = excluded.is_public, updated = excluded.updated",
+            {playerId, key, value, int64_t(isPublic), now});
       for (const auto& key : remove)
         c.run("DELETE FROM user_data WHERE player_id = ? AND data_key = ?", {playerId, key});
       if (!values.empty() &&
@@ -384,8 +384,7 @@ std::map<std::string, int64_t> SqlStore::balances(int64_t playerId) {
   return read([&](SqlConnection& c) { return balancesFrom(runOne(c, balancesQuery(playerId))); });
 }
 
-std::optional<int64_t> SqlStore::changeBalance(int64_t playerId, const std::string& code, int64_t delta,
-                                               int64_t max) {
+std::optional<int64_t> SqlStore::changeBalance(int64_t playerId, const std::string& code, int64_t delta, int64_t max) {
   return write([&](SqlConnection& c) -> std::optional<int64_t> {
     // The bound check and the change are one statement, so concurrent changes never overwrite each other.
     c.run("INSERT INTO currencies(player_id, code, amount) VALUES(?, ?, 0) ON CONFLICT(player_id, code) DO NOTHING",
@@ -437,9 +436,10 @@ std::map<std::string, std::string> SqlStore::titleData() {
 void SqlStore::setTitleData(const std::string& key, const std::optional<std::string>& value) {
   write([&](SqlConnection& c) {
     if (value)
-      c.run("INSERT INTO title_data(data_key, data_value) VALUES(?, ?) ON CONFLICT(data_key) DO UPDATE SET "
-            "data_value = excluded.data_value",
-            {key, *value});
+      c.run(
+          "INSERT INTO title_data(data_key, data_value) VALUES(?, ?) ON CONFLICT(data_key) DO UPDATE SET "
+          "data_value = excluded.data_value",
+          {key, *value});
     else
       c.run("DELETE FROM title_data WHERE data_key = ?", {key});
   });
@@ -457,8 +457,8 @@ void SqlStore::seedTitle(const std::map<std::string, std::string>& data, const s
 
 std::vector<NewsRecord> SqlStore::news(int count) {
   return read([&](SqlConnection& c) {
-    SqlRows rows = c.run("SELECT news_id, posted, title, body FROM news ORDER BY posted DESC, news_id LIMIT ?",
-                         {int64_t(count)});
+    SqlRows rows =
+        c.run("SELECT news_id, posted, title, body FROM news ORDER BY posted DESC, news_id LIMIT ?", {int64_t(count)});
     std::vector<NewsRecord> out;
     for (size_t r = 0; r < rows.size(); ++r)
       out.push_back({rows.text(r, 0), rows.integer(r, 1), rows.text(r, 2), rows.text(r, 3)});
@@ -473,9 +473,8 @@ void SqlStore::addNews(const NewsRecord& n) {
 }
 
 bool SqlStore::deleteNews(const std::string& id) {
-  return write([&](SqlConnection& c) {
-    return !c.run("DELETE FROM news WHERE news_id = ? RETURNING news_id", {id}).empty();
-  });
+  return write(
+      [&](SqlConnection& c) { return !c.run("DELETE FROM news WHERE news_id = ? RETURNING news_id", {id}).empty(); });
 }
 
 void SqlStore::importPlayers(const std::vector<ImportedPlayer>& players, int64_t now) {
@@ -483,9 +482,10 @@ void SqlStore::importPlayers(const std::vector<ImportedPlayer>& players, int64_t
     for (const auto& p : players) {
       SqlParam name = p.displayName.empty() ? SqlParam{} : SqlParam{p.displayName};
       SqlParam key = p.displayName.empty() ? SqlParam{} : SqlParam{nameKey(p.displayName)};
-      int64_t id = c.run("INSERT INTO players(playfab_id, custom_id, display_name, display_name_key, created, "
-                         "first_login, last_login) VALUES(?, ?, COALESCE(?, ''), ?, ?, ?, ?) RETURNING id",
-                         {Tokens::randomHex(8, true), p.customId, name, key, now, now, now})
+      int64_t id = c.run(
+                        "INSERT INTO players(playfab_id, custom_id, display_name, display_name_key, created, "
+                        "first_login, last_login) VALUES(?, ?, COALESCE(?, ''), ?, ?, ?, ?) RETURNING id",
+                        {Tokens::randomHex(8, true), p.customId, name, key, now, now, now})
                        .integer(0, 0);
       for (const auto& s : p.statistics)
         c.run("INSERT INTO statistics(stat_name, version, player_id, stat_value, updated) VALUES(?, ?, ?, ?, ?)",

@@ -37,8 +37,7 @@ class SqlStore : public Store {
                                         int64_t now) override;
   std::vector<UserDataRecord> userData(int64_t playerId) override;
   std::map<std::string, int64_t> balances(int64_t playerId) override;
-  std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta,
-                                       int64_t max) override;
+  std::optional<int64_t> changeBalance(int64_t playerId, const std::string& code, int64_t delta, int64_t max) override;
   std::vector<int64_t> updateStatistics(int64_t playerId, const std::vector<StatisticUpdate>& updates,
                                         int64_t now) override;
   std::vector<StatisticValue> playerStatistics(int64_t playerId) override;

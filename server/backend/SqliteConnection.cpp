@@ -7,8 +7,8 @@ namespace backend {
 SqliteConnection::SqliteConnection(const std::string& path, const std::string& synchronous,
                                    std::shared_ptr<std::mutex> writeLock)
     : writeLock_(std::move(writeLock)), writing_(*writeLock_, std::defer_lock) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -32,8 +32,10 @@ SqliteConnection::~SqliteConnection() {
 void SqliteConnection::fail(int rc, const std::string& what) {
   int base = rc & 0xff;
   SqlError::Kind kind = SqlError::Kind::Other;
-  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) kind = SqlError::Kind::UniqueViolation;
-  else if (base == SQLITE_BUSY || base == SQLITE_LOCKED) kind = SqlError::Kind::Busy;
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+    kind = SqlError::Kind::UniqueViolation;
+  else if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
+    kind = SqlError::Kind::Busy;
   throw SqlError(kind, what + ": " + sqlite3_errmsg(db_));
 }
 
@@ -51,8 +53,8 @@ sqlite3_stmt* SqliteConnection::prepare(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return it->second;
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                              nullptr);
+  int rc =
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) fail(rc, "prepare");
   statements_.emplace(sql, stmt);
   return stmt;
@@ -71,10 +73,12 @@ void SqliteConnection::each(const std::string& sql, const std::vector<SqlParam>&
   for (size_t i = 0; i < params.size(); ++i) {
     int index = static_cast<int>(i + 1);
     const SqlParam& p = params[i];
-    if (auto* n = std::get_if<int64_t>(&p)) sqlite3_bind_int64(stmt, index, *n);
+    if (auto* n = std::get_if<int64_t>(&p))
+      sqlite3_bind_int64(stmt, index, *n);
     else if (auto* s = std::get_if<std::string>(&p))
       sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    else sqlite3_bind_null(stmt, index);
+    else
+      sqlite3_bind_null(stmt, index);
   }
   std::vector<std::optional<std::string>> row;
   while (true) {

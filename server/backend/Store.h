@@ -12,15 +12,15 @@
 namespace backend {
 
 struct PlayerRecord {
-  int64_t id = 0;           // internal key
-  std::string playFabId;    // public id, 16 hex digits
+  int64_t id = 0;         // internal key
+  std::string playFabId;  // public id, 16 hex digits
   std::string customId;
   std::string facebookId;
   std::string facebookName;
   std::string facebookFriends;  // JSON array of Facebook ids, as last reported at login or link
   std::string displayName;
   std::string avatarUrl;
-  int64_t created = 0;     // milliseconds since the epoch
+  int64_t created = 0;  // milliseconds since the epoch
   int64_t firstLogin = 0;
   int64_t lastLogin = 0;
   bool banned = false;
@@ -112,10 +112,9 @@ class Store {
   // Finds the account of the identity (creating it when allowed) and records the session, in one
   // transaction, with the reads asked for. Returns nullopt when the account does not exist and may not
   // be created.
-  virtual std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create,
-                                                       const NewAccount& init, const std::string& ticketHash,
-                                                       const SessionRecord& session, const LoginReads& reads,
-                                                       int64_t now) = 0;
+  virtual std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
+                                                       const std::string& ticketHash, const SessionRecord& session,
+                                                       const LoginReads& reads, int64_t now) = 0;
   virtual std::optional<LoginRecord> loginWithFacebook(const FacebookLogin& facebook, bool create,
                                                        const NewAccount& init, const std::string& ticketHash,
                                                        const SessionRecord& session, const LoginReads& reads,
@@ -137,8 +136,8 @@ class Store {
   // Sets and removes keys in one transaction; returns the new data version, or nullopt (and changes nothing)
   // when the player would then hold more than `maxKeys` keys.
   virtual std::optional<int64_t> updateUserData(int64_t playerId, const std::map<std::string, std::string>& values,
-                                                bool isPublic, const std::vector<std::string>& remove,
-                                                size_t maxKeys, int64_t now) = 0;
+                                                bool isPublic, const std::vector<std::string>& remove, size_t maxKeys,
+                                                int64_t now) = 0;
   virtual std::vector<UserDataRecord> userData(int64_t playerId) = 0;
 
   virtual std::map<std::string, int64_t> balances(int64_t playerId) = 0;

@@ -47,14 +47,10 @@ void readRate(const json& j, const char* key, RateConfig& rate) {
 
 int64_t StatisticConfig::versionAt(int64_t now) const {
   switch (reset) {
-    case Reset::Never:
-      return 0;
-    case Reset::Hour:
-      return now / kHour;
-    case Reset::Day:
-      return now / kDay;
-    case Reset::Week:
-      return (now - kFirstMonday) / (7 * kDay);
+    case Reset::Never: return 0;
+    case Reset::Hour: return now / kHour;
+    case Reset::Day: return now / kDay;
+    case Reset::Week: return (now - kFirstMonday) / (7 * kDay);
     case Reset::Month: {
       std::time_t seconds = static_cast<std::time_t>(now / 1000);
       std::tm utc{};

@@ -10,7 +10,8 @@ class FloodGate {
  public:
   using Clock = std::chrono::steady_clock;
 
-  FloodGate(double rate, double burst, Clock::time_point now) : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
+  FloodGate(double rate, double burst, Clock::time_point now)
+      : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
 
   bool take(Clock::time_point now) {
     const double elapsed = std::chrono::duration<double>(now - last_).count();

@@ -20,7 +20,7 @@ struct PeerSession {
   _ENetPeer* peer;
   std::string address;  // "ip:port", the only thing besides the actor number the log shows
   FloodGate::Clock::time_point connectedAt = FloodGate::Clock::now();
-  bool counted = false;   // holds one of the slots under the connection limit
+  bool counted = false;  // holds one of the slots under the connection limit
   bool welcomed = false;
   bool closing = false;  // dropped by us; its frames are ignored until the transport lets go
   std::string gameVersion;

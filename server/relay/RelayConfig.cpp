@@ -47,16 +47,26 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
     }
     const std::string& v = args[++i];
     bool ok = true;
-    if (opt == "--bind") config.bindAddress = v, ok = !v.empty();
-    else if (opt == "--port") ok = number<uint16_t>(v, config.port, 0, 65535);
-    else if (opt == "--max-peers") ok = number<int>(v, config.maxPeers, 1, 4000);
-    else if (opt == "--log-level") ok = parseLogLevel(v, config.logLevel);
-    else if (opt == "--status-interval") ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
-    else if (opt == "--tick-us") ok = number<uint32_t>(v, config.tickUs, 0, 100000);
-    else if (opt == "--peer-timeout-ms") ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
-    else if (opt == "--flood-rate") ok = number<double>(v, config.floodRate, 1, 1e6);
-    else if (opt == "--flood-burst") ok = number<double>(v, config.floodBurst, 1, 1e6);
-    else if (opt == "--flood-backlog") ok = number<size_t>(v, config.floodBacklog, 1, 1000000);
+    if (opt == "--bind")
+      config.bindAddress = v, ok = !v.empty();
+    else if (opt == "--port")
+      ok = number<uint16_t>(v, config.port, 0, 65535);
+    else if (opt == "--max-peers")
+      ok = number<int>(v, config.maxPeers, 1, 4000);
+    else if (opt == "--log-level")
+      ok = parseLogLevel(v, config.logLevel);
+    else if (opt == "--status-interval")
+      ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
+    else if (opt == "--tick-us")
+      ok = number<uint32_t>(v, config.tickUs, 0, 100000);
+    else if (opt == "--peer-timeout-ms")
+      ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
+    else if (opt == "--flood-rate")
+      ok = number<double>(v, config.floodRate, 1, 1e6);
+    else if (opt == "--flood-burst")
+      ok = number<double>(v, config.floodBurst, 1, 1e6);
+    else if (opt == "--flood-backlog")
+      ok = number<size_t>(v, config.floodBacklog, 1, 1000000);
     else {
       error = "unknown option " + opt;
       return false;

@@ -6,11 +6,16 @@
 namespace relay {
 
 bool parseLogLevel(const std::string& text, LogLevel& out) {
-  if (text == "error") out = LogLevel::Error;
-  else if (text == "warn") out = LogLevel::Warn;
-  else if (text == "info") out = LogLevel::Info;
-  else if (text == "debug") out = LogLevel::Debug;
-  else return false;
+  if (text == "error")
+    out = LogLevel::Error;
+  else if (text == "warn")
+    out = LogLevel::Warn;
+  else if (text == "info")
+    out = LogLevel::Info;
+  else if (text == "debug")
+    out = LogLevel::Debug;
+  else
+    return false;
   return true;
 }
 

@@ -11,9 +11,7 @@ using namespace online;
 RelayRoom::RelayRoom(uint64_t serial, std::string name, const RoomOptions& options)
     : serial_(serial), name_(std::move(name)), options_(options) {}
 
-int RelayRoom::capacity() const {
-  return options_.maxPlayers == 0 ? limits::kMaxPlayersPerRoom : options_.maxPlayers;
-}
+int RelayRoom::capacity() const { return options_.maxPlayers == 0 ? limits::kMaxPlayersPerRoom : options_.maxPlayers; }
 
 bool RelayRoom::matches(const Properties& expected, int maxPlayers) const {
   if (!options_.isOpen || !options_.isVisible || full()) return false;

@@ -79,7 +79,8 @@ void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRe
     // datagram per pass for all that is due to it, and ENet walks its whole peer table a few times
     // per pass rather than per handful of datagrams. A pass that filled ENet's receive batch leaves
     // more waiting and goes straight on; an idle relay answers the first datagram at once.
-    if (received > 0 && received < kEnetReceiveBatch && tick.count() > 0) std::this_thread::sleep_until(passStart + tick);
+    if (received > 0 && received < kEnetReceiveBatch && tick.count() > 0)
+      std::this_thread::sleep_until(passStart + tick);
     const auto now = Clock::now();
     const bool due = config_.statusIntervalSeconds > 0 &&
                      std::chrono::duration<double>(now - lastStatus_).count() >= config_.statusIntervalSeconds;
@@ -162,20 +163,15 @@ std::string RelayServer::statusLine() {
 
 void RelayServer::handleEvent(const ENetEvent& ev) {
   switch (ev.type) {
-    case ENET_EVENT_TYPE_CONNECT:
-      onConnect(ev.peer);
-      break;
+    case ENET_EVENT_TYPE_CONNECT: onConnect(ev.peer); break;
     case ENET_EVENT_TYPE_RECEIVE: {
       auto it = sessions_.find(ev.peer);
       if (it != sessions_.end()) onReceive(*it->second, ev.packet->data, ev.packet->dataLength);
       enet_packet_destroy(ev.packet);
       break;
     }
-    case ENET_EVENT_TYPE_DISCONNECT:
-      onDisconnect(ev.peer);
-      break;
-    case ENET_EVENT_TYPE_NONE:
-      break;
+    case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer); break;
+    case ENET_EVENT_TYPE_NONE: break;
   }
 }
 
@@ -382,7 +378,8 @@ void RelayServer::handleHello(PeerSession& s, const uint8_t* d, size_t n) {
 }
 
 void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
-  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::CreateRoom, FailCode::InvalidArgument);
+  if (!fitsProfileBound(op.player.nickname, op.player.properties))
+    return fail(s, Op::CreateRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::CreateRoom, FailCode::AlreadyInRoom);
   if (!s.inLobby) return fail(s, Op::CreateRoom, FailCode::NotInLobby);
   Lobby& lobby = lobbies_[s.gameVersion];
@@ -395,7 +392,8 @@ void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
 }
 
 void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
-  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::JoinRoom, FailCode::InvalidArgument);
+  if (!fitsProfileBound(op.player.nickname, op.player.properties))
+    return fail(s, Op::JoinRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRoom, FailCode::AlreadyInRoom);
   auto lobby = lobbies_.find(s.gameVersion);
   RelayRoom* room = nullptr;
@@ -410,7 +408,8 @@ void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
 }
 
 void RelayServer::handleJoinRandom(PeerSession& s, const JoinRandomRoomOp& op) {
-  if (!fitsProfileBound(op.player.nickname, op.player.properties)) return fail(s, Op::JoinRandomRoom, FailCode::InvalidArgument);
+  if (!fitsProfileBound(op.player.nickname, op.player.properties))
+    return fail(s, Op::JoinRandomRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRandomRoom, FailCode::AlreadyInRoom);
   auto lobby = lobbies_.find(s.gameVersion);
   RelayRoom* best = nullptr;
@@ -483,7 +482,8 @@ void RelayServer::handleProfile(PeerSession& s, const std::string* nickname, con
       return fail(s, Op::SetPlayerProperties, FailCode::InvalidArgument);
     s.properties = std::move(merged);
   }
-  if (s.room) sendToRoom(*s.room, encode(Ev::ParticipantUpdated, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
+  if (s.room)
+    sendToRoom(*s.room, encode(Ev::ParticipantUpdated, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
 }
 
 void RelayServer::handleCall(PeerSession& s, CallOp& op) {
@@ -494,9 +494,7 @@ void RelayServer::handleCall(PeerSession& s, CallOp& op) {
   ++calls_;
   switch (op.target) {
     case CallTarget::All:
-    case CallTarget::Others:
-      sendToRoom(room, frame, s.actor);
-      break;
+    case CallTarget::Others: sendToRoom(room, frame, s.actor); break;
     case CallTarget::OthersBuffered:
       sendToRoom(room, frame, s.actor);
       if (!room.keep(s.actor, frame)) fail(s, Op::Call, FailCode::CacheFull);

@@ -52,32 +52,43 @@ void Autoplay::write(const std::string& line) {
 
 void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& hands) {
   if (!log_) return;
-  write(json{{"type", "deal"}, {"game", finished_ + 1}, {"round", round}, {"seats", hands.size()}, {"hands", hands}}.dump());
+  write(json{{"type", "deal"}, {"game", finished_ + 1}, {"round", round}, {"seats", hands.size()}, {"hands", hands}}
+            .dump());
 }
 
 void Autoplay::onPass(int round, int direction, const std::vector<PassRecord>& passes) {
   if (!log_) return;
   json list = json::array();
   for (const auto& p : passes) list.push_back(json{{"from", p.from}, {"to", p.to}, {"cards", p.cards}});
-  write(json{{"type", "pass"}, {"game", finished_ + 1}, {"round", round}, {"direction", direction}, {"passes", list}}.dump());
+  write(json{{"type", "pass"}, {"game", finished_ + 1}, {"round", round}, {"direction", direction}, {"passes", list}}
+            .dump());
 }
 
 void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
   if (!log_) return;
-  write(json{{"type", "play"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"card", card}}
+  write(json{
+      {"type", "play"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"card", card}}
             .dump());
 }
 
 void Autoplay::onTrick(int round, int trick, int winner, int points) {
   if (!log_) return;
-  write(json{{"type", "trick"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"winner", winner},
+  write(json{{"type", "trick"},
+             {"game", finished_ + 1},
+             {"round", round},
+             {"trick", trick},
+             {"winner", winner},
              {"points", points}}
             .dump());
 }
 
 void Autoplay::onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) {
   if (!log_) return;
-  write(json{{"type", "round"}, {"game", finished_ + 1}, {"round", round}, {"points", points}, {"totals", totals},
+  write(json{{"type", "round"},
+             {"game", finished_ + 1},
+             {"round", round},
+             {"points", points},
+             {"totals", totals},
              {"moon", moon}}
             .dump());
 }
@@ -88,9 +99,13 @@ void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vec
 
 void Autoplay::nextGame() {
   if (pendingGame_) {
-    write(json{{"type", "game"}, {"game", finished_ + 1}, {"rounds", pendingGame_->rounds},
-               {"totals", pendingGame_->totals}, {"winners", pendingGame_->winners},
-               {"stake", GameConsts::PLAYER_BET_AMOUNT}, {"coins", PlayerProfile::totalCoins()}}
+    write(json{{"type", "game"},
+               {"game", finished_ + 1},
+               {"rounds", pendingGame_->rounds},
+               {"totals", pendingGame_->totals},
+               {"winners", pendingGame_->winners},
+               {"stake", GameConsts::PLAYER_BET_AMOUNT},
+               {"coins", PlayerProfile::totalCoins()}}
               .dump());
     pendingGame_.reset();
     std::fflush(log_);
@@ -100,7 +115,8 @@ void Autoplay::nextGame() {
     // The last result screen stays up for a moment of real time (screenshots of it), then the run ends.
     std::fprintf(stderr, "hearts: autoplay finished %d games at %.1f game seconds\n", finished_, engine::Time::time());
     engine::Scheduler::instance().invoke(
-        this, life_, "quit", kLastResultSeconds, [] {
+        this, life_, "quit", kLastResultSeconds,
+        [] {
           if (auto* app = engine::App::current()) app->requestQuit(0);
         },
         true);

@@ -16,7 +16,8 @@ struct BackendClient::Shared {
   std::set<int> pending;
 };
 
-BackendClient::BackendClient(BackendConfig config) : BackendClient(std::move(config), engine::WebRequests::instance()) {}
+BackendClient::BackendClient(BackendConfig config)
+    : BackendClient(std::move(config), engine::WebRequests::instance()) {}
 
 BackendClient::BackendClient(BackendConfig config, engine::WebRequests& requests)
     : config_(std::move(config)), requests_(requests), shared_(std::make_shared<Shared>()) {
@@ -64,24 +65,36 @@ int BackendClient::call(const std::string& name, json body, Callback done) {
 json BackendClient::displayNameAndAvatar() { return {{"ShowDisplayName", true}, {"ShowAvatarUrl", true}}; }
 
 json BackendClient::loginPayloadRequest() {
-  return {{"GetUserAccountInfo", true},     {"GetUserInventory", false},    {"GetUserVirtualCurrency", true},
-          {"GetUserData", true},            {"GetUserReadOnlyData", false}, {"GetCharacterInventories", false},
-          {"GetCharacterList", false},      {"GetTitleData", true},         {"GetPlayerStatistics", true},
-          {"GetPlayerProfile", true},       {"ProfileConstraints", displayNameAndAvatar()}};
+  return {{"GetUserAccountInfo", true},
+          {"GetUserInventory", false},
+          {"GetUserVirtualCurrency", true},
+          {"GetUserData", true},
+          {"GetUserReadOnlyData", false},
+          {"GetCharacterInventories", false},
+          {"GetCharacterList", false},
+          {"GetTitleData", true},
+          {"GetPlayerStatistics", true},
+          {"GetPlayerProfile", true},
+          {"ProfileConstraints", displayNameAndAvatar()}};
 }
 
-int BackendClient::loginWithCustomId(const std::string& customId, bool createAccount, json infoRequest,
-                                     Callback done) {
-  return call("LoginWithCustomID", {{"TitleId", config_.titleId}, {"CustomId", customId},
-                                    {"CreateAccount", createAccount}, {"InfoRequestParameters", std::move(infoRequest)}},
+int BackendClient::loginWithCustomId(const std::string& customId, bool createAccount, json infoRequest, Callback done) {
+  return call("LoginWithCustomID",
+              {{"TitleId", config_.titleId},
+               {"CustomId", customId},
+               {"CreateAccount", createAccount},
+               {"InfoRequestParameters", std::move(infoRequest)}},
               std::move(done));
 }
 
 int BackendClient::loginWithFacebook(const std::string& accessToken, bool createAccount, json infoRequest,
                                      Callback done) {
-  return call("LoginWithFacebook", {{"TitleId", config_.titleId}, {"AccessToken", accessToken},
-                                    {"CreateAccount", createAccount}, {"LoginTitlePlayerAccountEntity", true},
-                                    {"InfoRequestParameters", std::move(infoRequest)}},
+  return call("LoginWithFacebook",
+              {{"TitleId", config_.titleId},
+               {"AccessToken", accessToken},
+               {"CreateAccount", createAccount},
+               {"LoginTitlePlayerAccountEntity", true},
+               {"InfoRequestParameters", std::move(infoRequest)}},
               std::move(done));
 }
 
@@ -114,28 +127,35 @@ int BackendClient::getAccountInfo(const std::string& playFabId, Callback done) {
 }
 
 int BackendClient::updatePlayerStatistic(const std::string& name, int value, Callback done) {
-  return call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", name}, {"Value", value}}}}}, std::move(done));
+  return call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", name}, {"Value", value}}}}},
+              std::move(done));
 }
 
 int BackendClient::getLeaderboard(const std::string& statistic, int maxResults, int startPosition, Callback done) {
-  return call("GetLeaderboard", {{"StatisticName", statistic}, {"StartPosition", startPosition},
-                                 {"MaxResultsCount", maxResults}, {"ProfileConstraints", displayNameAndAvatar()}},
+  return call("GetLeaderboard",
+              {{"StatisticName", statistic},
+               {"StartPosition", startPosition},
+               {"MaxResultsCount", maxResults},
+               {"ProfileConstraints", displayNameAndAvatar()}},
               std::move(done));
 }
 
 int BackendClient::getLeaderboardAroundPlayer(const std::string& statistic, int maxResults, Callback done) {
-  return call("GetLeaderboardAroundPlayer", {{"StatisticName", statistic}, {"MaxResultsCount", maxResults},
-                                             {"ProfileConstraints", displayNameAndAvatar()}},
-              std::move(done));
+  return call(
+      "GetLeaderboardAroundPlayer",
+      {{"StatisticName", statistic}, {"MaxResultsCount", maxResults}, {"ProfileConstraints", displayNameAndAvatar()}},
+      std::move(done));
 }
 
 int BackendClient::getFriendsList(bool includeFacebookFriends, Callback done) {
-  return call("GetFriendsList", {{"IncludeFacebookFriends", includeFacebookFriends},
-                                 {"ProfileConstraints", displayNameAndAvatar()}},
+  return call("GetFriendsList",
+              {{"IncludeFacebookFriends", includeFacebookFriends}, {"ProfileConstraints", displayNameAndAvatar()}},
               std::move(done));
 }
 
-int BackendClient::getTitleNews(int count, Callback done) { return call("GetTitleNews", {{"Count", count}}, std::move(done)); }
+int BackendClient::getTitleNews(int count, Callback done) {
+  return call("GetTitleNews", {{"Count", count}}, std::move(done));
+}
 
 int BackendClient::addUserVirtualCurrency(const std::string& currency, int amount, Callback done) {
   return call("AddUserVirtualCurrency", {{"VirtualCurrency", currency}, {"Amount", amount}}, std::move(done));

@@ -9,9 +9,7 @@ namespace {
 engine::Preferences& prefs() { return engine::Preferences::instance(); }
 bool flag(const char* key) { return prefs().getInt(key, 0) == 1; }
 void setFlag(const char* key, bool v) { prefs().setInt(key, v ? 1 : 0); }
-bool defaultOfflineCoinsEventAllowed() {
-  return GameSkinData::currentGameData().gameMode == GameMode::Offline;
-}
+bool defaultOfflineCoinsEventAllowed() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
 }  // namespace
 
 bool (*PlayerPreference::offlineCoinsEventAllowed)() = defaultOfflineCoinsEventAllowed;
@@ -45,7 +43,9 @@ void PlayerPreference::setDidRate(bool v) { setFlag("didRate", v); }
 bool PlayerPreference::defaultLangSelected() { return flag("defaultLangSelected"); }
 void PlayerPreference::setDefaultLangSelected(bool v) { setFlag("defaultLangSelected", v); }
 std::string PlayerPreference::defaultSelectedLangCode() { return prefs().getString("defaultSelectedLangCode", "en"); }
-void PlayerPreference::setDefaultSelectedLangCode(const std::string& v) { prefs().setString("defaultSelectedLangCode", v); }
+void PlayerPreference::setDefaultSelectedLangCode(const std::string& v) {
+  prefs().setString("defaultSelectedLangCode", v);
+}
 bool PlayerPreference::isSFXEnabled() { return flag("isSFXEnabled"); }
 void PlayerPreference::setIsSFXEnabled(bool v) { setFlag("isSFXEnabled", v); }
 bool PlayerPreference::isMusicEnabled() { return flag("isMusicEnabled"); }

@@ -56,7 +56,8 @@ int PlayerProfile::playerXP() { return backendMode() ? s().playerXP : PlayerPref
 
 void PlayerProfile::setPlayerXP(int xp) {
   s().playerXP = std::max(xp, 0);
-  if (backendMode()) PlayFabManager::instance().UpdateUserData("playerXP", std::to_string(s().playerXP), UserDataPermission::Private);
+  if (backendMode())
+    PlayFabManager::instance().UpdateUserData("playerXP", std::to_string(s().playerXP), UserDataPermission::Private);
   PlayerPreference::setPlayerXP(s().playerXP);
   onPlayerXPModifiedEvent().raise(s().playerXP);
 }
@@ -65,7 +66,8 @@ int PlayerProfile::gamesPlayed() { return backendMode() ? s().gamesPlayed : Play
 
 void PlayerProfile::setGamesPlayed(int n) {
   s().gamesPlayed = n;
-  if (backendMode()) PlayFabManager::instance().UpdateUserData("gamesPlayed", std::to_string(n), UserDataPermission::Private);
+  if (backendMode())
+    PlayFabManager::instance().UpdateUserData("gamesPlayed", std::to_string(n), UserDataPermission::Private);
   PlayerPreference::setGamesPlayed(n);
 }
 
@@ -73,7 +75,8 @@ int PlayerProfile::gamesWon() { return backendMode() ? s().gamesWon : PlayerPref
 
 void PlayerProfile::setGamesWon(int n) {
   s().gamesWon = n;
-  if (backendMode()) PlayFabManager::instance().UpdateUserData("gamesWon", std::to_string(n), UserDataPermission::Private);
+  if (backendMode())
+    PlayFabManager::instance().UpdateUserData("gamesWon", std::to_string(n), UserDataPermission::Private);
   PlayerPreference::setGamesWon(n);
 }
 

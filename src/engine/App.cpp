@@ -131,11 +131,13 @@ void App::pollEvents() {
     switch (e.type) {
       case SDL_QUIT: requestQuit(0); break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT)
+          Input::pointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION: Input::pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT)
+          Input::pointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {

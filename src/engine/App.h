@@ -19,13 +19,13 @@ struct AppOptions {
   std::string title = "Hearts";
   int width = 1280, height = 720;
   bool headless = false;
-  bool offscreen = false;        // headless with a software renderer (screenshots)
-  double fixedStep = 1.0 / 60;   // headless step
-  std::string screenshot;        // save this PNG at `screenshotAt` game seconds, then quit
+  bool offscreen = false;       // headless with a software renderer (screenshots)
+  double fixedStep = 1.0 / 60;  // headless step
+  std::string screenshot;       // save this PNG at `screenshotAt` game seconds, then quit
   double screenshotAt = -1;
   double timeScale = 1;
-  std::string script;            // input script file
-  int maxFrames = -1;            // stop after this many frames (tests)
+  std::string script;  // input script file
+  int maxFrames = -1;  // stop after this many frames (tests)
   Color clearColor{0.02f, 0.18f, 0.09f, 1};
 };
 
@@ -47,7 +47,10 @@ class App {
   // needs no window, so tests drive the real loop with it.
   static void step(double dt);
   bool saveScreenshot(const std::string& path);
-  void requestQuit(int status = 0) { quit_ = true; status_ = status; }
+  void requestQuit(int status = 0) {
+    quit_ = true;
+    status_ = status;
+  }
   bool quitting() const { return quit_; }
   void setPaused(bool paused);
   bool paused() const { return paused_; }

@@ -59,8 +59,7 @@ fs::path DataFolder::path() {
   if (createdFolder != folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec)
-      std::cerr << "data folder: cannot create " << folder.string() << ": " << ec.message() << "\n";
+    if (ec) std::cerr << "data folder: cannot create " << folder.string() << ": " << ec.message() << "\n";
     createdFolder = folder;
   }
   return folder;
@@ -119,8 +118,7 @@ void DataFolder::removeStaleTemporaries(const fs::path& file) {
     if (pidText.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = static_cast<pid_t>(std::strtol(pidText.c_str(), nullptr, 10));
     // A live writer may be using its temporary right now; only a dead one's is garbage.
-    if (pid > 0 && pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-      fs::remove(entry.path(), ec);
+    if (pid > 0 && pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
   }
 }
 

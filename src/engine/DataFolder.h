@@ -21,8 +21,7 @@ class DataFolder {
   // even if the process dies or the machine loses power mid-way: the bytes go to a temporary file
   // in the same folder, are flushed to disk, renamed over `file`, and the folder entry is flushed.
   // On failure `file` is untouched, the temporary is removed and `error` says why.
-  static bool writeAtomically(const std::filesystem::path& file, std::string_view contents,
-                              std::string& error);
+  static bool writeAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error);
   // Removes temporaries that writeAtomically() left behind for `file` when its writer was killed.
   static void removeStaleTemporaries(const std::filesystem::path& file);
 };

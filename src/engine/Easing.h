@@ -5,11 +5,21 @@ namespace engine {
 // clang-format off: one curve family a line
 enum class Ease {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InSmoothStep, OutSmoothStep, InOutSmoothStep,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InSmoothStep,
+  OutSmoothStep,
+  InOutSmoothStep,
 };
 // clang-format on
 

@@ -30,8 +30,9 @@ bool Fonts::init() {
   }
   std::string dir;
   if (const char* env = std::getenv("HEARTS_FONT_DIR")) dir = env;
-  regular_ = firstExisting({dir.empty() ? "" : dir + "/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                            "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
+  regular_ =
+      firstExisting({dir.empty() ? "" : dir + "/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                     "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
   bold_ = firstExisting({dir.empty() ? "" : dir + "/DejaVuSans-Bold.ttf",
                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                          "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"});
@@ -50,7 +51,8 @@ TTF_Font* Fonts::font(TextStyle style) {
   auto it = open_.find(key);
   if (it != open_.end()) return it->second;
   TTF_Font* f = TTF_OpenFont((style.bold ? bold_ : regular_).c_str(), size);
-  if (!f) std::fprintf(stderr, "hearts: cannot open font %s: %s\n", (style.bold ? bold_ : regular_).c_str(), TTF_GetError());
+  if (!f)
+    std::fprintf(stderr, "hearts: cannot open font %s: %s\n", (style.bold ? bold_ : regular_).c_str(), TTF_GetError());
   open_[key] = f;
   return f;
 }

@@ -15,7 +15,10 @@ struct Target {
   PointerHandler* handler = nullptr;
   std::weak_ptr<void> life;
   bool alive() const { return handler && !life.expired(); }
-  void clear() { handler = nullptr; life.reset(); }
+  void clear() {
+    handler = nullptr;
+    life.reset();
+  }
 };
 
 struct State {

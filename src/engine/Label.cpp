@@ -58,7 +58,9 @@ Vec2 Label::origin(const TextBlock& b) const {
   if (!wrap_ || a.w <= 0) {
     x = halign_ == HAlign::Left ? a.x : halign_ == HAlign::Center ? a.x + (a.w - b.size.x) / 2 : a.x + a.w - b.size.x;
   }
-  float y = valign_ == VAlign::Top ? a.y : valign_ == VAlign::Middle ? a.y + (a.h - b.size.y) / 2 : a.y + a.h - b.size.y;
+  float y = valign_ == VAlign::Top      ? a.y
+            : valign_ == VAlign::Middle ? a.y + (a.h - b.size.y) / 2
+                                        : a.y + a.h - b.size.y;
   return {x, y};
 }
 

@@ -18,15 +18,30 @@ class Label : public Component {
   void setSize(int size);
   int fontSize() const { return style_.size; }
   void setBold(bool b);
-  void setColor(Color c) { color_ = c; dirty_ = true; }
+  void setColor(Color c) {
+    color_ = c;
+    dirty_ = true;
+  }
   Color color() const { return color_; }
   void setAlignment(HAlign h, VAlign v = VAlign::Middle);
-  void setWrap(bool wrap) { wrap_ = wrap; dirty_ = true; }
-  void setRich(bool rich) { rich_ = rich; dirty_ = true; }
+  void setWrap(bool wrap) {
+    wrap_ = wrap;
+    dirty_ = true;
+  }
+  void setRich(bool rich) {
+    rich_ = rich;
+    dirty_ = true;
+  }
   // For plain nodes: the box the text is laid out in, centred on the node.
-  void setBox(Vec2 box) { box_ = box; dirty_ = true; }
+  void setBox(Vec2 box) {
+    box_ = box;
+    dirty_ = true;
+  }
   // Draws a dark copy offset below the text, for text over pictures.
-  void setShadow(Color c, Vec2 offset = {0, 2}) { shadow_ = c; shadowOffset_ = offset; }
+  void setShadow(Color c, Vec2 offset = {0, 2}) {
+    shadow_ = c;
+    shadowOffset_ = offset;
+  }
 
   const TextBlock& layout();
   Vec2 preferredSize();

@@ -13,10 +13,10 @@ class NullAudio : public AudioBackend {
  public:
   struct Play {
     std::filesystem::path file;
-    float volume = 0.f;    // as asked, clamped to 0..1
-    float audible = 0.f;   // after master volume and mute, at the moment it started
+    float volume = 0.f;   // as asked, clamped to 0..1
+    float audible = 0.f;  // after master volume and mute, at the moment it started
     bool looping = false;
-    AudioPlayer player;    // valid for loops only
+    AudioPlayer player;  // valid for loops only
   };
 
   // Succeeds for any existing regular file: nothing is decoded, but a missing sound still shows.

@@ -152,8 +152,7 @@ bool isMailAddressList(std::string_view list) {
     size_t comma = list.find(',', start);
     std::string_view address = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
     size_t at = address.find('@');
-    if (at == 0 || at == std::string_view::npos || address.find('@', at + 1) != std::string_view::npos)
-      return false;
+    if (at == 0 || at == std::string_view::npos || address.find('@', at + 1) != std::string_view::npos) return false;
     if (!isHostName(address.substr(at + 1))) return false;
     if (comma == std::string_view::npos) return true;
     start = comma + 1;

@@ -139,9 +139,12 @@ std::string serialise(const Map& values) {
     out += '\t';
     escapeInto(out, key);
     out += '\t';
-    if (auto* i = std::get_if<int>(&value)) appendNumber(out, *i);
-    else if (auto* f = std::get_if<float>(&value)) appendNumber(out, *f);
-    else escapeInto(out, std::get<std::string>(value));
+    if (auto* i = std::get_if<int>(&value))
+      appendNumber(out, *i);
+    else if (auto* f = std::get_if<float>(&value))
+      appendNumber(out, *f);
+    else
+      escapeInto(out, std::get<std::string>(value));
     out += '\n';
   }
   out += "end\t";
@@ -186,8 +189,10 @@ bool Preferences::open(const fs::path& file) {
   if (!fs::exists(fs::symlink_status(file, ec))) return true;
   std::string text;
   std::string problem;
-  if (fs::is_directory(file, ec)) problem = "is a folder, not a file";
-  else if (readWhole(file, text, problem)) problem = parse(text, values_);
+  if (fs::is_directory(file, ec))
+    problem = "is a folder, not a file";
+  else if (readWhole(file, text, problem))
+    problem = parse(text, values_);
   if (problem.empty()) return true;
 
   values_.clear();

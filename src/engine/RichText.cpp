@@ -12,10 +12,12 @@ namespace engine {
 
 bool parseColor(const std::string& text, Color& out) {
   static const std::map<std::string, Color> names = {
-      {"white", Color::rgba8(255, 255, 255)}, {"black", Color::rgba8(0, 0, 0)},     {"red", Color::rgba8(255, 0, 0)},
-      {"green", Color::rgba8(0, 255, 0)},     {"blue", Color::rgba8(0, 0, 255)},    {"yellow", Color::rgba8(255, 235, 4)},
-      {"orange", Color::rgba8(255, 128, 0)},  {"grey", Color::rgba8(128, 128, 128)}, {"gray", Color::rgba8(128, 128, 128)},
-      {"purple", Color::rgba8(160, 32, 240)}, {"cyan", Color::rgba8(0, 255, 255)}};
+      {"white", Color::rgba8(255, 255, 255)}, {"black", Color::rgba8(0, 0, 0)},
+      {"red", Color::rgba8(255, 0, 0)},       {"green", Color::rgba8(0, 255, 0)},
+      {"blue", Color::rgba8(0, 0, 255)},      {"yellow", Color::rgba8(255, 235, 4)},
+      {"orange", Color::rgba8(255, 128, 0)},  {"grey", Color::rgba8(128, 128, 128)},
+      {"gray", Color::rgba8(128, 128, 128)},  {"purple", Color::rgba8(160, 32, 240)},
+      {"cyan", Color::rgba8(0, 255, 255)}};
   if (text.empty()) return false;
   if (text[0] != '#') {
     auto it = names.find(text);
@@ -217,7 +219,9 @@ TextBlock layoutText(const std::vector<TextRun>& runs, float maxWidth) {
   float alignWidth = maxWidth > 0 ? maxWidth : widest;
   for (auto& l : lines) {
     if (l.height == 0) l.height = fonts.lineHeight(runs.empty() ? TextStyle{} : runs.front().style);
-    float x0 = l.align == HAlign::Left ? 0 : l.align == HAlign::Center ? (alignWidth - l.width) / 2 : alignWidth - l.width;
+    float x0 = l.align == HAlign::Left     ? 0
+               : l.align == HAlign::Center ? (alignWidth - l.width) / 2
+                                           : alignWidth - l.width;
     for (auto& p : l.pieces) {
       if (p.text.empty()) continue;
       Vec2 s = fonts.measure(p.text, p.style);

@@ -12,8 +12,8 @@ namespace engine {
 
 struct WaitCondition {
   enum class Kind { None, GameSeconds, RealSeconds, Frames, Until } kind = Kind::None;
-  double until = 0;   // clock value at which the wait ends
-  int frame = 0;      // frame count at which the wait ends
+  double until = 0;  // clock value at which the wait ends
+  int frame = 0;     // frame count at which the wait ends
   std::function<bool()> predicate;
 };
 

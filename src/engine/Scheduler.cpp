@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 // Sums of frame steps drift by a few ulps; a wait of 0.5 s must end on the frame that reaches it.
 constexpr double kEpsilon = 1e-7;
-}
+}  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wait = {WaitCondition::Kind::GameSeconds, Time::time() + seconds, 0, {}};
@@ -32,7 +32,8 @@ Scheduler& Scheduler::instance() {
 void Scheduler::invoke(Owner owner, std::weak_ptr<void> life, std::string name, double seconds,
                        std::function<void()> fn, bool realTime) {
   double now = realTime ? Time::unscaledTime() : Time::time();
-  calls_.push_back({owner, std::move(life), std::move(name), now + std::max(0.0, seconds), -1, realTime, std::move(fn)});
+  calls_.push_back(
+      {owner, std::move(life), std::move(name), now + std::max(0.0, seconds), -1, realTime, std::move(fn)});
 }
 
 void Scheduler::invokeRepeating(Owner owner, std::weak_ptr<void> life, std::string name, double delay, double interval,
@@ -52,9 +53,8 @@ void Scheduler::cancelAll(Owner owner) {
 }
 
 bool Scheduler::isInvoking(Owner owner, const std::string& name) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return !c.dead && c.owner == owner && c.name == name && !c.life.expired();
-  });
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return !c.dead && c.owner == owner && c.name == name && !c.life.expired(); });
 }
 
 int Scheduler::startRoutine(Owner owner, std::weak_ptr<void> life, Routine routine) {

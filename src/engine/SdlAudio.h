@@ -36,8 +36,8 @@ class SdlAudio : public AudioBackend {
   void applyVolume(int channel);
 
   std::map<std::uint32_t, Mix_Chunk*> clips_;
-  std::map<std::uint32_t, int> loops_;       // player -> its channel
-  std::vector<float> channelVolume_;         // the volume each channel's sound asked for
+  std::map<std::uint32_t, int> loops_;  // player -> its channel
+  std::vector<float> channelVolume_;    // the volume each channel's sound asked for
   std::uint32_t nextClip_ = 1;
   std::uint32_t nextPlayer_ = 1;
 };

@@ -236,7 +236,8 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& world, const Rec
   Vec2 center = world.apply({dst.x + dst.w / 2, dst.y + dst.h / 2});
   SDL_FRect d{center.x - drawnW / 2, center.y - drawnH / 2, drawnW, drawnH};
   SDL_Rect s{static_cast<int>(std::lround(src.x * tw)), static_cast<int>(std::lround(src.y * th)),
-             std::max(1, static_cast<int>(std::lround(src.w * tw))), std::max(1, static_cast<int>(std::lround(src.h * th)))};
+             std::max(1, static_cast<int>(std::lround(src.w * tw))),
+             std::max(1, static_cast<int>(std::lround(src.h * th)))};
   double angle = world.rotationDegrees();
   if (std::fabs(angle) < 0.01 && scale.y > 0) {
     SDL_RenderCopyF(renderer_, t, &s, &d);
@@ -315,7 +316,8 @@ void SdlRenderer::drawRadial(const Texture& tex, const Affine& world, const Rect
     vertex(0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m);
     if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, t, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, t, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
   ++drawCalls_;
 }
 

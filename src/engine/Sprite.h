@@ -17,7 +17,10 @@ class Sprite : public Component {
   explicit Sprite(std::string path, Vec2 size = {0, 0}) : path_(std::move(path)), size_(size) { skipUpdates(); }
 
   void setPicture(const std::string& path);
-  void setTexture(std::shared_ptr<Texture> tex) { texture_ = std::move(tex); loaded_ = true; }
+  void setTexture(std::shared_ptr<Texture> tex) {
+    texture_ = std::move(tex);
+    loaded_ = true;
+  }
   const std::string& picture() const { return path_; }
   std::shared_ptr<Texture> texture();
 

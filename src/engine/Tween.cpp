@@ -223,7 +223,8 @@ void Tweens::killId(const std::string& id, bool complete) {
 }
 
 bool Tweens::isTweening(const void* target) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [target](const auto& t) { return t->target_ == target && t->isAlive(); });
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [target](const auto& t) { return t->target_ == target && t->isAlive(); });
 }
 
 size_t Tweens::count() const {

@@ -20,15 +20,40 @@ class Tween {
   using Apply = std::function<void(float eased)>;  // eased progress, 0..1 (may overshoot for Back)
   using Capture = std::function<void()>;           // reads start values when the tween starts
 
-  Tween& setEase(Ease e) { ease_ = e; return *this; }
-  Tween& setDelay(double seconds) { delay_ = seconds; return *this; }
+  Tween& setEase(Ease e) {
+    ease_ = e;
+    return *this;
+  }
+  Tween& setDelay(double seconds) {
+    delay_ = seconds;
+    return *this;
+  }
   // loops: total number of plays; -1 forever.
-  Tween& setLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
-  Tween& setRealTime(bool real = true) { realTime_ = real; return *this; }
-  Tween& setId(std::string id) { id_ = std::move(id); return *this; }
-  Tween& onStart(std::function<void()> fn) { onStart_ = std::move(fn); return *this; }
-  Tween& onUpdate(std::function<void(float)> fn) { onUpdate_ = std::move(fn); return *this; }
-  Tween& onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+  Tween& setLoops(int loops, LoopType type = LoopType::Restart) {
+    loops_ = loops;
+    loopType_ = type;
+    return *this;
+  }
+  Tween& setRealTime(bool real = true) {
+    realTime_ = real;
+    return *this;
+  }
+  Tween& setId(std::string id) {
+    id_ = std::move(id);
+    return *this;
+  }
+  Tween& onStart(std::function<void()> fn) {
+    onStart_ = std::move(fn);
+    return *this;
+  }
+  Tween& onUpdate(std::function<void(float)> fn) {
+    onUpdate_ = std::move(fn);
+    return *this;
+  }
+  Tween& onComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+  }
 
   const std::string& id() const { return id_; }
   bool isAlive() const { return !dead_ && !life_.expired(); }

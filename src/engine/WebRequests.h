@@ -22,9 +22,9 @@ struct WebRequest {
 };
 
 struct WebResponse {
-  bool ok = false;     // transport succeeded and the status is 2xx
-  long status = 0;     // HTTP status, 0 when no answer came
-  std::string error;   // transport error text, empty when an answer came
+  bool ok = false;    // transport succeeded and the status is 2xx
+  long status = 0;    // HTTP status, 0 when no answer came
+  std::string error;  // transport error text, empty when an answer came
   std::string body;
   std::map<std::string, std::string> headers;  // lower-case names
 };
@@ -46,8 +46,7 @@ class WebRequests {
   int getBytes(const std::string& url, Callback done) { return getText(url, std::move(done)); }
   // A picture: the callback gets a texture made by the current renderer, or nullptr (with the
   // reason in the response) when the transfer failed or the bytes are no picture.
-  int getImage(const std::string& url,
-               std::function<void(std::shared_ptr<class Texture>, const WebResponse&)> done);
+  int getImage(const std::string& url, std::function<void(std::shared_ptr<class Texture>, const WebResponse&)> done);
   void cancel(int id);
   // Runs transfers and delivers finished ones. Returns the number of callbacks run.
   int poll();

@@ -6,12 +6,12 @@
 
 namespace hearts {
 
-const std::vector<std::string> GameConsts::maleNames = {"Jacob", "Ethan",  "Harper", "Liam", "Henry",
-                                                        "Samuel", "Carter", "Luke",   "Levi", "Ezra",
-                                                        "Brayden", "Jose",  "Parker", "Gavin", "Bentley"};
-const std::vector<std::string> GameConsts::femaleNames = {"Ava",  "Sophia", "Evelyn", "Aria",    "Chloe",
-                                                          "Riley", "Nora",  "Lily",   "Luna",    "Stella",
-                                                          "Lucy", "Aaliyah", "Maya",  "Cora",    "Ruby"};
+const std::vector<std::string> GameConsts::maleNames = {"Jacob",   "Ethan",  "Harper", "Liam",  "Henry",
+                                                        "Samuel",  "Carter", "Luke",   "Levi",  "Ezra",
+                                                        "Brayden", "Jose",   "Parker", "Gavin", "Bentley"};
+const std::vector<std::string> GameConsts::femaleNames = {"Ava",   "Sophia",  "Evelyn", "Aria", "Chloe",
+                                                          "Riley", "Nora",    "Lily",   "Luna", "Stella",
+                                                          "Lucy",  "Aaliyah", "Maya",   "Cora", "Ruby"};
 const std::vector<int> GameConsts::maleIcons = {9, 10, 11, 12, 13, 14, 15};
 const std::vector<int> GameConsts::femaleIcons = {1, 2, 3, 4, 5, 6, 7};
 

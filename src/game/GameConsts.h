@@ -19,7 +19,20 @@ enum class GuestType : int32_t { Male = 0, Female = 1 };
 struct GameConsts {
   enum class CardSymbols : int32_t { Club = 0, Diamond = 1, Spade = 2, Heart = 3, None = 4 };
   enum class FaceCards : int32_t {
-    Two = 2, Three, Four, Five, Six, Seven, Eight, Nine, Ten, Jack, Queen, King, Ace, None
+    Two = 2,
+    Three,
+    Four,
+    Five,
+    Six,
+    Seven,
+    Eight,
+    Nine,
+    Ten,
+    Jack,
+    Queen,
+    King,
+    Ace,
+    None
   };
 
   // --- settings of the coming table (not persisted)

@@ -13,7 +13,10 @@ class PrefInt {
   int get() const { return engine::Preferences::instance().getInt(key_, def_); }
   void set(int v) const { engine::Preferences::instance().setInt(key_, v); }
   operator int() const { return get(); }
-  const PrefInt& operator=(int v) const { set(v); return *this; }
+  const PrefInt& operator=(int v) const {
+    set(v);
+    return *this;
+  }
   const char* key() const { return key_; }
   int defaultValue() const { return def_; }
 
@@ -28,7 +31,10 @@ class PrefFlag {
   bool get() const { return engine::Preferences::instance().getInt(key_, def_ ? 1 : 0) != 0; }
   void set(bool v) const { engine::Preferences::instance().setInt(key_, v ? 1 : 0); }
   operator bool() const { return get(); }
-  const PrefFlag& operator=(bool v) const { set(v); return *this; }
+  const PrefFlag& operator=(bool v) const {
+    set(v);
+    return *this;
+  }
   const char* key() const { return key_; }
 
  private:
@@ -42,7 +48,10 @@ class PrefText {
   std::string get() const { return engine::Preferences::instance().getString(key_, def_); }
   void set(const std::string& v) const { engine::Preferences::instance().setString(key_, v); }
   operator std::string() const { return get(); }
-  const PrefText& operator=(const std::string& v) const { set(v); return *this; }
+  const PrefText& operator=(const std::string& v) const {
+    set(v);
+    return *this;
+  }
   const char* key() const { return key_; }
 
  private:

@@ -6,14 +6,14 @@ namespace match {
 
 enum class Refusal : std::uint8_t {
   None = 0,
-  WrongPhase,    // not a command of this moment of the round
-  NoSuchSeat,    // the seat index is not at this table
-  OutOfTurn,     // another seat is to play
-  NotHeld,       // the seat does not hold the card
-  Illegal,       // held, but the rules do not allow it now
-  AlreadyPassed, // the seat has made its pass this round
-  BadPass,       // not three distinct cards
-  BadDeal,       // hands of the wrong size, overlapping, or not the table's deck
+  WrongPhase,     // not a command of this moment of the round
+  NoSuchSeat,     // the seat index is not at this table
+  OutOfTurn,      // another seat is to play
+  NotHeld,        // the seat does not hold the card
+  Illegal,        // held, but the rules do not allow it now
+  AlreadyPassed,  // the seat has made its pass this round
+  BadPass,        // not three distinct cards
+  BadDeal,        // hands of the wrong size, overlapping, or not the table's deck
 };
 
 constexpr const char* reasonText(Refusal r) {

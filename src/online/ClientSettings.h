@@ -18,9 +18,9 @@ struct ClientSettings {
   bool autoJoinLobby = true;
   bool automaticallySyncScene = false;  // carried for completeness; the client has no scenes to sync
   int quickResends = 3;
-  int resendsBeforeDisconnect = 10;           // while connecting
-  int resendsBeforeDisconnectConnected = 5;   // once the handshake is done
-  float backgroundTimeoutSeconds = 20.0f;     // keep-alive while the app is paused
+  int resendsBeforeDisconnect = 10;          // while connecting
+  int resendsBeforeDisconnectConnected = 5;  // once the handshake is done
+  float backgroundTimeoutSeconds = 20.0f;    // keep-alive while the app is paused
 };
 
 // enet_peer_timeout() arguments. ENet doubles the retransmission interval on every resend and gives

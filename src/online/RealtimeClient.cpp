@@ -119,9 +119,7 @@ void RealtimeClient::pumpLocked() {
   ENetEvent ev;
   while (peer_ && enet_host_service(host_, &ev, 0) > 0) {
     switch (ev.type) {
-      case ENET_EVENT_TYPE_CONNECT:
-        inbox_.push_back({Inbound::Kind::Connected, 0, {}});
-        break;
+      case ENET_EVENT_TYPE_CONNECT: inbox_.push_back({Inbound::Kind::Connected, 0, {}}); break;
       case ENET_EVENT_TYPE_DISCONNECT: {
         uint32_t reason = ev.data != 0 ? ev.data : uint32_t(DisconnectReason::Timeout);
         if (disconnecting_) reason = uint32_t(disconnectReason_);
@@ -134,8 +132,7 @@ void RealtimeClient::pumpLocked() {
         inbox_.push_back({Inbound::Kind::Frame, 0, {ev.packet->data, ev.packet->data + ev.packet->dataLength}});
         enet_packet_destroy(ev.packet);
         break;
-      case ENET_EVENT_TYPE_NONE:
-        break;
+      case ENET_EVENT_TYPE_NONE: break;
     }
   }
   if (peer_ && disconnecting_ && Clock::now() >= disconnectDeadline_) {
@@ -152,12 +149,8 @@ void RealtimeClient::dispatch(const Inbound& item) {
       transportUp_ = true;
       send(encode(HelloOp{kProtocolMagic, kProtocolVersion, gameVersion_}));
       break;
-    case Inbound::Kind::Disconnected:
-      handleDisconnected(static_cast<DisconnectReason>(item.data));
-      break;
-    case Inbound::Kind::Frame:
-      dispatchFrame(item.bytes);
-      break;
+    case Inbound::Kind::Disconnected: handleDisconnected(static_cast<DisconnectReason>(item.data)); break;
+    case Inbound::Kind::Frame: dispatchFrame(item.bytes); break;
   }
 }
 
@@ -322,9 +315,7 @@ void RealtimeClient::handleFailure(const OperationFailedEv& ev) {
       roomOpPending_ = false;
       if (l) l->onJoinRandomFailed(ev.code);
       break;
-    case Op::LeaveRoom:
-      roomOpPending_ = false;
-      [[fallthrough]];
+    case Op::LeaveRoom: roomOpPending_ = false; [[fallthrough]];
     default:
       if (l) l->onOperationRefused(ev.op, ev.code);
       break;
@@ -404,17 +395,11 @@ bool RealtimeClient::leaveRoom() {
   return true;
 }
 
-bool RealtimeClient::setRoomOpen(bool open) {
-  return room_ && send(encode(Op::SetRoomOpen, FlagOp{open}));
-}
+bool RealtimeClient::setRoomOpen(bool open) { return room_ && send(encode(Op::SetRoomOpen, FlagOp{open})); }
 
-bool RealtimeClient::setRoomVisible(bool visible) {
-  return room_ && send(encode(Op::SetRoomVisible, FlagOp{visible}));
-}
+bool RealtimeClient::setRoomVisible(bool visible) { return room_ && send(encode(Op::SetRoomVisible, FlagOp{visible})); }
 
-bool RealtimeClient::setMasterClient(int32_t actor) {
-  return room_ && send(encode(SetMasterOp{actor}));
-}
+bool RealtimeClient::setMasterClient(int32_t actor) { return room_ && send(encode(SetMasterOp{actor})); }
 
 void RealtimeClient::setNickname(const std::string& nickname) {
   std::string trimmed = nickname.substr(0, limits::kMaxNameBytes);

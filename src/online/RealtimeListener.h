@@ -36,7 +36,7 @@ class RealtimeListener {
   virtual void onParticipantLeft(const ParticipantInfo&) {}
   virtual void onParticipantUpdated(const ParticipantInfo&) {}  // nickname or properties changed
   virtual void onMasterSwitched(int32_t /*masterActor*/) {}
-  virtual void onRoomUpdated() {}  // open or visible changed
+  virtual void onRoomUpdated() {}                   // open or visible changed
   virtual void onOperationRefused(Op, FailCode) {}  // any other operation the service turned down
   virtual void onCall(const RealtimeCall&) {}
 };

@@ -97,7 +97,9 @@ std::vector<uint8_t> encode(const CallOp& m) {
   return w.take();
 }
 
-std::vector<uint8_t> encode(const WelcomeEv& m) { return FrameWriter(uint8_t(Ev::Welcome)).u8(m.protocolVersion).take(); }
+std::vector<uint8_t> encode(const WelcomeEv& m) {
+  return FrameWriter(uint8_t(Ev::Welcome)).u8(m.protocolVersion).take();
+}
 
 std::vector<uint8_t> encode(const JoinedRoomEv& m) {
   FrameWriter w(uint8_t(Ev::JoinedRoom));

@@ -32,17 +32,47 @@ struct PlayerSetup {
   Properties properties;
 };
 
-struct HelloOp { uint32_t magic = kProtocolMagic; uint8_t protocolVersion = kProtocolVersion; std::string gameVersion; };
-struct CreateRoomOp { std::string name; RoomOptions options; PlayerSetup player; };
-struct JoinRoomOp { std::string name; PlayerSetup player; };
-struct JoinRandomRoomOp { Properties expected; uint8_t maxPlayers = 0; PlayerSetup player; };
-struct FlagOp { bool value = false; };  // SetRoomOpen, SetRoomVisible
-struct SetNicknameOp { std::string nickname; };
-struct SetPlayerPropertiesOp { Properties properties; };
-struct SetMasterOp { int32_t actor = 0; };
-struct CallOp { CallTarget target = CallTarget::Others; int32_t targetActor = 0; std::string name; std::vector<Value> args; };
+struct HelloOp {
+  uint32_t magic = kProtocolMagic;
+  uint8_t protocolVersion = kProtocolVersion;
+  std::string gameVersion;
+};
+struct CreateRoomOp {
+  std::string name;
+  RoomOptions options;
+  PlayerSetup player;
+};
+struct JoinRoomOp {
+  std::string name;
+  PlayerSetup player;
+};
+struct JoinRandomRoomOp {
+  Properties expected;
+  uint8_t maxPlayers = 0;
+  PlayerSetup player;
+};
+struct FlagOp {
+  bool value = false;
+};  // SetRoomOpen, SetRoomVisible
+struct SetNicknameOp {
+  std::string nickname;
+};
+struct SetPlayerPropertiesOp {
+  Properties properties;
+};
+struct SetMasterOp {
+  int32_t actor = 0;
+};
+struct CallOp {
+  CallTarget target = CallTarget::Others;
+  int32_t targetActor = 0;
+  std::string name;
+  std::vector<Value> args;
+};
 
-struct WelcomeEv { uint8_t protocolVersion = kProtocolVersion; };
+struct WelcomeEv {
+  uint8_t protocolVersion = kProtocolVersion;
+};
 struct JoinedRoomEv {
   std::string name;
   uint8_t maxPlayers = 0;
@@ -53,11 +83,26 @@ struct JoinedRoomEv {
   int32_t masterActor = 0;
   std::vector<ParticipantInfo> participants;  // in join order, the joiner last
 };
-struct OperationFailedEv { Op op = Op::Hello; FailCode code = FailCode::InvalidArgument; };
-struct ParticipantLeftEv { int32_t actor = 0; int32_t masterActor = 0; };  // master after the departure
-struct MasterSwitchedEv { int32_t masterActor = 0; };
-struct RoomUpdatedEv { bool isOpen = true; bool isVisible = true; };
-struct CallEv { int32_t sender = 0; std::string name; std::vector<Value> args; };
+struct OperationFailedEv {
+  Op op = Op::Hello;
+  FailCode code = FailCode::InvalidArgument;
+};
+struct ParticipantLeftEv {
+  int32_t actor = 0;
+  int32_t masterActor = 0;
+};  // master after the departure
+struct MasterSwitchedEv {
+  int32_t masterActor = 0;
+};
+struct RoomUpdatedEv {
+  bool isOpen = true;
+  bool isVisible = true;
+};
+struct CallEv {
+  int32_t sender = 0;
+  std::string name;
+  std::vector<Value> args;
+};
 
 // Whether a nickname and properties stay within limits::kMaxProfileBytes once encoded. Frames that
 // describe participants to others are only bounded because every profile is.

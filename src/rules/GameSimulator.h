@@ -13,26 +13,26 @@ namespace rules {
 enum class SeatPolicy { Computer, RandomLegal };
 
 struct GameResult {
-    bool finished = false;  // some seat reached MATCH_POINT
-    int rounds = 0;
-    std::array<int, 4> totals{};
-    SeatList winners;
+  bool finished = false;  // some seat reached MATCH_POINT
+  int rounds = 0;
+  std::array<int, 4> totals{};
+  SeatList winners;
 };
 
 // Whole games of computer seats on the rules core alone, dealt, passed, played and scored exactly
 // as the table does it, for property tests and benchmarks.
 class GameSimulator {
-public:
-    // A game can not run longer than this: every round hands out at least 26 points.
-    static constexpr int MAX_ROUNDS = 64;
+ public:
+  // A game can not run longer than this: every round hands out at least 26 points.
+  static constexpr int MAX_ROUNDS = 64;
 
-    static GameResult simulateGame(int seats, RandomSource& random, GameObserver* observer = nullptr,
-                                   SeatPolicy policy = SeatPolicy::Computer);
+  static GameResult simulateGame(int seats, RandomSource& random, GameObserver* observer = nullptr,
+                                 SeatPolicy policy = SeatPolicy::Computer);
 
-    // One round: deal, pass for cycle index `passIndex`, thirteen (or seventeen) tricks. Returns
-    // the round's points before the moon rule.
-    static std::array<int, 4> playRound(int seats, int round, int passIndex, RandomSource& random,
-                                        GameObserver* observer, SeatPolicy policy);
+  // One round: deal, pass for cycle index `passIndex`, thirteen (or seventeen) tricks. Returns
+  // the round's points before the moon rule.
+  static std::array<int, 4> playRound(int seats, int round, int passIndex, RandomSource& random, GameObserver* observer,
+                                      SeatPolicy policy);
 };
 
 // A whole game of `seats` (3 or 4) computer seats from a seed.

@@ -13,19 +13,19 @@ inline constexpr int MAX_SEATS = 4;
 
 // Closing a round and deciding the game. Seats are the indices of the spans.
 class Scoring {
-public:
-    struct RoundClose {
-        std::array<int, MAX_SEATS> points{};  // the round's points after the moon rule
-        int moonSeat = -1;                    // the seat that shot the moon, or -1
-    };
+ public:
+  struct RoundClose {
+    std::array<int, MAX_SEATS> points{};  // the round's points after the moon rule
+    int moonSeat = -1;                    // the seat that shot the moon, or -1
+  };
 
-    // A seat that took every penalty point (26) scores 0 and every other seat 26; otherwise every
-    // seat keeps what it took. The first such seat in seat order counts.
-    static RoundClose closeRound(std::span<const int> roundPoints);
-    // Over when some total has reached MATCH_POINT.
-    static bool isGameOver(std::span<const int> totals);
-    // The seats sharing the lowest total, in ascending seat index.
-    static SeatList winners(std::span<const int> totals);
+  // A seat that took every penalty point (26) scores 0 and every other seat 26; otherwise every
+  // seat keeps what it took. The first such seat in seat order counts.
+  static RoundClose closeRound(std::span<const int> roundPoints);
+  // Over when some total has reached MATCH_POINT.
+  static bool isGameOver(std::span<const int> totals);
+  // The seats sharing the lowest total, in ascending seat index.
+  static SeatList winners(std::span<const int> totals);
 };
 
 }  // namespace rules

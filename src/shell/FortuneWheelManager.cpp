@@ -67,8 +67,8 @@ void FortuneWheelManager::SetNextFreeTime() {
   _timerRemainingHours = TimerMaxHours;
   _timerRemainingMinutes = TimerMaxMinutes;
   _timerRemainingSeconds = TimerMaxSeconds;
-  _nextFreeTurnTime = storedLastFreeTurn() +
-                      (TimerMaxHours * 3600LL + TimerMaxMinutes * 60LL + TimerMaxSeconds) * kTicksPerSecond;
+  _nextFreeTurnTime =
+      storedLastFreeTurn() + (TimerMaxHours * 3600LL + TimerMaxMinutes * 60LL + TimerMaxSeconds) * kTicksPerSecond;
   _isFreeTurnAvailable = false;
 }
 
@@ -120,7 +120,8 @@ void FortuneWheelManager::refreshButtons() {
   auto set = [](UIButton* b, bool visible, bool enabled) {
     if (!b) return;
     b->node()->setActive(visible);
-    if (visible && b->interactable() != enabled) b->ChangeButtonState(enabled ? ButtonState::Enabled : ButtonState::Disabled);
+    if (visible && b->interactable() != enabled)
+      b->ChangeButtonState(enabled ? ButtonState::Enabled : ButtonState::Disabled);
   };
   if (_isFreeTurnAvailable) {
     set(FreeTurnButton, true, true);

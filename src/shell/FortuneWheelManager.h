@@ -12,7 +12,7 @@
 namespace engine {
 class Label;
 class Node;
-}
+}  // namespace engine
 
 namespace hearts {
 

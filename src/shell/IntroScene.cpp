@@ -45,8 +45,9 @@ void suitRow(Node* parent, Vec2 pos, int size) {
   Node* row = UIBuild::node(parent, "Suits", centre(pos, {360, static_cast<float>(size) + 16}));
   const char* suits[] = {"♠", "♥", "♦", "♣"};
   for (int i = 0; i < 4; ++i) {
-    auto* l = UIBuild::text(row, "Suit", centre({(static_cast<float>(i) - 1.5f) * (static_cast<float>(size) + 22), 0},
-                                              {static_cast<float>(size) + 16, static_cast<float>(size) + 16}),
+    auto* l = UIBuild::text(row, "Suit",
+                            centre({(static_cast<float>(i) - 1.5f) * (static_cast<float>(size) + 22), 0},
+                                   {static_cast<float>(size) + 16, static_cast<float>(size) + 16}),
                             suits[i], "text.logo");
     l->node()->getComponent<UIText>()->style = nullptr;  // drawn in the suits' own colours
     l->setSize(size);
@@ -56,15 +57,16 @@ void suitRow(Node* parent, Vec2 pos, int size) {
 }
 
 // Six language buttons in two rows of three.
-void languageGrid(Node* parent, Vec2 pos, std::array<UIButton*, kLanguageCount>* out, std::function<void(GD_LangCode)> pick) {
+void languageGrid(Node* parent, Vec2 pos, std::array<UIButton*, kLanguageCount>* out,
+                  std::function<void(GD_LangCode)> pick) {
   Node* grid = UIBuild::node(parent, "Languages", centre(pos, {660, 140}));
   for (int i = 0; i < kLanguageCount; ++i) {
     float x = static_cast<float>(i % 3 - 1) * 220.f, y = i < 3 ? -36.f : 36.f;
     auto code = static_cast<GD_LangCode>(i);
     std::function<void()> onClick;
     if (pick) onClick = [pick, code] { pick(code); };
-    UIButton* b = UIBuild::plainButton(grid, kLanguageNames[i], centre({x, y}, {204, 56}), "button.chip", kLanguageNames[i],
-                                       onClick, "text.labelLight");
+    UIButton* b = UIBuild::plainButton(grid, kLanguageNames[i], centre({x, y}, {204, 56}), "button.chip",
+                                       kLanguageNames[i], onClick, "text.labelLight");
     // Coloured by the controller to mark the current language, not by the text style.
     UIGraphic::firstLabel(b->node())->node()->getComponent<UIText>()->style = nullptr;
     if (out) (*out)[static_cast<size_t>(i)] = b;
@@ -91,8 +93,8 @@ void buildLogin(IntroScreenUIController& c, Node* canvas) {
   Node* logins = UIBuild::node(card, "LoginButtons", RectTransform::stretch());
   UIBuild::keyText(logins, "Heading", at({0.5f, 0}, {0, 60}, {700, 60}), LKeys::SELECTLOGINTYPE, "text.heading");
   IntroScreenUIController* ctl = &c;
-  UIButton* fb = UIBuild::button(logins, "Facebook", centre({0, -10}, {420, 64}), "button.primary", LKeys::LOGINWITHFACEBOOK,
-                                 [ctl] { ctl->LoginToFacebook(); });
+  UIButton* fb = UIBuild::button(logins, "Facebook", centre({0, -10}, {420, 64}), "button.primary",
+                                 LKeys::LOGINWITHFACEBOOK, [ctl] { ctl->LoginToFacebook(); });
   // The offline build has only the guest way in.
   fb->node()->setActive(GameSkinData::currentGameData().gameMode == GameMode::Online);
   UIBuild::button(logins, "Guest", centre({0, 80}, {420, 64}), "button.secondary", LKeys::LOGINASGUEST,
@@ -106,7 +108,8 @@ void buildLogin(IntroScreenUIController& c, Node* canvas) {
 
 // A horizontal strip of guest pictures; the controller copies the template once per picture.
 UIScrollView* avatarStrip(Node* parent, Vec2 pos, float width, Node** contentOut) {
-  Node* view = UIBuild::panel(parent, "AvatarList", at({0.5f, 0}, pos, {width, 132}), UIPalette::feltDeep.withAlpha(0.9f), 24);
+  Node* view =
+      UIBuild::panel(parent, "AvatarList", at({0.5f, 0}, pos, {width, 132}), UIPalette::feltDeep.withAlpha(0.9f), 24);
   auto* scroll = view->addComponent<UIScrollView>();
   scroll->horizontal = true;
   scroll->vertical = false;
@@ -128,18 +131,20 @@ void modeCard(IntroSceneEx* ex, Node* parent, const char* name, float x, LKeys t
     heading->setColor(UIPalette::ink);
   }
   UIBuild::panel(card, "Rule", at({0.5f, 0}, {0, 72}, {120, 3}), UIPalette::gold, 1);
-  Node* betRow = UIBuild::panel(card, "BetRow", at({0.5f, 0}, {0, 112}, {280, 48}), featured ? UIPalette::creamDim : UIPalette::felt, 16);
+  Node* betRow = UIBuild::panel(card, "BetRow", at({0.5f, 0}, {0, 112}, {280, 48}),
+                                featured ? UIPalette::creamDim : UIPalette::felt, 16);
   UIBuild::keyText(betRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::BET, ink, HAlign::Left);
   UIBuild::panel(betRow, "Coin", at({1, 0.5f}, {-104, 0}, {22, 22}), UIPalette::gold, 11);
   *bet = UIBuild::text(betRow, "Amount", at({1, 0.5f}, {-50, 0}, {80, 40}), "", ink, HAlign::Right);
-  Node* plRow = UIBuild::panel(card, "PlayersRow", at({0.5f, 0}, {0, 168}, {280, 48}), featured ? UIPalette::creamDim : UIPalette::felt, 16);
+  Node* plRow = UIBuild::panel(card, "PlayersRow", at({0.5f, 0}, {0, 168}, {280, 48}),
+                               featured ? UIPalette::creamDim : UIPalette::felt, 16);
   UIBuild::keyText(plRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::PLAYERS, ink, HAlign::Left);
   *players = UIBuild::text(plRow, "Count", at({1, 0.5f}, {-50, 0}, {80, 40}), "", ink, HAlign::Right);
   int m = static_cast<int>(mode);
   UIBuild::button(card, "Change", at({0.5f, 1}, {-74, -46}, {128, 56}), "button.secondary", LKeys::CHOOSE,
                   [ex, m] { ex->onChangeBetTap(m); });
-  UIButton* p = UIBuild::button(card, "Play", at({0.5f, 1}, {70, -46}, {140, 56}), featured ? "button.primary" : "button.primary",
-                                LKeys::PLAY, std::move(play));
+  UIButton* p = UIBuild::button(card, "Play", at({0.5f, 1}, {70, -46}, {140, 56}),
+                                featured ? "button.primary" : "button.primary", LKeys::PLAY, std::move(play));
   p->SCALETO = {0.94f, 0.94f};
 }
 
@@ -160,24 +165,30 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   c.mainMenuProfileImage = pic->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
   Node* badge = UIBuild::panel(ring, "LevelBadge", at({1, 1}, {-6, -8}, {32, 32}), UIPalette::red, 16);
   c.mainMenuLevelLabel = UIBuild::text(badge, "Level", RectTransform::stretch(), "0", "text.small");
-  c.mainMenuProfileNameLabel = UIBuild::text(chip, "Name", at({0, 0}, {210, 24}, {200, 32}), "", "text.labelLight", HAlign::Left);
+  c.mainMenuProfileNameLabel =
+      UIBuild::text(chip, "Name", at({0, 0}, {210, 24}, {200, 32}), "", "text.labelLight", HAlign::Left);
   Node* coins = UIBuild::node(chip, "Coins", at({0, 0}, {210, 52}, {200, 26}));
   c.coinIcon = UIBuild::panel(coins, "Coin", at({0, 0.5f}, {11, 0}, {22, 22}), UIPalette::gold, 11);
   UIBuild::panel(c.coinIcon, "Inner", centre({0, 0}, {12, 12}), UIPalette::goldDeep, 6);
-  c.mainMenuCoinsLabel = UIBuild::text(coins, "Amount", at({0, 0.5f}, {120, 0}, {180, 28}), "", "text.small", HAlign::Left);
+  c.mainMenuCoinsLabel =
+      UIBuild::text(coins, "Amount", at({0, 0.5f}, {120, 0}, {180, 28}), "", "text.small", HAlign::Left);
   c.mainMenuProfileLevelSlider = LevelBar::build(chip, "LevelBar", at({0, 0}, {210, 78}, {200, 10}));
 
   // Top right: the daily wheel, free coins and settings.
-  UIButton* wheel = UIBuild::plainButton(n, "DailyReward", at({1, 0}, {-210, 56}, {64, 64}), "button.chip", "",
-                                         [ctl] { ctl->ShowFreeRewardWindow(); }, "text.round");
+  UIButton* wheel = UIBuild::plainButton(
+      n, "DailyReward", at({1, 0}, {-210, 56}, {64, 64}), "button.chip", "", [ctl] { ctl->ShowFreeRewardWindow(); },
+      "text.round");
   UIBuild::node(wheel->node(), "Icon", centre({0, 0}, {50, 50}))->addComponent<engine::Sprite>("wheel/wheel.png");
-  c.freeChipsButton = UIBuild::plainButton(n, "FreeCoins", at({1, 0}, {-135, 56}, {64, 64}), "button.chip", "+",
-                                           [ctl] { ctl->onRewardVideoAdTap(); }, "text.round");
-  UIBuild::plainButton(n, "Settings", at({1, 0}, {-60, 56}, {64, 64}), "button.chip", "⚙", [ctl] { ctl->ShowSettingsScreen(); },
-                       "text.round");
+  c.freeChipsButton = UIBuild::plainButton(
+      n, "FreeCoins", at({1, 0}, {-135, 56}, {64, 64}), "button.chip", "+", [ctl] { ctl->onRewardVideoAdTap(); },
+      "text.round");
+  UIBuild::plainButton(
+      n, "Settings", at({1, 0}, {-60, 56}, {64, 64}), "button.chip", "⚙", [ctl] { ctl->ShowSettingsScreen(); },
+      "text.round");
 
   suitRow(n, {0, -258}, 38);
-  UIBuild::keyText(n, "Logo", centre({0, -200}, {700, 70}), LKeys::TITLE, "text.title")->setShadow(UIPalette::shadow, {0, 3});
+  UIBuild::keyText(n, "Logo", centre({0, -200}, {700, 70}), LKeys::TITLE, "text.title")
+      ->setShadow(UIPalette::shadow, {0, 3});
 
   // The three kinds of game, each with its own remembered bet and seats.
   modeCard(ex, n, "OfflineCard", 0, LKeys::OFFLINE, PlayMode::Offline, true, &ex->mPofBetText, &ex->mOFPlayersText,
@@ -195,16 +206,18 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
     std::function<void()> fn;
     engine::Node** out;
   };
-  Item items[] = {{"HowToPlay", LKeys::HOWTOPLAY, [ctl] { ctl->ShowHowToPlayWindow(); }, nullptr},
-                  {"GameRules", LKeys::GAMERULES, [ctl] { ctl->ShowGameRulesWindow(); }, nullptr},
-                  {"Leaderboard", LKeys::LEADERBOARD, [ctl] { ctl->ShowLeaderboardWindow(); }, &c.leaderboardButton},
-                  {"Achievements", LKeys::ACHIEVEMENTS, [ctl] { ctl->ShowAchievementsWindow(); }, &c.achievementsButton},
-                  {"Friends", LKeys::FRIENDS, [ctl] { ctl->ShowFriendsWindow(); }, &c.friendsButton},
-                  {"Invite", LKeys::INVITEFRIENDS, [ctl] { ctl->ShowFacebookInviteWindow(); }, &c.inviteButton},
-                  {"Store", LKeys::STORE, [ctl] { ctl->ShowStoreWindow(); }, &c.storeButton},
-                  {"Share", LKeys::SHARE, [ctl] { ctl->ShareOnFacebook(); }, &c.shareButton}};
+  Item items[] = {
+      {"HowToPlay", LKeys::HOWTOPLAY, [ctl] { ctl->ShowHowToPlayWindow(); }, nullptr},
+      {"GameRules", LKeys::GAMERULES, [ctl] { ctl->ShowGameRulesWindow(); }, nullptr},
+      {"Leaderboard", LKeys::LEADERBOARD, [ctl] { ctl->ShowLeaderboardWindow(); }, &c.leaderboardButton},
+      {"Achievements", LKeys::ACHIEVEMENTS, [ctl] { ctl->ShowAchievementsWindow(); }, &c.achievementsButton},
+      {"Friends", LKeys::FRIENDS, [ctl] { ctl->ShowFriendsWindow(); }, &c.friendsButton},
+      {"Invite", LKeys::INVITEFRIENDS, [ctl] { ctl->ShowFacebookInviteWindow(); }, &c.inviteButton},
+      {"Store", LKeys::STORE, [ctl] { ctl->ShowStoreWindow(); }, &c.storeButton},
+      {"Share", LKeys::SHARE, [ctl] { ctl->ShareOnFacebook(); }, &c.shareButton}};
   for (Item& it : items) {
-    UIButton* b = UIBuild::button(row, it.name, centre({0, 0}, {220, 56}), "button.chip", it.key, it.fn, "text.labelLight");
+    UIButton* b =
+        UIBuild::button(row, it.name, centre({0, 0}, {220, 56}), "button.chip", it.key, it.fn, "text.labelLight");
     if (it.out) *it.out = b->node();
   }
   c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-100, -24}, {160, 28}), "", "text.small", HAlign::Right);
@@ -217,8 +230,9 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 600}), UIPalette::cream, 30);
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {756, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::SETTINGS, "text.windowTitle");
-  UIBuild::plainButton(card, "Back", at({1, 0}, {-34, 34}, {52, 52}), "button.round", "×", [ctl] { ctl->CloseSettingsScreen(); },
-                       "text.round");
+  UIBuild::plainButton(
+      card, "Back", at({1, 0}, {-34, 34}, {52, 52}), "button.round", "×", [ctl] { ctl->CloseSettingsScreen(); },
+      "text.round");
 
   auto row = [&](float y, LKeys key, UIToggle** out, std::function<void()> flip) {
     Node* r = UIBuild::panel(card, toString(key), at({0.5f, 0}, {0, y}, {640, 64}), UIPalette::creamDim, 18);
@@ -243,11 +257,13 @@ void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
   c.avatarScrollView = avatarStrip(body, {0, 176}, 740, &content);
   c.guestAvatarParent = content;
   UIBuild::keyText(body, "Prompt", at({0.5f, 0}, {0, 276}, {640, 40}), LKeys::ENTERTHEGUESTNAME, "text.label");
-  UIInputField* name = UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 334}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
+  UIInputField* name =
+      UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 334}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
   name->characterLimit = 16;
   name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.guestNameInputField = name;
-  UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -56}, {260, 64}), "button.primary", LKeys::SUBMIT, [ctl] { ctl->SubmitUserName(); });
+  UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -56}, {260, 64}), "button.primary", LKeys::SUBMIT,
+                  [ctl] { ctl->SubmitUserName(); });
 }
 
 void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
@@ -257,8 +273,10 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {150, 200}, {150, 150}), UIPalette::gold, 75);
   c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
-  c.profileWindowPlayerNameLabel = UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.heading", HAlign::Left);
-  c.profileWindowPlayerLevelLabel = UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);
+  c.profileWindowPlayerNameLabel =
+      UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.heading", HAlign::Left);
+  c.profileWindowPlayerLevelLabel =
+      UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);
   c.profileWindowProfileLevelSlider = LevelBar::build(body, "LevelBar", at({0, 0}, {480, 200}, {440, 14}));
   struct Stat {
     LKeys key;
@@ -283,7 +301,8 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   Node* content = nullptr;
   c.updateAvatarScrollView = avatarStrip(body, {0, 176}, 740, &content);
   c.updateGuestAvatarParent = content;
-  UIInputField* name = UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 310}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
+  UIInputField* name =
+      UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 310}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
   name->characterLimit = 16;
   name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.updateGuestNameInputField = name;
@@ -300,8 +319,9 @@ void buildBetWindow(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) 
   for (int i = 0; i < 6; ++i) {
     int v = bets[i];
     float x = static_cast<float>(i % 3 - 1) * 230.f, y = i < 3 ? 150.f : 236.f;
-    UIButton* b = UIBuild::plainButton(body, "Bet" + std::to_string(v), at({0.5f, 0}, {x, y}, {200, 70}), "button.primary",
-                                       "● " + std::to_string(v), [ex, v] { ex->onChooseBetAmount(v); }, "text.button");
+    UIButton* b = UIBuild::plainButton(
+        body, "Bet" + std::to_string(v), at({0.5f, 0}, {x, y}, {200, 70}), "button.primary", "● " + std::to_string(v),
+        [ex, v] { ex->onChooseBetAmount(v); }, "text.button");
     b->SCALETO = {0.93f, 0.93f};
   }
   UIBuild::keyText(body, "PlayersHeading", at({0.5f, 0}, {0, 318}, {600, 36}), LKeys::PLAYERS, "text.label");
@@ -325,7 +345,8 @@ void buildBetWindow(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) 
 void buildFriendsWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::PlayWithFrndsWindow, LKeys::PLAYWITHFRNDS, {820, 460}, &body);
-  UIBuild::keyText(body, "Message", at({0.5f, 0}, {0, 190}, {700, 150}), LKeys::PVTROOMMSG, "text.dialogBody", HAlign::Center, true);
+  UIBuild::keyText(body, "Message", at({0.5f, 0}, {0, 190}, {700, 150}), LKeys::PVTROOMMSG, "text.dialogBody",
+                   HAlign::Center, true);
   UIBuild::button(body, "Create", at({0.5f, 1}, {-150, -64}, {270, 64}), "button.primary", LKeys::CREATEROOM,
                   [ex] { ex->onCreatePrivateRoom(); });
   UIBuild::button(body, "Join", at({0.5f, 1}, {150, -64}, {270, 64}), "button.secondary", LKeys::JOINROOM,
@@ -346,10 +367,12 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
     LKeys title;
     const char* page;
   };
-  for (const Page& p : {Page{UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, "howtoplay"}, Page{UIWindows::GameRulesWindow, LKeys::GAMERULES, "rules"}}) {
+  for (const Page& p : {Page{UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, "howtoplay"},
+                        Page{UIWindows::GameRulesWindow, LKeys::GAMERULES, "rules"}}) {
     Node* body = nullptr;
     UIBuild::window(c, canvas, p.window, p.title, {900, 600}, &body);
-    auto* text = UIBuild::text(body, "Text", at({0.5f, 0}, {0, 330}, {800, 480}), "", "text.dialogBody", HAlign::Left, true);
+    auto* text =
+        UIBuild::text(body, "Text", at({0.5f, 0}, {0, 330}, {800, 480}), "", "text.dialogBody", HAlign::Left, true);
     std::string page = p.page;
     auto refresh = [text, page] { text->setText(ShellPages::Text(page, Localization::CurrentLanguage())); };
     refresh();
@@ -408,7 +431,8 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
   Node* side = UIBuild::node(body, "Side", at({1, 0.5f}, {-210, 40}, {360, 470}));
   Node* coinBox = UIBuild::panel(side, "Coins", at({0.5f, 0}, {0, 40}, {300, 72}), UIPalette::feltDeep, 22);
   UIBuild::panel(coinBox, "Coin", at({0, 0.5f}, {40, 0}, {34, 34}), UIPalette::gold, 17);
-  wheel->CurrentCoinsText = UIBuild::text(coinBox, "Amount", at({0, 0.5f}, {170, 0}, {200, 50}), "", "text.heading", HAlign::Left);
+  wheel->CurrentCoinsText =
+      UIBuild::text(coinBox, "Amount", at({0, 0.5f}, {170, 0}, {200, 50}), "", "text.heading", HAlign::Left);
   wheel->CurrentCoinsText->node()->getComponent<UIText>()->style = nullptr;
   wheel->CurrentCoinsText->setColor(UIPalette::cream);
   wheel->CurrentCoinsText->setSize(32);
@@ -425,11 +449,12 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
   wheel->NextFreeTurnTimerText->setColor(UIPalette::red);
   wheel->NextFreeTurnTimerText->setSize(30);
   wheel->NextTurnTimerWrapper = timer;
-  wheel->FreeTurnButton = UIBuild::button(side, "FreeTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", LKeys::GET,
-                                          [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
-  wheel->PaidTurnButton = UIBuild::plainButton(side, "PaidTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary",
-                                               "⟳  ● " + std::to_string(wheel->TurnCost),
-                                               [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
+  wheel->FreeTurnButton = UIBuild::button(
+      side, "FreeTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", LKeys::GET,
+      [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
+  wheel->PaidTurnButton = UIBuild::plainButton(
+      side, "PaidTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", "⟳  ● " + std::to_string(wheel->TurnCost),
+      [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
 }
 
 }  // namespace
@@ -457,6 +482,8 @@ void buildIntroScene(Node& root) {
   SceneCanvas::addMessageLayer(*canvas);
 }
 
-void registerIntroScene() { engine::Scenes::registerScene("IntroScene", [](Node& root) { buildIntroScene(root); }); }
+void registerIntroScene() {
+  engine::Scenes::registerScene("IntroScene", [](Node& root) { buildIntroScene(root); });
+}
 
 }  // namespace hearts

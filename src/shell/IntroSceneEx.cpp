@@ -17,7 +17,9 @@ namespace hearts {
 
 namespace {
 
-void alert(LKeys body) { DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr); }
+void alert(LKeys body) {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr);
+}
 
 void setNumber(engine::Label* l, int v) {
   if (l) l->setText(std::to_string(v));
@@ -158,7 +160,8 @@ void IntroSceneEx::ShowNotEnoughCoins(int min) {
                       DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
                                       Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " +
                                           Game::GetLocTxt(LKeys::COINS),
-                                      Game::GetLocTxt(LKeys::OK), [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
+                                      Game::GetLocTxt(LKeys::OK),
+                                      [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
                       if (menu) menu->SetRewardVideoAnimation(AdvertState::rewardVideoReady());
                     });
                   });

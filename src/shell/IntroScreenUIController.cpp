@@ -35,7 +35,9 @@ namespace {
 
 bool offlineBuild() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
 
-void alert(LKeys body) { DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr); }
+void alert(LKeys body) {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr);
+}
 
 void quitApp() {
   if (auto* app = engine::App::current()) app->requestQuit(0);
@@ -53,7 +55,8 @@ void IntroScreenUIController::onEnable() {
   });
   xpSub_ = PlayerProfile::onPlayerXPModifiedEvent().subscribe([this](int) { RefreshLevelBar(); });
   coinsSub_ = Currency::OnPlayerCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
-  offlineCoinsSub_ = PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
+  offlineCoinsSub_ =
+      PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
 }
 
 void IntroScreenUIController::onDisable() {
@@ -162,7 +165,8 @@ void IntroScreenUIController::buildAvatarList(engine::Node* parent, std::vector<
   for (size_t i = 0; i < avatars.size(); ++i) {
     engine::Node* item = parent->createChild("Avatar" + std::to_string(i));
     item->setRect(tmpl->rect());
-    item->rect().anchoredPosition = {tmpl->rect().anchoredPosition.x + step * static_cast<float>(i), tmpl->rect().anchoredPosition.y};
+    item->rect().anchoredPosition = {tmpl->rect().anchoredPosition.x + step * static_cast<float>(i),
+                                     tmpl->rect().anchoredPosition.y};
     auto* bgPanel = item->addComponent<engine::Panel>(guestAvatarDeselectedColor, tmpl->rect().sizeDelta.x / 2);
     bgPanel->raycastTarget = false;
     engine::Node* pic = item->createChild("Picture");
@@ -221,7 +225,8 @@ void IntroScreenUIController::ShowGuestLoginWindow() {
 void IntroScreenUIController::SubmitUserName() {
   // The offline build keeps the name on the device, so it needs no network.
   if (!offlineBuild() && !CheckIfConnectedToInternet(false)) {
-    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK), nullptr);
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
+                    nullptr);
     return;
   }
   std::string name = GuestName::Clean(guestNameInputField ? guestNameInputField->text() : "");
@@ -281,7 +286,8 @@ void IntroScreenUIController::applyButtonVisibility() {
   };
   bool offline = offlineBuild();
   if (offline) {
-    for (engine::Node* n : {shareButton, achievementsButton, storeButton, friendsButton, leaderboardButton, inviteButton})
+    for (engine::Node* n :
+         {shareButton, achievementsButton, storeButton, friendsButton, leaderboardButton, inviteButton})
       show(n, false);
   } else {
     show(achievementsButton, true);

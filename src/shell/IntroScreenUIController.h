@@ -15,7 +15,7 @@ namespace engine {
 class Label;
 class Node;
 class Sprite;
-}
+}  // namespace engine
 
 namespace hearts {
 
@@ -58,7 +58,7 @@ class IntroScreenUIController : public UIController {
   engine::Label* mainMenuLevelLabel = nullptr;
   UIButton* freeChipsButton = nullptr;
   std::string freeChipsAnimation = "DisableFreeChips";  // the reward-video button's current look
-  engine::Node* coinIcon = nullptr;                      // pops when coins change
+  engine::Node* coinIcon = nullptr;                     // pops when coins change
   FortuneWheelManager* freeRewardManager = nullptr;
   IntroSceneEx* sceneEx = nullptr;
   // Menu buttons whose features need the backend, by name, shown or hidden by build mode.

@@ -35,7 +35,9 @@ namespace {
 
 bool offlineBuild() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
 
-void alert(LKeys body) { DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr); }
+void alert(LKeys body) {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr);
+}
 
 }  // namespace
 
@@ -64,7 +66,10 @@ void IntroScreenUIController::animateCoins(int prev, int cur) {
     // The coin jumps up for a gain and shrinks for a loss.
     engine::Node* icon = coinIcon;
     float peak = cur > prev ? 1.5f : 0.7f;
-    engine::Tweens::instance().scaleTo(icon, {peak, peak}, 0.18).setLoops(2, engine::LoopType::Yoyo).setEase(engine::Ease::OutQuad);
+    engine::Tweens::instance()
+        .scaleTo(icon, {peak, peak}, 0.18)
+        .setLoops(2, engine::LoopType::Yoyo)
+        .setEase(engine::Ease::OutQuad);
   }
 }
 
@@ -77,8 +82,7 @@ void IntroScreenUIController::RefreshLevelBar() {
 
 void IntroScreenUIController::SetRewardVideoAnimation(bool videoReady) {
   freeChipsAnimation = videoReady ? "FreeChips" : "DisableFreeChips";
-  if (freeChipsButton)
-    freeChipsButton->ChangeButtonState(videoReady ? ButtonState::Enabled : ButtonState::Disabled);
+  if (freeChipsButton) freeChipsButton->ChangeButtonState(videoReady ? ButtonState::Enabled : ButtonState::Disabled);
 }
 
 void IntroScreenUIController::onRewardVideoAdTap() {
@@ -86,20 +90,21 @@ void IntroScreenUIController::onRewardVideoAdTap() {
     SetRewardVideoAnimation(false);
     return;
   }
-  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::WATCHREWARDMSG), Game::GetLocTxt(LKeys::OK),
-                  Game::GetLocTxt(LKeys::CANCEL),
-                  [this](bool ok, bool) {
-                    if (!ok) return;
-                    AdvertState::showRewardVideo([this](bool completed, int reward) {
-                      if (!completed) return;
-                      DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
-                                      Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " +
-                                          Game::GetLocTxt(LKeys::COINS),
-                                      Game::GetLocTxt(LKeys::OK), [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
-                      SetRewardVideoAnimation(AdvertState::rewardVideoReady());
-                    });
-                  },
-                  false, false, true);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::WATCHREWARDMSG), Game::GetLocTxt(LKeys::OK),
+      Game::GetLocTxt(LKeys::CANCEL),
+      [this](bool ok, bool) {
+        if (!ok) return;
+        AdvertState::showRewardVideo([this](bool completed, int reward) {
+          if (!completed) return;
+          DialogBox::Show(
+              Game::GetLocTxt(LKeys::FREECOINS),
+              Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " + Game::GetLocTxt(LKeys::COINS),
+              Game::GetLocTxt(LKeys::OK), [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
+          SetRewardVideoAnimation(AdvertState::rewardVideoReady());
+        });
+      },
+      false, false, true);
 }
 
 // --- profile window and editor
@@ -108,9 +113,11 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
   // The profile lives on the device in an offline build, so only an online build needs the guard.
   if (!offlineBuild() && !onlineGuard()) return;
   auto fill = [this] {
-    if (updateProfileButton) updateProfileButton->node()->setActive(PlayerPreference::loginType() != LoginType::Facebook);
+    if (updateProfileButton)
+      updateProfileButton->node()->setActive(PlayerPreference::loginType() != LoginType::Facebook);
     if (profileWindowPlayerNameLabel) profileWindowPlayerNameLabel->setText(PlayerProfile::playerName());
-    if (profileWindowPlayerCoinsLabel) profileWindowPlayerCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
+    if (profileWindowPlayerCoinsLabel)
+      profileWindowPlayerCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
     if (profileWindowGamePlayedStatsLabel)
       profileWindowGamePlayedStatsLabel->setText(std::to_string(PlayerProfile::gamesPlayed()));
     if (sceneEx) sceneEx->updatePlayerStats();
@@ -118,9 +125,11 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
     if (profileWindowPlayerLevelLabel) profileWindowPlayerLevelLabel->setText("");
     int xp = PlayerProfile::playerXP(), lo = 0, hi = 0;
     int level = PlayerLevels::FindMyLevel(xp, lo, hi);
-    if (profileWindowPlayerLevelLabel) profileWindowPlayerLevelLabel->setText(Game::GetLocTxt(LKeys::LEVEL) + ": " + std::to_string(level));
+    if (profileWindowPlayerLevelLabel)
+      profileWindowPlayerLevelLabel->setText(Game::GetLocTxt(LKeys::LEVEL) + ": " + std::to_string(level));
     if (profileWindowProfileLevelSlider)
-      profileWindowProfileLevelSlider->animateTo(hi > lo ? static_cast<float>(xp - lo) / static_cast<float>(hi - lo) : 0.f);
+      profileWindowProfileLevelSlider->animateTo(hi > lo ? static_cast<float>(xp - lo) / static_cast<float>(hi - lo)
+                                                         : 0.f);
   };
   if (GetWindow(UIWindows::UpdateProfileWindow) && GetWindow(UIWindows::UpdateProfileWindow)->IsActive()) {
     HideWindow(UIWindows::UpdateProfileWindow, [this, fill] {
@@ -238,7 +247,8 @@ void IntroScreenUIController::ShowFriendsWindow() {
   if (onlineGuard()) ShowWindow(UIWindows::FriendsWindow);
 }
 void IntroScreenUIController::ShowFacebookInviteWindow() {
-  if (PlayerPreference::loginType() == LoginType::Facebook && onlineGuard()) ShowWindow(UIWindows::InviteFacebookFriendsWindow);
+  if (PlayerPreference::loginType() == LoginType::Facebook && onlineGuard())
+    ShowWindow(UIWindows::InviteFacebookFriendsWindow);
 }
 void IntroScreenUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowToPlayWindow); }
 void IntroScreenUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::GameRulesWindow); }
@@ -253,7 +263,8 @@ void IntroScreenUIController::ShowMoreGamesWindow() {
   if (!CheckIfConnectedToInternet(true)) return;
   const GameData& g = GameSkinData::currentGameData();
   engine::Platform::openUrl(std::string("https://play.google.com/store/apps/") +
-                            (g.baseGoogleLink == BaseGoogleLink::dev ? "dev" : "developer") + "?id=" + g.androidDeveloperID);
+                            (g.baseGoogleLink == BaseGoogleLink::dev ? "dev" : "developer") +
+                            "?id=" + g.androidDeveloperID);
 }
 
 void IntroScreenUIController::ShowFreeRewardWindow() {
@@ -277,14 +288,13 @@ void IntroScreenUIController::ShareOnFacebook() {
 }
 
 void IntroScreenUIController::LogOutFromPlayfab() {
-  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::AREYOUSURETOLOGOUT), Game::GetLocTxt(LKeys::LOGOUT),
-                  Game::GetLocTxt(LKeys::CANCEL), [this](bool logout, bool) {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::AREYOUSURETOLOGOUT),
+                  Game::GetLocTxt(LKeys::LOGOUT), Game::GetLocTxt(LKeys::CANCEL), [this](bool logout, bool) {
                     if (!logout) return;
                     PlayerPreference::setIsLoggedIn(false);
                     if (guestNameInputField) guestNameInputField->setText("");
-                    HideWindow(UIWindows::ProfileWindow, [this] {
-                      ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); });
-                    });
+                    HideWindow(UIWindows::ProfileWindow,
+                               [this] { ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); }); });
                   });
 }
 
@@ -313,13 +323,14 @@ void IntroScreenUIController::HandleBack() {
     }
     // The exit advert comes with the advert work; its moment is kept.
     invoke("ShowAndroidExitInterstitial", 0.7, [] {});
-    DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
-                    Game::GetLocTxt(LKeys::CANCEL),
-                    [](bool quit, bool) {
-                      if (quit)
-                        if (auto* app = engine::App::current()) app->requestQuit(0);
-                    },
-                    false, false, true);
+    DialogBox::Show(
+        Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
+        Game::GetLocTxt(LKeys::CANCEL),
+        [](bool quit, bool) {
+          if (quit)
+            if (auto* app = engine::App::current()) app->requestQuit(0);
+        },
+        false, false, true);
   }
 }
 

@@ -37,7 +37,8 @@ bool WheelSettings::Parse(const std::string& text, WheelSettings& out, std::stri
       w.sectors.clear();
       for (const json& s : j.at("sectors")) {
         Sector sec{s.at("reward").get<int>(), s.at("weight").get<int>()};
-        if (sec.weight < 0 || sec.reward < 0) throw std::runtime_error("a sector's reward and weight must not be negative");
+        if (sec.weight < 0 || sec.reward < 0)
+          throw std::runtime_error("a sector's reward and weight must not be negative");
         w.sectors.push_back(sec);
       }
     }

@@ -255,7 +255,9 @@ void CardManager::discardCard(Card* card, Player* player) {
   });
 }
 
-void CardManager::passCardsAmongPlayers(std::vector<PassComp> passMap) { startRoutine(passRoutine(std::move(passMap))); }
+void CardManager::passCardsAmongPlayers(std::vector<PassComp> passMap) {
+  startRoutine(passRoutine(std::move(passMap)));
+}
 
 Routine CardManager::passRoutine(std::vector<PassComp> passMap) {
   co_await WaitSeconds{t::PASS_START};

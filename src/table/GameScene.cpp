@@ -52,8 +52,10 @@ Event<GameScene&>& GameScene::onSeatsBuilt() {
 
 void GameScene::onEnable() {
   subs_->dealt = CardManager::onCardDealt().subscribe([this] { broadcastDealComplete(); });
-  subs_->dropped = CardManager::onCardDropComplete().subscribe([this](Card* c, Player* p) { onCardDropCompleted(c, p); });
-  subs_->passInSlot = CardManager::onPassCardsInSlot().subscribe([this](const std::array<Card*, 3>& c) { onPassReady(c); });
+  subs_->dropped =
+      CardManager::onCardDropComplete().subscribe([this](Card* c, Player* p) { onCardDropCompleted(c, p); });
+  subs_->passInSlot =
+      CardManager::onPassCardsInSlot().subscribe([this](const std::array<Card*, 3>& c) { onPassReady(c); });
   subs_->passNotInSlot = CardManager::onPassCardsNotInSlot().subscribe([this] { onPassNotReady(); });
   subs_->passComplete = CardManager::onPassComplete().subscribe([this] { onPassCardsComplete(); });
   subs_->trickTaken = CardManager::onTrickTaken().subscribe([this](Player* p) { onTrickTakingComplete(p); });
@@ -305,9 +307,9 @@ void GameScene::setTurn(int playerID) {
 void GameScene::playAI(Player* player) { startRoutine(playAIRoutine(player)); }
 
 Routine GameScene::playAIRoutine(Player* player) {
-  double delay = GameConsts::PLAY_MODE == PlayMode::Offline
-                     ? t::AI_THINK_OFFLINE
-                     : Random::range(static_cast<float>(t::AI_THINK_ONLINE_MIN), static_cast<float>(t::AI_THINK_ONLINE_MAX));
+  double delay = GameConsts::PLAY_MODE == PlayMode::Offline ? t::AI_THINK_OFFLINE
+                                                            : Random::range(static_cast<float>(t::AI_THINK_ONLINE_MIN),
+                                                                            static_cast<float>(t::AI_THINK_ONLINE_MAX));
   co_await WaitSeconds{delay};
   co_await WaitUntil{[this] { return !mHeld; }};
   discardCardForPlayer(player);

@@ -28,7 +28,8 @@ void GameScene::playClip(int clip, float volume) const {
 
 int GameScene::getCollectiveBetAmount() const {
   int pot = 0;
-  for (int i = 0; i < GameConsts::NUM_OF_PLAYERS && i < static_cast<int>(mPlayers.size()); ++i) pot += mPlayers[i]->mBetAmount;
+  for (int i = 0; i < GameConsts::NUM_OF_PLAYERS && i < static_cast<int>(mPlayers.size()); ++i)
+    pot += mPlayers[i]->mBetAmount;
   return pot;
 }
 

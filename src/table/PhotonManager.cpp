@@ -1,6 +1,5 @@
 #include "PhotonManager.h"
 
-
 namespace hearts {
 
 engine::Event<int>& PhotonManager::onPhotonNewGameEvent() {

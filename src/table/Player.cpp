@@ -133,8 +133,8 @@ void Player::updateProfileInfo() {
   if (mProfile) mProfile->show(mName, mGuestProfID, mBetAmount, true);
 }
 
-void Player::updateProfileInfo(const std::string& name, const std::string& /*playfabid*/,
-                               const std::string& avatarUrl, int betAmount, bool /*forcePull*/) {
+void Player::updateProfileInfo(const std::string& name, const std::string& /*playfabid*/, const std::string& avatarUrl,
+                               int betAmount, bool /*forcePull*/) {
   if (!mProfile) return;
   int picture = 0;
   try {

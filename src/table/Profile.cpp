@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 // Avatar colours for seats without a picture: warm, distinct, readable under a white initial.
-const Color kAvatarColors[] = {Color::rgba8(196, 69, 54), Color::rgba8(46, 110, 168), Color::rgba8(214, 150, 38),
+const Color kAvatarColors[] = {Color::rgba8(196, 69, 54),  Color::rgba8(46, 110, 168), Color::rgba8(214, 150, 38),
                                Color::rgba8(112, 72, 160), Color::rgba8(36, 140, 110), Color::rgba8(180, 84, 130)};
 }  // namespace
 

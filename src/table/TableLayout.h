@@ -33,5 +33,4 @@ inline constexpr Vec2 kWideHandScoreOffset[4] = {{-82, 10}, {80, 10}, {-82, 10},
 inline constexpr Vec2 kPenaltyOffset{0, -56};
 inline constexpr Vec2 kPassSlots[3] = {{470, 366}, {640, 366}, {810, 366}};
 
-
 }  // namespace hearts::layout

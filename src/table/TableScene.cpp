@@ -87,8 +87,10 @@ GameScene* buildTable(Node& sceneRoot) {
   photon->mGameComp = game;
 
   for (int s = 0; s < 4; ++s) {
-    auto& row = s == 0 ? cards->mPlayerHolders : s == 1 ? cards->mLeftCardHolders : s == 2 ? cards->mTopCardHolders
-                                                                                           : cards->mRightCardHolders;
+    auto& row = s == 0   ? cards->mPlayerHolders
+                : s == 1 ? cards->mLeftCardHolders
+                : s == 2 ? cards->mTopCardHolders
+                         : cards->mRightCardHolders;
     for (int i = 0; i < CardManager::ANCHORS; ++i) {
       Node* a = rows[s]->createChild("Anchor" + std::to_string(i));
       Vec2 p = kRows[s].centre + kRows[s].step * static_cast<float>(i - CardManager::ANCHORS / 2);

@@ -3,22 +3,22 @@
 namespace hearts::timings {
 
 // Round driver
-constexpr double DEAL_START_DELAY = 1.0;       // before a fresh (not next-match) deal starts
-constexpr double LEAD_AFTER_PASS = 0.5;        // passes complete -> first turn
-constexpr double TURN_OVER_DELAY = 0.5;        // card on the table -> next turn
-constexpr double AI_THINK_OFFLINE = 0.5;       // a computer seat's thinking delay offline
+constexpr double DEAL_START_DELAY = 1.0;  // before a fresh (not next-match) deal starts
+constexpr double LEAD_AFTER_PASS = 0.5;   // passes complete -> first turn
+constexpr double TURN_OVER_DELAY = 0.5;   // card on the table -> next turn
+constexpr double AI_THINK_OFFLINE = 0.5;  // a computer seat's thinking delay offline
 constexpr double AI_THINK_ONLINE_MIN = 0.5;
 constexpr double AI_THINK_ONLINE_MAX = 1.5;
 constexpr double RESUME_DELAY = 1.0;
-constexpr double GAMES_PLAYED_DELAY = 2.0;     // after the table starts, a new game counts as played
+constexpr double GAMES_PLAYED_DELAY = 2.0;  // after the table starts, a new game counts as played
 constexpr double RESULT_WAIT_ONLINE = 2.0;
-constexpr int NEXT_GAME_COUNTDOWN = 15;        // seconds, one step a second
+constexpr int NEXT_GAME_COUNTDOWN = 15;  // seconds, one step a second
 constexpr int PASS_TIMER = 20;
 
 // Card table
 constexpr double DEAL_WAIT_BEFORE = 0.5;
 constexpr double DEAL_ONE_CARD_WAIT = 0.21;
-constexpr double DEAL_MOVE = 0.5;              // MOVE_SPEED: a dealt card's flight
+constexpr double DEAL_MOVE = 0.5;  // MOVE_SPEED: a dealt card's flight
 constexpr double DEAL_TO_PLAYER_WAIT = 0.3;
 constexpr double DEAL_AFTER_STACK = 0.5;
 constexpr double DEAL_SETTLE = 0.2;

@@ -25,9 +25,8 @@ enum class AudioClips : int32_t {
 inline constexpr int kAudioClipCount = 14;
 
 inline const char* toString(AudioClips c) {
-  static const char* names[] = {"ButtonTap", "CardDeal",  "CardDraw",    "CoinJingle", "coinSlide",
-                                "CoinTick",  "Hit",       "Knock",       "LevelLose",  "LevelWin",
-                                "MessagePing", "Slide",   "slide",       "Spread"};
+  static const char* names[] = {"ButtonTap", "CardDeal",  "CardDraw", "CoinJingle",  "coinSlide", "CoinTick", "Hit",
+                                "Knock",     "LevelLose", "LevelWin", "MessagePing", "Slide",     "slide",    "Spread"};
   auto i = static_cast<int>(c);
   return i >= 0 && i < kAudioClipCount ? names[i] : "Unknown";
 }

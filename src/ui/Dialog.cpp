@@ -31,7 +31,8 @@ Node* Dialog::build(Node& parent) {
   d->dialogLayer->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
   d->dialogPanel = UIBuild::node(d->dialogLayer, "Panel", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {680, 400}));
   Node* card = UIBuild::card(d->dialogPanel, "Card", RectTransform::stretch(), UIPalette::cream, 30);
-  Node* band = UIBuild::panel(card, "TitleBand", RectTransform::fixed({0.5f, 0}, {0, 48}, {656, 76}), UIPalette::felt, 24);
+  Node* band =
+      UIBuild::panel(card, "TitleBand", RectTransform::fixed({0.5f, 0}, {0, 48}, {656, 76}), UIPalette::felt, 24);
   UIBuild::panel(band, "Rule", RectTransform::fixed({0.5f, 1}, {0, -3}, {620, 3}), UIPalette::gold, 1);
   d->title = UIBuild::text(band, "Title", RectTransform::stretch(), "", "text.dialogTitle");
   RectTransform bodyRect = RectTransform::fixed({0.5f, 0}, {0, 196}, {600, 190});
@@ -39,14 +40,18 @@ Node* Dialog::build(Node& parent) {
 
   auto yes = [d] { d->OnButtonYes(); };
   auto no = [d] { d->OnButtonNo(); };
-  d->okButton = UIBuild::plainButton(card, "OK", RectTransform::fixed({0.5f, 1}, {0, -54}, {260, 64}), "button.primary", "", yes);
-  d->yesButton = UIBuild::plainButton(card, "Yes", RectTransform::fixed({0.5f, 1}, {145, -54}, {260, 64}), "button.primary", "", yes);
-  d->noButton = UIBuild::plainButton(card, "No", RectTransform::fixed({0.5f, 1}, {-145, -54}, {260, 64}), "button.secondary", "", no);
+  d->okButton =
+      UIBuild::plainButton(card, "OK", RectTransform::fixed({0.5f, 1}, {0, -54}, {260, 64}), "button.primary", "", yes);
+  d->yesButton = UIBuild::plainButton(card, "Yes", RectTransform::fixed({0.5f, 1}, {145, -54}, {260, 64}),
+                                      "button.primary", "", yes);
+  d->noButton = UIBuild::plainButton(card, "No", RectTransform::fixed({0.5f, 1}, {-145, -54}, {260, 64}),
+                                     "button.secondary", "", no);
   d->okButtonText = buttonLabel(d->okButton);
   d->yesButtonText = buttonLabel(d->yesButton);
   d->noButtonText = buttonLabel(d->noButton);
-  d->cancelButton = UIBuild::plainButton(card, "Cancel", RectTransform::fixed({1, 0}, {-30, 30}, {48, 48}), "button.round", "×",
-                                         [d] { d->CloseDialogWithCancelCallback(false); }, "text.round")
+  d->cancelButton = UIBuild::plainButton(
+                        card, "Cancel", RectTransform::fixed({1, 0}, {-30, 30}, {48, 48}), "button.round", "×",
+                        [d] { d->CloseDialogWithCancelCallback(false); }, "text.round")
                         ->node();
 
   // Loading screen: darker backdrop, a ring of dots turning, the status below.
@@ -57,13 +62,16 @@ Node* Dialog::build(Node& parent) {
   for (int i = 0; i < 12; ++i) {
     float a = static_cast<float>(i) * 30.f * 3.14159265f / 180.f;
     float size = 10.f + static_cast<float>(i);
-    Node* dot = UIBuild::node(d->loadingWheel, "Dot", RectTransform::fixed({0.5f, 0.5f}, {std::sin(a) * 46.f, -std::cos(a) * 46.f}, {size, size}));
+    Node* dot =
+        UIBuild::node(d->loadingWheel, "Dot",
+                      RectTransform::fixed({0.5f, 0.5f}, {std::sin(a) * 46.f, -std::cos(a) * 46.f}, {size, size}));
     dot->addComponent<engine::Panel>(UIPalette::gold.withAlpha(0.25f + 0.0625f * static_cast<float>(i)), size / 2);
   }
   d->loadingText = UIBuild::text(d->loadingScreen, "Status", RectTransform::fixed({0.5f, 0.5f}, {0, 70}, {900, 60}), "",
                                  "text.loading", engine::HAlign::Center, true);
-  d->cancelLoadingButton = UIBuild::button(d->loadingScreen, "CancelLoading", RectTransform::fixed({0.5f, 1}, {0, -80}, {260, 64}),
-                                           "button.secondary", LKeys::CANCEL, [d] { d->HandleBack(); });
+  d->cancelLoadingButton =
+      UIBuild::button(d->loadingScreen, "CancelLoading", RectTransform::fixed({0.5f, 1}, {0, -80}, {260, 64}),
+                      "button.secondary", LKeys::CANCEL, [d] { d->HandleBack(); });
 
   // Toast: a dark pill near the bottom; it never catches the pointer.
   d->toastScreen = UIBuild::node(root, "Toast", RectTransform::fixed({0.5f, 1}, {0, -110}, {760, 68}));
@@ -122,7 +130,9 @@ void Dialog::fadeInDialog() {
         panel->rect().anchoredPosition = {0, -UITimings::dialogDropHeight};
         panel->setLocalScale(1.f);
         panel->setActive(true);
-        engine::Tweens::instance().anchoredMove(panel, {0, 0}, UITimings::dialogDropSeconds).setEase(UITimings::dialogDropEase);
+        engine::Tweens::instance()
+            .anchoredMove(panel, {0, 0}, UITimings::dialogDropSeconds)
+            .setEase(UITimings::dialogDropEase);
       });
 }
 
@@ -157,7 +167,8 @@ void Dialog::ForceHideDialog() {
   UIServices::nativeAd(false);
 }
 
-void Dialog::Show(const std::string& titleText, const std::string& bodyText, const std::string& okText, bool autoClose) {
+void Dialog::Show(const std::string& titleText, const std::string& bodyText, const std::string& okText,
+                  bool autoClose) {
   ForceHideDialog();
   showingDialog_ = true;
   skipCallbackDelay_ = false;
@@ -252,7 +263,8 @@ void Dialog::spinWheel() {
   engine::Tweens::instance().killTarget(wheel);
   wheel->setLocalRotation(0);
   engine::Tweens::instance()
-      .run(wheel, wheel->lifeToken(), UITimings::loadingWheelTurnSeconds, nullptr, [wheel](float e) { wheel->setLocalRotation(360.f * e); })
+      .run(wheel, wheel->lifeToken(), UITimings::loadingWheelTurnSeconds, nullptr,
+           [wheel](float e) { wheel->setLocalRotation(360.f * e); })
       .setEase(engine::Ease::Linear)
       .setLoops(-1);
 }

@@ -11,7 +11,7 @@ namespace engine {
 class Group;
 class Label;
 class Node;
-}
+}  // namespace engine
 
 namespace hearts {
 

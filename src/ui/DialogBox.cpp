@@ -35,8 +35,9 @@ Dialog* box() {
 }
 }  // namespace
 
-void DialogBox::Show(const std::string& title, const std::string& body, const std::string& ok, Dialog::Callback callback,
-                     bool showNativeAd, bool autoClose, float /*closeDelay: the auto-close delay is fixed*/) {
+void DialogBox::Show(const std::string& title, const std::string& body, const std::string& ok,
+                     Dialog::Callback callback, bool showNativeAd, bool autoClose,
+                     float /*closeDelay: the auto-close delay is fixed*/) {
   Dialog* d = box();
   if (!d) return;
   if (showNativeAd) UIServices::nativeAd(true);
@@ -47,7 +48,8 @@ void DialogBox::Show(const std::string& title, const std::string& body, const st
   d->Show(title, body, ok, autoClose);
   // Bound to this dialog: a dropped request or a later dialog must not be closed by it.
   inst_->cancelInvoke("HideDialogIfAutoCloseEnabled");
-  if (autoClose) inst_->invoke("HideDialogIfAutoCloseEnabled", UITimings::dialogAutoClose, [] { HideDialogIfAutoCloseEnabled(); });
+  if (autoClose)
+    inst_->invoke("HideDialogIfAutoCloseEnabled", UITimings::dialogAutoClose, [] { HideDialogIfAutoCloseEnabled(); });
 }
 
 void DialogBox::Show(const std::string& title, const std::string& body, const std::string& yes, const std::string& no,

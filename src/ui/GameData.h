@@ -18,12 +18,12 @@ struct GameData {
   GameMode gameMode = GameMode::Online;
   bool useLogs = false;
   bool usePlayfab = true;
-  std::string playfabID;        // the backend's title id
-  std::string backendURL;       // where the backend client sends its requests
+  std::string playfabID;   // the backend's title id
+  std::string backendURL;  // where the backend client sends its requests
   bool usePhoton = true;
   std::string photonID;
   std::string photonChatID;
-  std::string relayHost;        // the realtime relay
+  std::string relayHost;  // the realtime relay
   int relayPort = 0;
   bool useFacebook = false;
   std::string facebookID;
@@ -33,7 +33,7 @@ struct GameData {
   std::string secondVideoNetworkAndroidAppID, secondVideoNetworkIosAppID;
   int rewardAdCoins = 100;
   bool useAnalytics = false;
-  std::string backgroundMusicClip;   // packaged sound, e.g. "Music/Background"
+  std::string backgroundMusicClip;  // packaged sound, e.g. "Music/Background"
   std::vector<std::string> guestAvatars;
   std::string privacyPolicyURL;
   std::string androidDeveloperID;

@@ -181,7 +181,8 @@ std::unique_ptr<UIStyle> readStyle(const std::string& name, const json& j) {
       get(e, "buttonHeight", b.buttonHeight, ew);
       get(e, "verticalPivot", b.verticalPivot, ew);
       get(e, "radius", b.radius, ew);
-      if (auto c = e.find("buttonTapAudioClip"); c != e.end()) b.buttonTapAudioClip = readClip(*c, ew + ".buttonTapAudioClip");
+      if (auto c = e.find("buttonTapAudioClip"); c != e.end())
+        b.buttonTapAudioClip = readClip(*c, ew + ".buttonTapAudioClip");
       return b;
     });
     out = std::move(s);
@@ -330,11 +331,26 @@ const T* findStyle(const std::map<std::string, std::unique_ptr<UIStyle>>& styles
 }
 }  // namespace
 
-const UIButtonStyle* GameSkinData::buttonStyle(const std::string& n) { ensureLoaded(); return findStyle<UIButtonStyle>(data().styles, n); }
-const UIImageStyle* GameSkinData::imageStyle(const std::string& n) { ensureLoaded(); return findStyle<UIImageStyle>(data().styles, n); }
-const UISpriteRendererStyle* GameSkinData::spriteStyle(const std::string& n) { ensureLoaded(); return findStyle<UISpriteRendererStyle>(data().styles, n); }
-const UITextStyle* GameSkinData::textStyle(const std::string& n) { ensureLoaded(); return findStyle<UITextStyle>(data().styles, n); }
-const UIFlashStyle* GameSkinData::flashStyle(const std::string& n) { ensureLoaded(); return findStyle<UIFlashStyle>(data().styles, n); }
+const UIButtonStyle* GameSkinData::buttonStyle(const std::string& n) {
+  ensureLoaded();
+  return findStyle<UIButtonStyle>(data().styles, n);
+}
+const UIImageStyle* GameSkinData::imageStyle(const std::string& n) {
+  ensureLoaded();
+  return findStyle<UIImageStyle>(data().styles, n);
+}
+const UISpriteRendererStyle* GameSkinData::spriteStyle(const std::string& n) {
+  ensureLoaded();
+  return findStyle<UISpriteRendererStyle>(data().styles, n);
+}
+const UITextStyle* GameSkinData::textStyle(const std::string& n) {
+  ensureLoaded();
+  return findStyle<UITextStyle>(data().styles, n);
+}
+const UIFlashStyle* GameSkinData::flashStyle(const std::string& n) {
+  ensureLoaded();
+  return findStyle<UIFlashStyle>(data().styles, n);
+}
 
 void GameSkinData::reset() {
   data() = Data{};

@@ -44,7 +44,10 @@ bool Localization::LoadSheet(const std::string& text, std::string& error) {
     }
     Entry e;
     std::string fit = it->value("fit", "label");
-    e.fit = fit == "button" ? TextFit::Button : fit == "title" ? TextFit::Title : fit == "message" ? TextFit::Message : TextFit::Label;
+    e.fit = fit == "button"    ? TextFit::Button
+            : fit == "title"   ? TextFit::Title
+            : fit == "message" ? TextFit::Message
+                               : TextFit::Label;
     for (int i = 0; i < kLanguageCount; ++i) {
       auto t = it->find(kCodes[i]);
       if (t != it->end() && t->is_string()) e.text[static_cast<size_t>(i)] = t->get<std::string>();

@@ -36,14 +36,16 @@ Node* UIBuild::node(Node* parent, const std::string& name, const RectTransform& 
   return n;
 }
 
-Node* UIBuild::panel(Node* parent, const std::string& name, const RectTransform& rect, engine::Color color, float radius) {
+Node* UIBuild::panel(Node* parent, const std::string& name, const RectTransform& rect, engine::Color color,
+                     float radius) {
   Node* n = node(parent, name, rect);
   auto* p = n->addComponent<engine::Panel>(color, radius);
   p->raycastTarget = true;
   return n;
 }
 
-Node* UIBuild::card(Node* parent, const std::string& name, const RectTransform& rect, engine::Color color, float radius) {
+Node* UIBuild::card(Node* parent, const std::string& name, const RectTransform& rect, engine::Color color,
+                    float radius) {
   RectTransform sr = rect;
   sr.anchoredPosition += Vec2{0, 8};
   sr.sizeDelta += Vec2{8, 8};
@@ -52,8 +54,8 @@ Node* UIBuild::card(Node* parent, const std::string& name, const RectTransform& 
   return panel(parent, name, rect, color, radius);
 }
 
-engine::Label* UIBuild::text(Node* parent, const std::string& name, const RectTransform& rect, const std::string& content,
-                             const char* textStyle, engine::HAlign align, bool wrap) {
+engine::Label* UIBuild::text(Node* parent, const std::string& name, const RectTransform& rect,
+                             const std::string& content, const char* textStyle, engine::HAlign align, bool wrap) {
   Node* n = node(parent, name, rect);
   const UITextStyle* style = GameSkinData::textStyle(textStyle);
   int size = 26;
@@ -98,8 +100,9 @@ UIButton* UIBuild::button(Node* parent, const std::string& name, const RectTrans
   return b;
 }
 
-UIButton* UIBuild::plainButton(Node* parent, const std::string& name, const RectTransform& rect, const char* buttonStyle,
-                               const std::string& label, std::function<void()> onClick, const char* textStyle) {
+UIButton* UIBuild::plainButton(Node* parent, const std::string& name, const RectTransform& rect,
+                               const char* buttonStyle, const std::string& label, std::function<void()> onClick,
+                               const char* textStyle) {
   UIButton* b = makeButton(parent, name, rect, buttonStyle, std::move(onClick));
   text(b->node(), "Label", labelArea(), label, textStyle);
   b->UpdateUI();
@@ -117,17 +120,20 @@ UIToggle* UIBuild::toggle(Node* parent, const std::string& name, const RectTrans
   return t;
 }
 
-UIInputField* UIBuild::inputField(Node* parent, const std::string& name, const RectTransform& rect, LKeys placeholderKey) {
+UIInputField* UIBuild::inputField(Node* parent, const std::string& name, const RectTransform& rect,
+                                  LKeys placeholderKey) {
   Node* n = panel(parent, name, rect, UIPalette::cream, 14);
   auto* field = n->addComponent<UIInputField>();
   RectTransform area = RectTransform::stretch();
   area.setOffsets({18, 6}, {-18, -6});
-  Node* sel = panel(n, "Selection", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {0, rect.sizeDelta.y - 22}), UIPalette::gold.withAlpha(0.55f), 4);
+  Node* sel = panel(n, "Selection", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {0, rect.sizeDelta.y - 22}),
+                    UIPalette::gold.withAlpha(0.55f), 4);
   sel->getComponent<engine::Panel>()->raycastTarget = false;
   field->selection = sel;
   field->placeholder = keyText(n, "Placeholder", area, placeholderKey, "text.placeholder", engine::HAlign::Left);
   field->textLabel = text(n, "Text", area, "", "text.input", engine::HAlign::Left);
-  Node* caret = panel(n, "Caret", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {3, rect.sizeDelta.y - 24}), UIPalette::ink, 1);
+  Node* caret =
+      panel(n, "Caret", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {3, rect.sizeDelta.y - 24}), UIPalette::ink, 1);
   caret->getComponent<engine::Panel>()->raycastTarget = false;
   field->caret = caret;
   sel->setActive(false);
@@ -154,12 +160,14 @@ UIWindow* UIBuild::window(UIController& c, Node* parent, UIWindows name, LKeys t
   auto* backdrop = n->addComponent<engine::Panel>(UIPalette::dim, 0);
   backdrop->raycastTarget = true;
   Node* cardNode = card(n, "Card", RectTransform::fixed({0.5f, 0.5f}, {0, 0}, size), UIPalette::cream, 28);
-  Node* band = panel(cardNode, "TitleBand", RectTransform::fixed({0.5f, 0}, {0, 46}, {size.x - 24, 72}), UIPalette::felt, 22);
+  Node* band =
+      panel(cardNode, "TitleBand", RectTransform::fixed({0.5f, 0}, {0, 46}, {size.x - 24, 72}), UIPalette::felt, 22);
   band->getComponent<engine::Panel>()->raycastTarget = false;
   keyText(band, "Title", RectTransform::stretch(), title, "text.windowTitle");
   UIController* controller = &c;
-  plainButton(cardNode, "Close", RectTransform::fixed({1, 0}, {-34, 34}, {52, 52}), "button.round", "×",
-              [controller, name] { controller->HideWindow(name); }, "text.round");
+  plainButton(
+      cardNode, "Close", RectTransform::fixed({1, 0}, {-34, 34}, {52, 52}), "button.round", "×",
+      [controller, name] { controller->HideWindow(name); }, "text.round");
   if (body) *body = cardNode;
   c.windows.push_back(w);
   n->setActive(false);

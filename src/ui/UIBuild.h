@@ -14,7 +14,7 @@
 namespace engine {
 class Label;
 class Node;
-}
+}  // namespace engine
 
 namespace hearts {
 

@@ -30,7 +30,10 @@ void UIButton::onEnable() {
     double seconds = pick(engine::Random::cosmetic());
     engine::Tweens::instance().killTarget(n);
     engine::Tweens::instance()
-        .run(n, n->lifeToken(), seconds, nullptr, [n](float e) { n->setLocalScale(engine::Vec2{1, e}); })
+        .run(n, n->lifeToken(), seconds, nullptr,
+             [n](float e) {
+               n->setLocalScale(engine::Vec2{1, e});
+             })
         .setEase(UITimings::buttonAppearEase)
         .setDelay(UITimings::buttonAppearDelay);
   }
@@ -99,11 +102,13 @@ void UIButton::onPointerDown(const engine::PointerEvent&) {
     tweenColor = c;
     UIGraphic::setColor(node(), c);
   };
-  tw.run(&tweenColor, lifeToken(), d, nullptr, [paint, start, pressedC](float e) { paint(engine::lerp(start, pressedC, e)); })
+  tw.run(&tweenColor, lifeToken(), d, nullptr,
+         [paint, start, pressedC](float e) { paint(engine::lerp(start, pressedC, e)); })
       .setEase(UITimings::buttonPressEase)
       .onComplete([this, paint, pressedC, back, d] {
         engine::Tweens::instance()
-            .run(&tweenColor, lifeToken(), d, nullptr, [paint, pressedC, back](float e) { paint(engine::lerp(pressedC, back, e)); })
+            .run(&tweenColor, lifeToken(), d, nullptr,
+                 [paint, pressedC, back](float e) { paint(engine::lerp(pressedC, back, e)); })
             .setEase(UITimings::buttonPressEase)
             .onComplete([this] { UpdateUI(); });
       });

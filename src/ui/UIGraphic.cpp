@@ -22,8 +22,10 @@ engine::Color UIGraphic::color(engine::Node* n) {
 
 void UIGraphic::setColor(engine::Node* n, engine::Color c) {
   if (!n) return;
-  if (auto* s = n->getComponent<engine::Sprite>()) s->color = c;
-  else if (auto* p = n->getComponent<engine::Panel>()) p->color = c;
+  if (auto* s = n->getComponent<engine::Sprite>())
+    s->color = c;
+  else if (auto* p = n->getComponent<engine::Panel>())
+    p->color = c;
 }
 
 void UIGraphic::setAlpha(engine::Node* n, float a) {
@@ -43,7 +45,9 @@ void UIGraphic::collect(engine::Node* n, std::vector<engine::Node*>& out) {
   for (auto& c : n->children()) collect(c.get(), out);
 }
 
-engine::Label* UIGraphic::firstLabel(engine::Node* n) { return n ? n->getComponentInChildren<engine::Label>() : nullptr; }
+engine::Label* UIGraphic::firstLabel(engine::Node* n) {
+  return n ? n->getComponentInChildren<engine::Label>() : nullptr;
+}
 
 bool UITag::is(engine::Node* n, const std::string& tag) {
   auto* t = n ? n->getComponent<UITag>() : nullptr;

@@ -9,7 +9,7 @@
 namespace engine {
 class Node;
 class Label;
-}
+}  // namespace engine
 
 namespace hearts {
 

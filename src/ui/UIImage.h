@@ -22,7 +22,8 @@ class UIImage : public UIFramework {
 class UISpriteRenderer : public UIFramework {
  public:
   UISpriteRenderer() = default;
-  explicit UISpriteRenderer(const UISpriteRendererStyle* s, bool keepSprite = false) : style(s), overrideSprite(keepSprite) {}
+  explicit UISpriteRenderer(const UISpriteRendererStyle* s, bool keepSprite = false)
+      : style(s), overrideSprite(keepSprite) {}
   const UISpriteRendererStyle* style = nullptr;
   bool overrideSprite = false;
   void UpdateUI() override;

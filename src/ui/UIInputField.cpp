@@ -130,7 +130,8 @@ void UIInputField::key(engine::Key k) {
   bool hadSelection = selectionStart() != selectionEnd();
   switch (k) {
     case engine::Key::Backspace:
-      if (hadSelection) eraseSelection();
+      if (hadSelection)
+        eraseSelection();
       else if (caret_ > 0) {
         size_t p = prevChar(text_, caret_);
         text_.erase(p, caret_ - p);
@@ -139,8 +140,10 @@ void UIInputField::key(engine::Key k) {
       changed = true;
       break;
     case engine::Key::Delete:
-      if (hadSelection) eraseSelection();
-      else if (caret_ < text_.size()) text_.erase(caret_, nextChar(text_, caret_) - caret_);
+      if (hadSelection)
+        eraseSelection();
+      else if (caret_ < text_.size())
+        text_.erase(caret_, nextChar(text_, caret_) - caret_);
       changed = true;
       break;
     case engine::Key::Left: caret_ = anchor_ = hadSelection ? selectionStart() : prevChar(text_, caret_); break;

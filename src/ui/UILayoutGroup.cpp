@@ -32,7 +32,9 @@ void UILayoutGroup::Rebuild() {
   engine::Rect own = n->localRect();
   float length = axis == Axis::Horizontal ? own.w : own.h;
   float inner = length - paddingStart - paddingEnd;
-  float cursor = paddingStart + (along == Align::Start ? 0 : along == Align::Center ? (inner - total) / 2 : inner - total);
+  float cursor = paddingStart + (along == Align::Start    ? 0
+                                 : along == Align::Center ? (inner - total) / 2
+                                                          : inner - total);
   for (auto& [child, size] : items) {
     auto& r = child->rect();
     if (axis == Axis::Horizontal) {

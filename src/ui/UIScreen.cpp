@@ -17,16 +17,17 @@ void UIScreen::ShowScreen(ScreenTweenCallback callback) {
     fade(0.f, 1.f, m.fadeSeconds, m.ease);
     UIServices::playOneShot(AudioClips::Slide, 1.f);
     node()->setActive(true);
-    slide(panelEntryPos, {0, 0}, m.moveSeconds, m.ease,
-          [this] {
-            applyBannerRule(this);
-            lock();
-          },
-          [this, callback] {
-            unlock();
-            Game::SetUIState(screenName);
-            if (callback) callback();
-          });
+    slide(
+        panelEntryPos, {0, 0}, m.moveSeconds, m.ease,
+        [this] {
+          applyBannerRule(this);
+          lock();
+        },
+        [this, callback] {
+          unlock();
+          Game::SetUIState(screenName);
+          if (callback) callback();
+        });
     return;
   }
   unlock();
@@ -44,12 +45,13 @@ void UIScreen::CloseScreen(bool forceClose, ScreenTweenCallback callback) {
     const PanelMotion& m = UITimings::screenClose;
     setOpacity(1.f);
     fade(1.f, 0.f, m.fadeSeconds, m.ease);
-    slide({0, 0}, panelExitPos, m.moveSeconds, m.ease, [this] { lock(); },
-          [this, callback] {
-            unlock();
-            node()->setActive(false);
-            if (callback) callback();
-          });
+    slide(
+        {0, 0}, panelExitPos, m.moveSeconds, m.ease, [this] { lock(); },
+        [this, callback] {
+          unlock();
+          node()->setActive(false);
+          if (callback) callback();
+        });
     return;
   }
   unlock();

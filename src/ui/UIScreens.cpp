@@ -10,12 +10,24 @@ const char* toString(UIScreens s) {
 }
 
 const char* toString(UIWindows w) {
-  static const char* names[] = {"GuestLoginWindow",   "StoreWindow",         "ProfileWindow",
-                                "AchievementsWindow", "LeaderboardWindow",   "UpdateProfileWindow",
-                                "InviteFacebookFriendsWindow", "FriendsWindow", "HowToPlayWindow",
-                                "DailyRewardWindow",  "GameRulesWindow",     "MoreGamesWindow",
-                                "ChatWindow",         "TitleNewsWindow",     "VarnoAdsWindow",
-                                "GameModeSelWindow",  "PlayWithFrndsWindow", "BetSelectionWindow"};
+  static const char* names[] = {"GuestLoginWindow",
+                                "StoreWindow",
+                                "ProfileWindow",
+                                "AchievementsWindow",
+                                "LeaderboardWindow",
+                                "UpdateProfileWindow",
+                                "InviteFacebookFriendsWindow",
+                                "FriendsWindow",
+                                "HowToPlayWindow",
+                                "DailyRewardWindow",
+                                "GameRulesWindow",
+                                "MoreGamesWindow",
+                                "ChatWindow",
+                                "TitleNewsWindow",
+                                "VarnoAdsWindow",
+                                "GameModeSelWindow",
+                                "PlayWithFrndsWindow",
+                                "BetSelectionWindow"};
   auto i = static_cast<int>(w);
   return i >= 0 && i < 18 ? names[i] : "Unknown";
 }

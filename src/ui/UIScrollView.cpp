@@ -44,7 +44,8 @@ void UIScrollView::setVerticalNormalizedPosition(float v) {
 void UIScrollView::onDrag(const engine::PointerEvent& e) {
   if (!content) return;
   engine::Vec2 scale = node()->worldScale();
-  engine::Vec2 d{horizontal ? e.delta.x / std::max(0.001f, scale.x) : 0.f, vertical ? e.delta.y / std::max(0.001f, scale.y) : 0.f};
+  engine::Vec2 d{horizontal ? e.delta.x / std::max(0.001f, scale.x) : 0.f,
+                 vertical ? e.delta.y / std::max(0.001f, scale.y) : 0.f};
   content->rect().anchoredPosition += d;
   clampContent();
   float dt = std::max(1e-3f, engine::Time::unscaledDeltaTime());

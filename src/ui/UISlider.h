@@ -13,7 +13,7 @@ namespace hearts {
 
 class UISlider : public engine::Component, public engine::PointerHandler {
  public:
-  engine::Node* fill = nullptr;   // stretched from the left edge
+  engine::Node* fill = nullptr;  // stretched from the left edge
   bool interactive = false;
   engine::Event<float> onValueChanged;
 

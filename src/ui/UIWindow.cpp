@@ -18,16 +18,17 @@ void UIWindow::ShowWindow(WindowTweenCallback callback) {
     UIServices::playOneShot(AudioClips::Slide, 1.f);
     fade(0.f, 1.f, m.fadeSeconds, m.ease);
   }
-  slide(panelEntryPos, {0, 0}, m.moveSeconds, m.ease,
-        [this] {
-          node()->setActive(true);
-          applyBannerRule(this);
-          lock();
-        },
-        [this, callback] {
-          unlock();
-          if (callback) callback();
-        });
+  slide(
+      panelEntryPos, {0, 0}, m.moveSeconds, m.ease,
+      [this] {
+        node()->setActive(true);
+        applyBannerRule(this);
+        lock();
+      },
+      [this, callback] {
+        unlock();
+        if (callback) callback();
+      });
 }
 
 void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback callback) {
@@ -43,16 +44,17 @@ void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback callback) {
   const PanelMotion& m = UITimings::windowClose;
   setOpacity(1.f);
   fade(1.f, 0.f, m.fadeSeconds, m.ease);
-  slide({0, 0}, panelExitPos, m.moveSeconds, m.ease,
-        [this] {
-          applyBannerRule(Game::activeScreen());
-          lock();
-        },
-        [this, callback] {
-          unlock();
-          node()->setActive(false);
-          if (callback) callback();
-        });
+  slide(
+      {0, 0}, panelExitPos, m.moveSeconds, m.ease,
+      [this] {
+        applyBannerRule(Game::activeScreen());
+        lock();
+      },
+      [this, callback] {
+        unlock();
+        node()->setActive(false);
+        if (callback) callback();
+      });
 }
 
 }  // namespace hearts

@@ -149,7 +149,8 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
 class Autoplay : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("hearts-autoplay-" + std::to_string(GetParam()) + "-" + std::to_string(getpid()));
+    dir =
+        fs::temp_directory_path() / ("hearts-autoplay-" + std::to_string(GetParam()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

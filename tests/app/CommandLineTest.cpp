@@ -17,8 +17,8 @@ bool parse(std::vector<const char*> args, CommandLine& cl, std::string& error) {
 TEST(CommandLine, ReadsEveryOption) {
   CommandLine cl;
   std::string error;
-  ASSERT_TRUE(parse({"--headless", "--data-dir", "/tmp/p2", "--screenshot", "s.png", "--at", "1.5", "--timescale",
-                     "4", "--script", "run.txt", "--seed", "42", "--size", "800x600"},
+  ASSERT_TRUE(parse({"--headless", "--data-dir", "/tmp/p2", "--screenshot", "s.png", "--at", "1.5", "--timescale", "4",
+                     "--script", "run.txt", "--seed", "42", "--size", "800x600"},
                     cl, error))
       << error;
   EXPECT_TRUE(cl.headless);

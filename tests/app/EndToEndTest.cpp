@@ -35,7 +35,8 @@ RunResult hearts(const std::string& args) {
 struct Image {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s{nullptr, SDL_FreeSurface};
   explicit Image(const fs::path& p) {
-    if (SDL_Surface* raw = IMG_Load(p.c_str())) s.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0)), SDL_FreeSurface(raw);
+    if (SDL_Surface* raw = IMG_Load(p.c_str()))
+      s.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0)), SDL_FreeSurface(raw);
   }
   bool ok() const { return s != nullptr; }
   std::array<int, 3> at(int x, int y) const {
@@ -59,8 +60,9 @@ bool feltGreen(std::array<int, 3> c) { return c[1] > c[0] + 20 && c[1] > c[2] + 
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("hearts-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                       "-" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() /
+          ("hearts-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -84,7 +86,8 @@ double backBlue(const Image& img, int x0, int y0, int w, int h) {
 
 // From the menu to the table: the big play button.
 // A first run: English, a guest name, then the offline table's Play.
-const char* kToTable = "wait 4.5\ntap 420 394\nwait 1.5\ntap 640 434\ntype Tester\ntap 640 564\nwait 1.5\ntap 710 494\n";
+const char* kToTable =
+    "wait 4.5\ntap 420 394\nwait 1.5\ntap 640 434\ntype Tester\ntap 640 564\nwait 1.5\ntap 710 494\n";
 
 TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
   fs::path shot = dir / "table.png";

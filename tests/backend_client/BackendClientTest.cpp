@@ -58,8 +58,8 @@ TEST_F(BackendClientTest, EveryCallOfTheGameAnswers) {
   EXPECT_EQ(sam.playFabId(), fb.data["PlayFabId"]);
   ASSERT_TRUE(await([&](CB cb) { return sam.updateUserTitleDisplayName("Sam Player", cb); }).ok);
 
-  BackendResult guest =
-      await([&](CB cb) { return alex.loginWithCustomId("client-device", true, BackendClient::loginPayloadRequest(), cb); });
+  BackendResult guest = await(
+      [&](CB cb) { return alex.loginWithCustomId("client-device", true, BackendClient::loginPayloadRequest(), cb); });
   ASSERT_TRUE(guest.ok);
   EXPECT_TRUE(guest.data["NewlyCreated"].get<bool>());
   EXPECT_EQ(guest.data["InfoResultPayload"]["UserVirtualCurrency"]["CN"], 1000);
@@ -92,7 +92,9 @@ TEST_F(BackendClientTest, EveryCallOfTheGameAnswers) {
   BackendResult friends = await([&](CB cb) { return sam.getFriendsList(true, cb); });
   ASSERT_EQ(friends.data["Friends"].size(), 1u);
   EXPECT_EQ(friends.data["Friends"][0]["Profile"]["DisplayName"], "Alex Player");
-  BackendResult theirs = await([&](CB cb) { return sam.getUserData(alex.playFabId(), {"facebookID", "gamesWon"}, cb); });
+  BackendResult theirs = await([&](CB cb) {
+    return sam.getUserData(alex.playFabId(), {"facebookID", "gamesWon"}, cb);
+  });
   EXPECT_EQ(theirs.data["Data"].size(), 1u);
   EXPECT_EQ(theirs.data["Data"]["facebookID"]["Value"], "100000000000001");
   BackendResult info = await([&](CB cb) { return sam.getAccountInfo(alex.playFabId(), cb); });
@@ -111,7 +113,8 @@ TEST_F(BackendClientTest, FailuresCarryCodeNameMessageAndDetails) {
   EXPECT_EQ(early.error.httpStatus, 401);
   EXPECT_EQ(early.error.code, 1074);
   EXPECT_EQ(early.error.name, "NotAuthenticated");
-  ASSERT_TRUE(await([&](CB cb) { return client.loginWithCustomId("d", true, BackendClient::loginPayloadRequest(), cb); }).ok);
+  ASSERT_TRUE(
+      await([&](CB cb) { return client.loginWithCustomId("d", true, BackendClient::loginPayloadRequest(), cb); }).ok);
   BackendResult bad = await([&](CB cb) { return client.updateUserTitleDisplayName("x", cb); });
   EXPECT_EQ(bad.error.code, 1000);
   EXPECT_EQ(bad.error.name, "InvalidParams");
@@ -126,7 +129,8 @@ TEST_F(BackendClientTest, AnswersOnlyInsidePollAndNeverAfterTheClientIsGone) {
   startService();
   auto client = std::make_unique<BackendClient>(config());
   bool called = false;
-  client->loginWithCustomId("poll", true, BackendClient::loginPayloadRequest(), [&](const BackendResult&) { called = true; });
+  client->loginWithCustomId("poll", true, BackendClient::loginPayloadRequest(),
+                            [&](const BackendResult&) { called = true; });
   EXPECT_FALSE(called);
   engine::WebRequests::instance().drain(30);
   EXPECT_TRUE(called);
@@ -154,15 +158,16 @@ TEST_F(BackendClientTest, UnreachableServiceIsServiceUnavailable) {
 
 TEST_F(BackendClientTest, HttpsWithTheServicesOwnCertificate) {
   std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
-  std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                        "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  std::string openssl =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(openssl.c_str()), 0);
   startService({"--cert", cert, "--key", key});
   BackendConfig untrusted = config("https");
   BackendClient stranger(untrusted);
-  BackendResult refused = await([&](BackendClient::Callback cb) {
-    return stranger.loginWithCustomId("tls", true, json::object(), cb);
-  });
+  BackendResult refused =
+      await([&](BackendClient::Callback cb) { return stranger.loginWithCustomId("tls", true, json::object(), cb); });
   EXPECT_EQ(refused.error.code, 1123) << "a certificate nobody vouches for is refused";
   BackendConfig trusted = untrusted;
   trusted.caFile = cert;
@@ -198,7 +203,8 @@ TEST(BackendResultTest, ReadsSuccessFromTheBody) {
       {200, R"({"code":200,"status":"OK"})", false, 1039},  // no data: a failure
       {200, R"({"code":400,"error":"InvalidParams","errorCode":1000,"data":{}})", false, 1000},
       {502, "<html>bad gateway</html>", false, 1123},
-      {429, R"({"code":429,"error":"APIClientRequestRateLimitExceeded","errorCode":1199,"retryAfterSeconds":2})", false, 1199},
+      {429, R"({"code":429,"error":"APIClientRequestRateLimitExceeded","errorCode":1199,"retryAfterSeconds":2})", false,
+       1199},
   };
   for (const auto& c : cases) {
     BackendResult r = BackendResult::fromResponse(c.status, c.body, "");

@@ -28,7 +28,8 @@ TEST_P(Accounts, AreCreatedOnceAndRecognisedAfter) {
   EXPECT_EQ(again["InfoResultPayload"]["PlayerProfile"]["PlayerId"], first["PlayFabId"]);
   EXPECT_NE(again["SessionTicket"], first["SessionTicket"]);
 
-  Reply missing = api->call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", "never-seen"}, {"CreateAccount", false}});
+  Reply missing =
+      api->call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", "never-seen"}, {"CreateAccount", false}});
   EXPECT_EQ(missing.status, 400);
   EXPECT_EQ(missing.body["error"], "AccountNotFound");
   EXPECT_EQ(missing.errorCode(), 1001);
@@ -42,7 +43,8 @@ TEST_P(Accounts, LoginPayloadCarriesWhatWasWritten) {
   ASSERT_TRUE(api->call("UpdateAvatarUrl", {{"ImageUrl", "3"}}, ticket).ok());
   ASSERT_TRUE(api->call("UpdateUserData", {{"Data", {{"playerXP", "40"}}}, {"Permission", "Private"}}, ticket).ok());
   ASSERT_TRUE(api->call("UpdatePlayerStatistics",
-                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 7}}}}}, ticket).ok());
+                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 7}}}}}, ticket)
+                  .ok());
   ASSERT_TRUE(api->call("SubtractUserVirtualCurrency", {{"VirtualCurrency", "CN"}, {"Amount", 250}}, ticket).ok());
 
   json payload = api->login("device-2")["InfoResultPayload"];
@@ -118,8 +120,10 @@ TEST_P(Accounts, ConcurrentWritesNeverTakeAPlayerPastTheKeyLimit) {
         data[key] = "v";
       }
       Reply r = own.call("UpdateUserData", {{"Data", data}}, ticket);
-      if (r.ok()) ++accepted;
-      else if (r.errorCode() == 1147) ++refusedForKeys;
+      if (r.ok())
+        ++accepted;
+      else if (r.errorCode() == 1147)
+        ++refusedForKeys;
     });
   for (auto& w : workers) w.join();
   EXPECT_EQ(accepted, 40 / keysEach) << "every call that fits is taken, one after another";
@@ -140,7 +144,8 @@ TEST_P(Accounts, DisplayNamesAreUniqueAndBounded) {
   EXPECT_EQ(shortName.errorCode(), 1000);
   EXPECT_TRUE(shortName.body["errorDetails"].contains("DisplayName"));
   EXPECT_EQ(api->call("UpdateUserTitleDisplayName", {{"DisplayName", std::string(26, 'x')}}, b).errorCode(), 1000);
-  EXPECT_TRUE(api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Cœur ♥ Jöhn"}}, b).ok()) << "characters, not bytes";
+  EXPECT_TRUE(api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Cœur ♥ Jöhn"}}, b).ok())
+      << "characters, not bytes";
 }
 
 TEST_P(Accounts, ConcurrentCurrencyChangesAreNeverLost) {
@@ -181,8 +186,9 @@ TEST_P(Accounts, TicketOfAnotherTitleIsRefused) {
   Reply r = api->call("GetAccountInfo", json::object(), ticket);
   EXPECT_EQ(r.status, 401);
   EXPECT_EQ(r.errorCode(), 1074);
-  EXPECT_EQ(api->call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", "x"}, {"CreateAccount", true}}).errorCode(),
-            1004);
+  EXPECT_EQ(
+      api->call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", "x"}, {"CreateAccount", true}}).errorCode(),
+      1004);
 }
 
 TEST_P(Accounts, SessionsExpire) {

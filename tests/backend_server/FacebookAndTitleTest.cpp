@@ -12,7 +12,9 @@ const char* kAdminKey = "test-admin-key-0123456789";
 class FacebookAndTitle : public BackendFixture {
  protected:
   Reply facebookLogin(const std::string& token) {
-    return api->call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", token}, {"CreateAccount", true},
+    return api->call("LoginWithFacebook", {{"TitleId", "HEARTS"},
+                                           {"AccessToken", token},
+                                           {"CreateAccount", true},
                                            {"InfoRequestParameters", ApiCaller::payloadRequest()}});
   }
 };
@@ -47,9 +49,10 @@ TEST_P(FacebookAndTitle, LoginLinkAndFriends) {
   std::string other = api->login("other-device")["SessionTicket"];
   EXPECT_EQ(api->call("LinkFacebookAccount", {{"AccessToken", kAlexToken}}, other).errorCode(), 1012);
 
-  Reply friends = api->call("GetFriendsList", {{"IncludeFacebookFriends", true},
-                                               {"ProfileConstraints", {{"ShowDisplayName", true}, {"ShowAvatarUrl", true}}}},
-                            alex.data()["SessionTicket"]);
+  Reply friends = api->call(
+      "GetFriendsList",
+      {{"IncludeFacebookFriends", true}, {"ProfileConstraints", {{"ShowDisplayName", true}, {"ShowAvatarUrl", true}}}},
+      alex.data()["SessionTicket"]);
   ASSERT_TRUE(friends.ok());
   ASSERT_EQ(friends.data()["Friends"].size(), 1u);
   const json& f = friends.data()["Friends"][0];
@@ -72,7 +75,9 @@ TEST_P(FacebookAndTitle, AdminChangesTitleDataAndNewsWithoutRestart) {
     return api->raw("/Admin/" + call, body.dump(), "application/json", h);
   };
   EXPECT_EQ(admin("SetTitleData", {{"Key", "photongameversion"}, {"Value", "9"}}, {}).status, 403);
-  EXPECT_EQ(admin("SetTitleData", {{"Key", "photongameversion"}, {"Value", "9"}}, {{"X-SecretKey", "wrong"}}).errorCode(), 1089);
+  EXPECT_EQ(
+      admin("SetTitleData", {{"Key", "photongameversion"}, {"Value", "9"}}, {{"X-SecretKey", "wrong"}}).errorCode(),
+      1089);
   ASSERT_TRUE(admin("SetTitleData", {{"Key", "photongameversion"}, {"Value", "9"}}, key).ok());
   ASSERT_TRUE(admin("SetTitleData", {{"Key", "admobpriority"}}, key).ok());  // no value: removed
   Reply news = admin("AddNews", {{"Title", "Weekend bonus"}, {"Body", "Double coins"}}, key);
@@ -91,8 +96,9 @@ TEST_P(FacebookAndTitle, AdminChangesTitleDataAndNewsWithoutRestart) {
   start(InProcessBackend::testConfig(), kAdminKey);
   EXPECT_EQ(api->login("reader")["InfoResultPayload"]["TitleData"]["photongameversion"], "9");
   ASSERT_TRUE(admin("DeleteNews", {{"NewsId", news.data()["NewsId"]}}, key).ok());
-  EXPECT_EQ(api->call("GetTitleNews", {{"Count", 1}}, api->login("reader")["SessionTicket"]).data()["News"][0]["NewsId"],
-            "WELCOME");
+  EXPECT_EQ(
+      api->call("GetTitleNews", {{"Count", 1}}, api->login("reader")["SessionTicket"]).data()["News"][0]["NewsId"],
+      "WELCOME");
 }
 
 TEST_P(FacebookAndTitle, AdminSurfaceIsClosedWithoutAKey) {
@@ -102,7 +108,8 @@ TEST_P(FacebookAndTitle, AdminSurfaceIsClosedWithoutAKey) {
   EXPECT_EQ(r.errorCode(), 1089);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, FacebookAndTitle, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, FacebookAndTitle, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeName);
 
 TEST(GraphPaths, ServeTheConfiguredTestUsers) {
   TempDir dir;

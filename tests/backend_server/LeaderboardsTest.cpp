@@ -15,8 +15,9 @@ class Leaderboards : public BackendFixture {
       std::string t = login["SessionTicket"];
       ids.push_back(login["PlayFabId"]);
       EXPECT_TRUE(api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Player " + std::to_string(i)}}, t).ok());
-      EXPECT_TRUE(api->call("UpdatePlayerStatistics",
-                            {{"Statistics", {{{"StatisticName", stat}, {"Value", values[i]}}}}}, t).ok());
+      EXPECT_TRUE(
+          api->call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", stat}, {"Value", values[i]}}}}}, t)
+              .ok());
       tickets.push_back(t);
     }
     return tickets;
@@ -33,8 +34,12 @@ class Leaderboards : public BackendFixture {
 TEST_P(Leaderboards, OrderAndPositions) {
   start();
   auto t = players({5, 9, 1, 9, 7}, "HighScoreLeaderboard");
-  Reply top = api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}, {"StartPosition", 0},
-                                           {"MaxResultsCount", 100}, {"ProfileConstraints", show}}, t[0]);
+  Reply top = api->call("GetLeaderboard",
+                        {{"StatisticName", "HighScoreLeaderboard"},
+                         {"StartPosition", 0},
+                         {"MaxResultsCount", 100},
+                         {"ProfileConstraints", show}},
+                        t[0]);
   ASSERT_TRUE(top.ok()) << top.body;
   // Ties keep the older account first.
   EXPECT_EQ(order(top), (std::vector<std::string>{"Player 1", "Player 3", "Player 4", "Player 0", "Player 2"}));
@@ -43,8 +48,9 @@ TEST_P(Leaderboards, OrderAndPositions) {
   EXPECT_EQ(top.data()["Leaderboard"][0]["Profile"]["DisplayName"], "Player 1");
   EXPECT_TRUE(top.data()["Leaderboard"][0]["Profile"].contains("AvatarUrl"));
 
-  Reply page = api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}, {"StartPosition", 3},
-                                            {"MaxResultsCount", 10}}, t[0]);
+  Reply page =
+      api->call("GetLeaderboard",
+                {{"StatisticName", "HighScoreLeaderboard"}, {"StartPosition", 3}, {"MaxResultsCount", 10}}, t[0]);
   EXPECT_EQ(order(page), (std::vector<std::string>{"Player 0", "Player 2"}));
   EXPECT_EQ(page.data()["Leaderboard"][0]["Position"], 3);
 
@@ -59,19 +65,23 @@ TEST_P(Leaderboards, OrderAndPositions) {
       {4, 100, {"Player 1", "Player 3", "Player 4", "Player 0", "Player 2"}},
   };
   for (const auto& c : cases) {
-    Reply around = api->call("GetLeaderboardAroundPlayer", {{"StatisticName", "HighScoreLeaderboard"},
-                                                            {"MaxResultsCount", c.count}, {"ProfileConstraints", show}},
-                             t[c.who]);
+    Reply around = api->call(
+        "GetLeaderboardAroundPlayer",
+        {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", c.count}, {"ProfileConstraints", show}},
+        t[c.who]);
     ASSERT_TRUE(around.ok());
     EXPECT_EQ(order(around), c.expected) << "around player " << c.who << " count " << c.count;
   }
   // Around another player, named by id; and a changed value moves the player.
-  Reply other = api->call("GetLeaderboardAroundPlayer",
-                          {{"StatisticName", "HighScoreLeaderboard"}, {"PlayFabId", ids[2]}, {"MaxResultsCount", 1}}, t[0]);
+  Reply other =
+      api->call("GetLeaderboardAroundPlayer",
+                {{"StatisticName", "HighScoreLeaderboard"}, {"PlayFabId", ids[2]}, {"MaxResultsCount", 1}}, t[0]);
   EXPECT_EQ(other.data()["Leaderboard"][0]["Position"], 4);
   ASSERT_TRUE(api->call("UpdatePlayerStatistics",
-                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 10}}}}}, t[2]).ok());
-  Reply moved = api->call("GetLeaderboardAroundPlayer", {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 1}}, t[2]);
+                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 10}}}}}, t[2])
+                  .ok());
+  Reply moved = api->call("GetLeaderboardAroundPlayer",
+                          {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 1}}, t[2]);
   EXPECT_EQ(moved.data()["Leaderboard"][0]["Position"], 0);
   EXPECT_EQ(moved.data()["Leaderboard"][0]["StatValue"], 10);
 }
@@ -80,15 +90,23 @@ TEST_P(Leaderboards, PlayerWithoutValueAndBadQueries) {
   start();
   auto t = players({3}, "HighScoreLeaderboard");
   std::string fresh = api->login("no-stat")["SessionTicket"];
-  Reply none = api->call("GetLeaderboardAroundPlayer", {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 1}}, fresh);
+  Reply none = api->call("GetLeaderboardAroundPlayer",
+                         {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 1}}, fresh);
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none.data()["Leaderboard"].empty());
   EXPECT_EQ(api->call("GetLeaderboard", {{"StatisticName", "Nope"}}, fresh).errorCode(), 1195);
-  EXPECT_EQ(api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 101}}, fresh).errorCode(), 1000);
-  EXPECT_EQ(api->call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Nope"}, {"Value", 1}}}}}, fresh).errorCode(), 1195);
+  EXPECT_EQ(api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}, {"MaxResultsCount", 101}}, fresh)
+                .errorCode(),
+            1000);
+  EXPECT_EQ(api->call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Nope"}, {"Value", 1}}}}}, fresh)
+                .errorCode(),
+            1195);
   // A bad entry anywhere in the list writes nothing.
-  Reply mixed = api->call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 50}},
-                                                                     {{"StatisticName", "Nope"}, {"Value", 1}}}}}, t[0]);
+  Reply mixed = api->call(
+      "UpdatePlayerStatistics",
+      {{"Statistics",
+        {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 50}}, {{"StatisticName", "Nope"}, {"Value", 1}}}}},
+      t[0]);
   EXPECT_EQ(mixed.errorCode(), 1195);
   Reply top = api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}}, fresh);
   EXPECT_EQ(top.data()["Leaderboard"][0]["StatValue"], 3);
@@ -99,7 +117,8 @@ TEST_P(Leaderboards, WeeklyStatisticStartsEmptyAfterReset) {
   auto t = players({4, 6}, "WeeklyLeaderboard");
   for (const auto& tk : t)
     ASSERT_TRUE(api->call("UpdatePlayerStatistics",
-                          {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 2}}}}}, tk).ok());
+                          {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 2}}}}}, tk)
+                    .ok());
   Reply before = api->call("GetLeaderboard", {{"StatisticName", "WeeklyLeaderboard"}}, t[0]);
   ASSERT_EQ(before.data()["Leaderboard"].size(), 2u);
   int64_t version = before.data()["Version"];
@@ -110,7 +129,8 @@ TEST_P(Leaderboards, WeeklyStatisticStartsEmptyAfterReset) {
   Reply after = api->call("GetLeaderboard", {{"StatisticName", "WeeklyLeaderboard"}}, t[0]);
   EXPECT_TRUE(after.data()["Leaderboard"].empty());
   EXPECT_EQ(after.data()["Version"], version + 1);
-  EXPECT_EQ(api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}}, t[0]).data()["Leaderboard"].size(), 2u)
+  EXPECT_EQ(api->call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}}, t[0]).data()["Leaderboard"].size(),
+            2u)
       << "the all-time statistic never resets";
   // Last week's standings can still be read by version.
   Reply old = api->call("GetLeaderboard", {{"StatisticName", "WeeklyLeaderboard"}, {"Version", version}}, t[0]);
@@ -120,7 +140,8 @@ TEST_P(Leaderboards, WeeklyStatisticStartsEmptyAfterReset) {
   EXPECT_EQ(stats[0]["StatisticName"], "HighScoreLeaderboard");
 
   ASSERT_TRUE(api->call("UpdatePlayerStatistics",
-                        {{"Statistics", {{{"StatisticName", "WeeklyLeaderboard"}, {"Value", 1}}}}}, t[1]).ok());
+                        {{"Statistics", {{{"StatisticName", "WeeklyLeaderboard"}, {"Value", 1}}}}}, t[1])
+                  .ok());
   Reply fresh = api->call("GetLeaderboard", {{"StatisticName", "WeeklyLeaderboard"}}, t[0]);
   ASSERT_EQ(fresh.data()["Leaderboard"].size(), 1u);
   EXPECT_EQ(fresh.data()["Leaderboard"][0]["StatValue"], 1);
@@ -139,8 +160,9 @@ TEST_P(Leaderboards, OneCallWritesSeveralStatisticsTogether) {
   start();
   std::string tk = api->login("both")["SessionTicket"];
   ASSERT_TRUE(api->call("UpdatePlayerStatistics",
-                        {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 5}},
-                                         {{"StatisticName", "WeeklyLeaderboard"}, {"Value", 3}}}}},
+                        {{"Statistics",
+                          {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", 5}},
+                           {{"StatisticName", "WeeklyLeaderboard"}, {"Value", 3}}}}},
                         tk)
                   .ok());
   start();  // what the ranking shows after a restart is what the store holds

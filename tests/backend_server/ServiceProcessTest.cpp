@@ -80,8 +80,8 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
             std::lock_guard lock(mutex);
             acknowledgedCoins[w] += 1;
           }
-          Reply data = api.call("UpdateUserData", {{"Data", {{"k" + std::to_string(i % 90), std::to_string(i)}}}},
-                                tickets[w]);
+          Reply data =
+              api.call("UpdateUserData", {{"Data", {{"k" + std::to_string(i % 90), std::to_string(i)}}}}, tickets[w]);
           if (data.ok()) {
             std::lock_guard lock(mutex);
             acknowledgedKeys[w].push_back(i);
@@ -171,8 +171,10 @@ TEST(ServiceProcess, RefusesABadCommandLineAndConfiguration) {
 TEST(ServiceProcess, HttpsAndGraphValidation) {
   TempDir dir;
   std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
-  std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                        "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  std::string openssl =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(openssl.c_str()), 0);
   std::string graphConfig = writeConfig(dir);
   json asFacebook = json::parse(readFile(graphConfig));
@@ -195,8 +197,10 @@ TEST(ServiceProcess, HttpsAndGraphValidation) {
   BackendProcess service({"--data-dir", second.file("data"), "--config", writeConfig(second, graphOf("4242"))},
                          second.path(), second.file("log"), {"SSL_CERT_FILE=" + cert});
   ApiCaller api(service.port());
-  Reply ok = api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"},
-                                            {"CreateAccount", true}, {"InfoRequestParameters", ApiCaller::payloadRequest()}});
+  Reply ok = api.call("LoginWithFacebook", {{"TitleId", "HEARTS"},
+                                            {"AccessToken", "local-test-token-sam-0002"},
+                                            {"CreateAccount", true},
+                                            {"InfoRequestParameters", ApiCaller::payloadRequest()}});
   ASSERT_TRUE(ok.ok()) << ok.body;
   EXPECT_EQ(ok.data()["InfoResultPayload"]["AccountInfo"]["FacebookInfo"]["FullName"], "Sam Tester");
   EXPECT_EQ(api.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "forged"}, {"CreateAccount", true}})
@@ -208,8 +212,9 @@ TEST(ServiceProcess, HttpsAndGraphValidation) {
   BackendProcess otherApp({"--data-dir", third.file("data"), "--config", writeConfig(third, graphOf("9999"))},
                           third.path(), third.file("log"), {"SSL_CERT_FILE=" + cert});
   ApiCaller other(otherApp.port());
-  EXPECT_EQ(other.call("LoginWithFacebook", {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"},
-                                             {"CreateAccount", true}})
+  EXPECT_EQ(other
+                .call("LoginWithFacebook",
+                      {{"TitleId", "HEARTS"}, {"AccessToken", "local-test-token-sam-0002"}, {"CreateAccount", true}})
                 .errorCode(),
             1013);
 }

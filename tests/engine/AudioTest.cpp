@@ -131,8 +131,10 @@ class SdlAudioTest : public AudioTest {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   void TearDown() override {
-    if (savedDriver) setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (savedDriver)
+      setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
     AudioTest::TearDown();
   }
 };

@@ -24,8 +24,10 @@ class DataFolderTest : public ::testing::Test {
     return v ? std::optional<std::string>(v) : std::nullopt;
   }
   static void put(const char* name, const std::optional<std::string>& value) {
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hearts-data-XXXXXX").string();

@@ -15,13 +15,8 @@ TEST(InputScriptParse, RejectsBadLinesNamingTheLine) {
     const char* source;
     const char* error;
   } cases[] = {
-      {"tap 10", "line 1"},
-      {"wait 1\nfly 3 4", "line 2"},
-      {"drag 1 2 3 4", "line 1"},
-      {"wait -1", "line 1"},
-      {"key f13", "line 1"},
-      {"tap 1 2 3", "line 1"},
-      {"screenshot", "line 1"},
+      {"tap 10", "line 1"},  {"wait 1\nfly 3 4", "line 2"}, {"drag 1 2 3 4", "line 1"}, {"wait -1", "line 1"},
+      {"key f13", "line 1"}, {"tap 1 2 3", "line 1"},       {"screenshot", "line 1"},
   };
   for (const auto& c : cases) {
     InputScript s;

@@ -77,7 +77,8 @@ TEST_F(InputTest, MotionPastTheThresholdBecomesADragAndNotAClick) {
   Input::pointerMove({230, 150});
   Input::pointerMove({260, 100});
   Input::pointerUp({260, 100});
-  EXPECT_EQ(log, (std::vector<std::string>{"card.down", "card.begin", "card.drag", "card.drag", "card.end", "card.up"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"card.down", "card.begin", "card.drag", "card.drag", "card.end", "card.up"}));
 }
 
 TEST_F(InputTest, HiddenOrBlockedNodesCatchNothing) {

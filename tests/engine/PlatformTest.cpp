@@ -62,10 +62,12 @@ TEST_F(PlatformTest, DeviceIdIsAUuidKeptInTheDataFolder) {
 }
 
 TEST_F(PlatformTest, MalformedDeviceIdFileIsReplaced) {
-  const std::vector<std::string> bad = {
-      "", "not-a-uuid", "123e4567-e89b-12d3-a456-426614174000" /* version 1 */,
-      "123e4567-e89b-42d3-c456-426614174000" /* wrong variant */, "123e4567e89b42d3a456426614174000",
-      "123E4567-E89B-42D3-A456-426614174000x"};
+  const std::vector<std::string> bad = {"",
+                                        "not-a-uuid",
+                                        "123e4567-e89b-12d3-a456-426614174000" /* version 1 */,
+                                        "123e4567-e89b-42d3-c456-426614174000" /* wrong variant */,
+                                        "123e4567e89b42d3a456426614174000",
+                                        "123E4567-E89B-42D3-A456-426614174000x"};
   fs::create_directories(root / "profile");
   for (const auto& content : bad) {
     SCOPED_TRACE(content);
@@ -93,18 +95,41 @@ TEST_F(PlatformTest, ReachabilityCanBeForcedOffline) {
 
 TEST_F(PlatformTest, OpenUrlAcceptsOnlyWellFormedWebAndMailAddresses) {
   Platform::setHeadless(true);
-  const std::vector<std::string> accepted = {
-      "https://example.com/x?y=1", "http://localhost:8080/", "HTTPS://Example.COM", "https://[::1]:443/a#b",
-      "https://store.example.org/app/id123?l=en&mt=8", "https://example.com/a%20b",
-      "mailto:support@example.com", "mailto:a@example.com,b@example.org?subject=Hi%20there"};
-  const std::vector<std::string> rejected = {
-      "", "http://", "https://", "javascript:alert(1)", "file:///etc/passwd", "ftp://example.com/",
-      "; rm -rf ~", "https://example.com/; rm -rf /", "https://example.com/`id`", "https://exa mple.com",
-      "https://example.com/\n", "https://user:pw@example.com/", "https://-bad.example/", "https://a..b/",
-      "https://example.com:99999/", "https://example.com:/", "https://example.com/%zz", "https://ex\u00e4mple.com",
-      "-https://example.com", "example.com", "mailto:", "mailto:nobody", "mailto:@example.com",
-      "mailto:a@b@example.com", "https:example.com", "https://example.com/\"quoted\"",
-      "https://example.com/" + std::string(3000, 'a')};
+  const std::vector<std::string> accepted = {"https://example.com/x?y=1",
+                                             "http://localhost:8080/",
+                                             "HTTPS://Example.COM",
+                                             "https://[::1]:443/a#b",
+                                             "https://store.example.org/app/id123?l=en&mt=8",
+                                             "https://example.com/a%20b",
+                                             "mailto:support@example.com",
+                                             "mailto:a@example.com,b@example.org?subject=Hi%20there"};
+  const std::vector<std::string> rejected = {"",
+                                             "http://",
+                                             "https://",
+                                             "javascript:alert(1)",
+                                             "file:///etc/passwd",
+                                             "ftp://example.com/",
+                                             "; rm -rf ~",
+                                             "https://example.com/; rm -rf /",
+                                             "https://example.com/`id`",
+                                             "https://exa mple.com",
+                                             "https://example.com/\n",
+                                             "https://user:pw@example.com/",
+                                             "https://-bad.example/",
+                                             "https://a..b/",
+                                             "https://example.com:99999/",
+                                             "https://example.com:/",
+                                             "https://example.com/%zz",
+                                             "https://ex\u00e4mple.com",
+                                             "-https://example.com",
+                                             "example.com",
+                                             "mailto:",
+                                             "mailto:nobody",
+                                             "mailto:@example.com",
+                                             "mailto:a@b@example.com",
+                                             "https:example.com",
+                                             "https://example.com/\"quoted\"",
+                                             "https://example.com/" + std::string(3000, 'a')};
   for (const auto& url : accepted) {
     EXPECT_TRUE(Platform::openUrl(url)) << url;
     EXPECT_EQ(Platform::lastOpenedUrl(), url);

@@ -76,14 +76,22 @@ class PreferencesTest : public ::testing::Test {
 };
 
 TEST_F(PreferencesTest, RoundTripsEveryTypeAndAwkwardText) {
-  const std::vector<std::string> texts = {
-      "", "plain", "two\nlines\r\n", "tab\there", "a\\nb is not a newline", "\\", "ends with \\",
-      "quotes \" ' ` and {\"json\": [1]}", "unicode h\u00e9llo \u65e5\u672c \U0001F0A1",
-      std::string("nul\0inside", 10), "\xff\xfe not utf-8", "end\t3\n", "s\tkey\tvalue\n",
-      std::string(100000, 'x')};
+  const std::vector<std::string> texts = {"",
+                                          "plain",
+                                          "two\nlines\r\n",
+                                          "tab\there",
+                                          "a\\nb is not a newline",
+                                          "\\",
+                                          "ends with \\",
+                                          "quotes \" ' ` and {\"json\": [1]}",
+                                          "unicode h\u00e9llo \u65e5\u672c \U0001F0A1",
+                                          std::string("nul\0inside", 10),
+                                          "\xff\xfe not utf-8",
+                                          "end\t3\n",
+                                          "s\tkey\tvalue\n",
+                                          std::string(100000, 'x')};
   const std::vector<int> ints = {0, 1, -1, INT_MAX, INT_MIN};
-  const std::vector<float> floats = {0.f, -0.f, 0.1f, -2.5f, 1e-38f, 3.4e38f, 1.17549435e-38f / 4,
-                                     INFINITY, -INFINITY};
+  const std::vector<float> floats = {0.f, -0.f, 0.1f, -2.5f, 1e-38f, 3.4e38f, 1.17549435e-38f / 4, INFINITY, -INFINITY};
   {
     Preferences prefs;
     ASSERT_TRUE(prefs.open(file));
@@ -234,13 +242,15 @@ TEST_F(PreferencesTest, FailedWriteKeepsOldFileAndMemory) {
   const fs::path roErr = folder.path.string() + "-stderr.txt";
   const bool root = geteuid() == 0;
   if (!root) fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::remove);
-  int status = inChild([&] {
-    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
-    Preferences prefs;
-    if (!prefs.open(file)) return 3;
-    prefs.setString("name", "after");
-    return prefs.getString("name") == "after" ? 0 : 4;
-  }, roErr);
+  int status = inChild(
+      [&] {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+        Preferences prefs;
+        if (!prefs.open(file)) return 3;
+        prefs.setString("name", "after");
+        return prefs.getString("name") == "after" ? 0 : 4;
+      },
+      roErr);
   if (!root) fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::add);
   const std::string roMessage = readFile(roErr);
   fs::remove(roErr);
@@ -249,24 +259,26 @@ TEST_F(PreferencesTest, FailedWriteKeepsOldFileAndMemory) {
   EXPECT_EQ(readFile(file), before);
 
   // Disk full: a file size limit makes the write itself fail part-way.
-  status = inChild([&] {
-    Preferences prefs;
-    if (!prefs.open(file)) return 3;
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    prefs.setString("big", std::string(100000, 'b'));
-    if (prefs.getString("big").size() != 100000) return 4;
-    if (readFile(file) != before) return 5;
-    setrlimit(RLIMIT_FSIZE, &limit);  // space again: the next change saves everything held
-    prefs.setInt("small", 1);
-    Preferences reread;
-    reread.open(file);
-    return reread.getString("big").size() == 100000 && reread.getInt("small") == 1 ? 0 : 6;
-  }, errFile);
+  status = inChild(
+      [&] {
+        Preferences prefs;
+        if (!prefs.open(file)) return 3;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit small = limit;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        prefs.setString("big", std::string(100000, 'b'));
+        if (prefs.getString("big").size() != 100000) return 4;
+        if (readFile(file) != before) return 5;
+        setrlimit(RLIMIT_FSIZE, &limit);  // space again: the next change saves everything held
+        prefs.setInt("small", 1);
+        Preferences reread;
+        reread.open(file);
+        return reread.getString("big").size() == 100000 && reread.getInt("small") == 1 ? 0 : 6;
+      },
+      errFile);
   EXPECT_EQ(status, 0);
   std::string fullMessage = readFile(errFile);
   EXPECT_NE(fullMessage.find("could not save " + file.string()), std::string::npos) << fullMessage;
@@ -402,8 +414,10 @@ TEST_F(PreferencesTest, WriterKilledAtRandomMomentsLeavesOldOrNewSet) {
     ASSERT_GE(generation, lastGeneration) << "a completed save was lost";
     for (int key = 0; key < kKeys; ++key) {
       const std::string name = "k" + std::to_string(key);
-      if (generation == 0) ASSERT_FALSE(reader.hasKey(name)) << "kill " << kill;
-      else ASSERT_EQ(reader.getString(name), valueFor(generation, key)) << "kill " << kill << " key " << key;
+      if (generation == 0)
+        ASSERT_FALSE(reader.hasKey(name)) << "kill " << kill;
+      else
+        ASSERT_EQ(reader.getString(name), valueFor(generation, key)) << "kill " << kill << " key " << key;
     }
     advanced += generation > lastGeneration;
     lastGeneration = generation;

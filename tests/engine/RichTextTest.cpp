@@ -46,8 +46,8 @@ TEST(RichText, LinksAlignAndColoursAreRead) {
 }
 
 TEST(RichText, WrapsAtWordsInsideTheWidthAndKeepsNewlines) {
-  auto runs = parseRichText("the queen of spades counts thirteen\nhearts one", {20, false}, Color::white(),
-                            HAlign::Left);
+  auto runs =
+      parseRichText("the queen of spades counts thirteen\nhearts one", {20, false}, Color::white(), HAlign::Left);
   TextBlock wide = layoutText(runs, 0);
   EXPECT_EQ(wide.lines, 2);
   TextBlock narrow = layoutText(runs, 120);

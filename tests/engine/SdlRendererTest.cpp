@@ -46,7 +46,8 @@ TEST_F(SdlRendererTest, TextIsTintedStraightAndTurned) {
     auto tex = r->textTexture("10", {40, true});
     ASSERT_NE(tex, nullptr);
     Affine world = Affine::trs({100, 100}, angle, {1, 1});
-    static_cast<Renderer&>(*r).drawTexture(*tex, world, {-30, -25, float(tex->width()), float(tex->height())}, Color(0.1f, 0.1f, 0.1f));
+    static_cast<Renderer&>(*r).drawTexture(*tex, world, {-30, -25, float(tex->width()), float(tex->height())},
+                                           Color(0.1f, 0.1f, 0.1f));
     int dark = count([](int R, int G, int B) { return R < 80 && G < 80 && B < 80; });
     EXPECT_GT(dark, 150) << "angle " << angle;
   }

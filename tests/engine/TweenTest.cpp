@@ -17,14 +17,22 @@ struct EaseCase {
 
 TEST(Easing, EveryCurveStartsAtZeroEndsAtOneAndPassesItsMidpoint) {
   const EaseCase cases[] = {
-      {Ease::Linear, "Linear", 0.5f},           {Ease::InQuad, "InQuad", 0.25f},
-      {Ease::OutQuad, "OutQuad", 0.75f},        {Ease::InOutQuad, "InOutQuad", 0.5f},
-      {Ease::InCubic, "InCubic", 0.125f},       {Ease::OutCubic, "OutCubic", 0.875f},
-      {Ease::InOutCubic, "InOutCubic", 0.5f},   {Ease::InCirc, "InCirc", 0.1339746f},
-      {Ease::OutCirc, "OutCirc", 0.8660254f},   {Ease::InOutCirc, "InOutCirc", 0.5f},
-      {Ease::InBack, "InBack", -0.0876975f},    {Ease::OutBack, "OutBack", 1.0876975f},
-      {Ease::InOutBack, "InOutBack", 0.5f},     {Ease::InSmoothStep, "InSmoothStep", 0.3125f},
-      {Ease::OutSmoothStep, "OutSmoothStep", 0.6875f}, {Ease::InOutSmoothStep, "InOutSmoothStep", 0.5f},
+      {Ease::Linear, "Linear", 0.5f},
+      {Ease::InQuad, "InQuad", 0.25f},
+      {Ease::OutQuad, "OutQuad", 0.75f},
+      {Ease::InOutQuad, "InOutQuad", 0.5f},
+      {Ease::InCubic, "InCubic", 0.125f},
+      {Ease::OutCubic, "OutCubic", 0.875f},
+      {Ease::InOutCubic, "InOutCubic", 0.5f},
+      {Ease::InCirc, "InCirc", 0.1339746f},
+      {Ease::OutCirc, "OutCirc", 0.8660254f},
+      {Ease::InOutCirc, "InOutCirc", 0.5f},
+      {Ease::InBack, "InBack", -0.0876975f},
+      {Ease::OutBack, "OutBack", 1.0876975f},
+      {Ease::InOutBack, "InOutBack", 0.5f},
+      {Ease::InSmoothStep, "InSmoothStep", 0.3125f},
+      {Ease::OutSmoothStep, "OutSmoothStep", 0.6875f},
+      {Ease::InOutSmoothStep, "InOutSmoothStep", 0.5f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +71,10 @@ TEST_F(TweenTest, MovesAfterItsDelayWithCallbacksInOrder) {
 TEST_F(TweenTest, YoyoLoopsEndWhereTheLastPlayEnds) {
   float v = -1;
   Node* n = root().createChild("n");
-  Tweens::instance().value(n, n->lifeToken(), 0, 10, 0.25, [&](float x) { v = x; }).setLoops(2, LoopType::Yoyo).setEase(Ease::Linear);
+  Tweens::instance()
+      .value(n, n->lifeToken(), 0, 10, 0.25, [&](float x) { v = x; })
+      .setLoops(2, LoopType::Yoyo)
+      .setEase(Ease::Linear);
   run(0.3);
   EXPECT_GT(v, 5);  // on its way back
   run(0.3);

@@ -19,7 +19,8 @@ class WebRequestsTest : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     server.set_keep_alive_max_count(1);  // no idle connection holds stop() up
-    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
+    server.Get("/hello",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("hi there", "text/plain"); });
     server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       res.set_content("late", "text/plain");
@@ -27,7 +28,8 @@ class WebRequestsTest : public EngineFixture {
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.body + "|" + req.get_header_value("X-Authorization"), "text/plain");
     });
-    server.Get("/card.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    server.Get("/card.png",
+               [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
     std::ifstream in(Renderer::assetPath("cards/suit_heart.png"), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

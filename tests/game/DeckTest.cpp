@@ -86,7 +86,8 @@ TEST_F(DeckTest, GetCardByCodeAdvancesTheTopAndRefusesStrangers) {
   EXPECT_EQ(deck->mDeckTopPtr, 1);
   EXPECT_EQ(std::count(deck->mDeck.begin(), deck->mDeck.end(), "a,h,"), 1) << "the code stays in the list";
   size_t children = table->childCount();
-  for (const char* bad : {"1,h,", "A,h,", "a,x,", "", "a,h", "a,h,extra,"}) EXPECT_EQ(deck->getCard(bad), nullptr) << bad;
+  for (const char* bad : {"1,h,", "A,h,", "a,x,", "", "a,h", "a,h,extra,"})
+    EXPECT_EQ(deck->getCard(bad), nullptr) << bad;
   EXPECT_EQ(deck->mDeckTopPtr, 1);
   EXPECT_EQ(table->childCount(), children);
 }
@@ -104,12 +105,9 @@ TEST_F(DeckTest, CardValuesFollowTheFace) {
   using S = GameConsts::CardSymbols;
   using F = GameConsts::FaceCards;
   const ValueCase cases[] = {
-      {"2,c,", S::Club, F::Two, 2, 2, 2, "C2", false},
-      {"10,s,", S::Spade, F::Ten, 10, 10, 10, "S10", false},
-      {"j,d,", S::Diamond, F::Jack, 10, 11, 11, "D11", true},
-      {"q,s,", S::Spade, F::Queen, 10, 12, 12, "S12", true},
-      {"k,h,", S::Heart, F::King, 10, 13, 13, "H13", true},
-      {"a,h,", S::Heart, F::Ace, 15, 15, 15, "H15", false},
+      {"2,c,", S::Club, F::Two, 2, 2, 2, "C2", false},        {"10,s,", S::Spade, F::Ten, 10, 10, 10, "S10", false},
+      {"j,d,", S::Diamond, F::Jack, 10, 11, 11, "D11", true}, {"q,s,", S::Spade, F::Queen, 10, 12, 12, "S12", true},
+      {"k,h,", S::Heart, F::King, 10, 13, 13, "H13", true},   {"a,h,", S::Heart, F::Ace, 15, 15, 15, "H15", false},
   };
   deck->buildOrdered();
   for (const auto& c : cases) {

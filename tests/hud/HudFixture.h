@@ -83,7 +83,9 @@ class HudFixture : public EngineFixture {
     return r ? r->getComponentInChildren<hearts::GameSceneUIController>() : nullptr;
   }
   static hearts::GameScene* game() { return hearts::GameSceneUIController::table(); }
-  static hearts::Dialog* dialog() { return hearts::DialogBox::mInst() ? hearts::DialogBox::mInst()->messageBox() : nullptr; }
+  static hearts::Dialog* dialog() {
+    return hearts::DialogBox::mInst() ? hearts::DialogBox::mInst()->messageBox() : nullptr;
+  }
   bool runUntil(const std::function<bool()>& done, double seconds = 120) {
     double until = engine::Time::time() + seconds;
     while (!done()) {

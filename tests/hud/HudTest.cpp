@@ -155,16 +155,18 @@ TEST_F(HudFixture, QuitSavesTheGameAndTheSavedGameResumes) {
   dialog()->OnButtonYes();
   std::vector<int> totals;
   int tricksTaken = 0;
-  ASSERT_TRUE(runUntil([&] {
-    if (GameScene* g = game()) {
-      totals.clear();
-      // A trick on the table goes back to its players; one on its way to the pile is taken.
-      const match::Match& m = g->match();
-      tricksTaken = m.trickNumber() - 1 - (m.phase() == match::Phase::TrickDone ? 1 : 0);
-      for (int s = 0; s < m.seatCount(); ++s) totals.push_back(m.roundPoints(s));
-    }
-    return engine::Scenes::active() == "IntroScene";
-  }, 5));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (GameScene* g = game()) {
+          totals.clear();
+          // A trick on the table goes back to its players; one on its way to the pile is taken.
+          const match::Match& m = g->match();
+          tricksTaken = m.trickNumber() - 1 - (m.phase() == match::Phase::TrickDone ? 1 : 0);
+          for (int s = 0; s < m.seatCount(); ++s) totals.push_back(m.roundPoints(s));
+        }
+        return engine::Scenes::active() == "IntroScene";
+      },
+      5));
   EXPECT_TRUE(GameConsts::mIsResume);
   EXPECT_FALSE(engine::Scenes::isLoaded("GameSceneHUD")) << "the HUD leaves with its table";
   std::vector<std::string> saved = {GameConsts::mPlayerCards, GameConsts::mLeftPlayerCards, GameConsts::mTopPlayerCards,
@@ -214,8 +216,9 @@ TEST_F(HudFixture, ThePauseScreenAndTheQuitQuestionHoldTheTable) {
     c.release();
     const int trick = game()->match().trickNumber();
     const int onTable = game()->match().roundPlay().trick().size();
-    EXPECT_TRUE(runUntil([&] {
-      return game()->match().trickNumber() != trick || game()->match().roundPlay().trick().size() != onTable;
-    }, 5)) << "the seats play on";
+    EXPECT_TRUE(runUntil(
+        [&] { return game()->match().trickNumber() != trick || game()->match().roundPlay().trick().size() != onTable; },
+        5))
+        << "the seats play on";
   }
 }

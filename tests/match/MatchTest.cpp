@@ -32,7 +32,8 @@ Match table(int seats) { return Match(std::vector<Seat>(seats)); }
 
 // Everything a command could change, to prove that a refused one changed nothing.
 std::string snapshot(const Match& m) {
-  std::string s = std::string(phaseName(m.phase())) + " r" + std::to_string(m.round()) + " t" + std::to_string(m.turn());
+  std::string s =
+      std::string(phaseName(m.phase())) + " r" + std::to_string(m.round()) + " t" + std::to_string(m.turn());
   for (int i = 0; i < m.seatCount(); ++i) {
     s += " |" + std::to_string(m.hand(i).mask()) + "," + std::to_string(m.roundPoints(i)) + "," +
          std::to_string(m.total(i)) + "," + (m.hasPassed(i) ? "p" : "-");
@@ -62,8 +63,8 @@ TEST(Match, EveryKindOfCommandIsRefusedWithItsReasonAndChangesNothing) {
   };
   const auto leaderOf = [](const Match& m) { return m.turn(); };
   const Case cases[] = {
-      {"a deal while a round is under way", [] { return inPlay(4, 1); },
-       [](Match& m) { return m.deal(dealOf(4, 2)); }, Refusal::WrongPhase},
+      {"a deal while a round is under way", [] { return inPlay(4, 1); }, [](Match& m) { return m.deal(dealOf(4, 2)); },
+       Refusal::WrongPhase},
       {"a deal of short hands", [] { return table(4); },
        [](Match& m) {
          auto hands = dealOf(4, 3);
@@ -88,15 +89,36 @@ TEST(Match, EveryKindOfCommandIsRefusedWithItsReasonAndChangesNothing) {
          return m.deal(hands);
        },
        Refusal::BadDeal},
-      {"a pass before the deal", [] { return table(4); },
-       [](Match& m) { return m.pass(0, CardList{}); }, Refusal::WrongPhase},
-      {"a pass from a seat that is not there", [] { Match m = table(3); m.deal(dealOf(3, 5)); return m; },
+      {"a pass before the deal", [] { return table(4); }, [](Match& m) { return m.pass(0, CardList{}); },
+       Refusal::WrongPhase},
+      {"a pass from a seat that is not there",
+       [] {
+         Match m = table(3);
+         m.deal(dealOf(3, 5));
+         return m;
+       },
        [](Match& m) { return m.pass(3, first3(m.hand(0))); }, Refusal::NoSuchSeat},
-      {"a second pass", [] { Match m = table(4); m.deal(dealOf(4, 5)); m.pass(1, first3(m.hand(1))); return m; },
+      {"a second pass",
+       [] {
+         Match m = table(4);
+         m.deal(dealOf(4, 5));
+         m.pass(1, first3(m.hand(1)));
+         return m;
+       },
        [](Match& m) { return m.pass(1, first3(m.hand(1))); }, Refusal::AlreadyPassed},
-      {"a pass of another seat's cards", [] { Match m = table(4); m.deal(dealOf(4, 6)); return m; },
+      {"a pass of another seat's cards",
+       [] {
+         Match m = table(4);
+         m.deal(dealOf(4, 6));
+         return m;
+       },
        [](Match& m) { return m.pass(0, first3(m.hand(1))); }, Refusal::NotHeld},
-      {"a pass of one card three times", [] { Match m = table(4); m.deal(dealOf(4, 6)); return m; },
+      {"a pass of one card three times",
+       [] {
+         Match m = table(4);
+         m.deal(dealOf(4, 6));
+         return m;
+       },
        [](Match& m) {
          Card c = *m.hand(0).lowestRank();
          CardList cards;
@@ -104,7 +126,12 @@ TEST(Match, EveryKindOfCommandIsRefusedWithItsReasonAndChangesNothing) {
          return m.pass(0, cards);
        },
        Refusal::BadPass},
-      {"a card during the pass", [] { Match m = table(4); m.deal(dealOf(4, 7)); return m; },
+      {"a card during the pass",
+       [] {
+         Match m = table(4);
+         m.deal(dealOf(4, 7));
+         return m;
+       },
        [](Match& m) { return m.play(0, *m.hand(0).lowestRank()); }, Refusal::WrongPhase},
       {"a card out of turn", [] { return inPlay(4, 8); },
        [leaderOf](Match& m) {
@@ -125,11 +152,12 @@ TEST(Match, EveryKindOfCommandIsRefusedWithItsReasonAndChangesNothing) {
          return m.play(leaderOf(m), led);
        },
        Refusal::Illegal},
-      {"a trick taken while it is being played", [] { return inPlay(4, 11); },
-       [](Match& m) { return m.takeTrick(); }, Refusal::WrongPhase},
-      {"a round closed before its last trick", [] { return inPlay(3, 12); },
-       [](Match& m) { return m.closeRound(); }, Refusal::WrongPhase},
-      {"a card after the round's last trick", [] {
+      {"a trick taken while it is being played", [] { return inPlay(4, 11); }, [](Match& m) { return m.takeTrick(); },
+       Refusal::WrongPhase},
+      {"a round closed before its last trick", [] { return inPlay(3, 12); }, [](Match& m) { return m.closeRound(); },
+       Refusal::WrongPhase},
+      {"a card after the round's last trick",
+       [] {
          Match m = fixtures::lastTrick(std::vector<Seat>(4), {0, 0, 0, 0});
          for (int s = 0; s < 4; ++s) m.play(s, *m.hand(s).lowestRank());
          return m;

@@ -89,9 +89,9 @@ TEST_F(ProfileTest, LevelsFollowTheThresholds) {
   struct Case {
     int xp, level, lo, hi;
     float progress;
-  } cases[] = {{0, 0, 0, 50, 0},       {49, 0, 0, 50, 0.98f},     {50, 1, 50, 125, 0},
-               {100, 1, 50, 125, 0.6667f}, {125, 2, 125, 225, 0}, {1625, 10, 1625, 1925, 0},
-               {1624, 9, 1350, 1625, 0.9964f}};
+  } cases[] = {
+      {0, 0, 0, 50, 0},      {49, 0, 0, 50, 0.98f},     {50, 1, 50, 125, 0},           {100, 1, 50, 125, 0.6667f},
+      {125, 2, 125, 225, 0}, {1625, 10, 1625, 1925, 0}, {1624, 9, 1350, 1625, 0.9964f}};
   useGameMode("Offline");
   for (const auto& c : cases) {
     int lo = -1, hi = -1;
@@ -129,7 +129,8 @@ TEST_F(ProfileTest, ExperienceNeverGoesBelowZeroAndCountsTowardsAchievements) {
   PlayerProfile::UpdatePlayerXP(30, false);
   EXPECT_EQ(PlayerProfile::playerXP(), 70);
   EXPECT_EQ(events, (std::vector<int>{0, 100, 70}));
-  for (const char* a : {"score2000xp", "score5000xp", "score10000xp"}) EXPECT_EQ(AchievementsHandler::instance().progress(a), 100);
+  for (const char* a : {"score2000xp", "score5000xp", "score10000xp"})
+    EXPECT_EQ(AchievementsHandler::instance().progress(a), 100);
 }
 
 TEST_F(ProfileTest, CoinsInBackendModeStopAtZeroAndOnTheDeviceDoNot) {

@@ -21,7 +21,8 @@ TEST_F(RealtimeClientTest, APausedClientStaysForTheKeepAliveAndGetsWhatArrivedOn
   a.client.onApplicationPause(true);
   ASSERT_TRUE(b.client.call("onOtherPlayerPaused", CallTarget::Others, {int32_t(2), false}));
   // Three seconds: twice the service's timeout, so only the background thread keeps it alive.
-  pumpUntil({&b}, [] { return false; }, std::chrono::seconds(3));
+  pumpUntil(
+      {&b}, [] { return false; }, std::chrono::seconds(3));
   a.client.service();  // still paused: nothing is delivered
   EXPECT_TRUE(a.calls.empty());
   EXPECT_FALSE(b.has("left 1"));
@@ -109,7 +110,8 @@ TEST(RealtimeClientOffline, ConnectingWhereNoServiceAnswersFails) {
   const uint16_t port = relay.port();
   relay.stop();
   ASSERT_TRUE(t.client.connect({"127.0.0.1", port}, "v-test"));
-  ASSERT_TRUE(pumpUntil({&t}, [&] { return !t.events.empty(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(pumpUntil(
+      {&t}, [&] { return !t.events.empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(t.events[0], std::string("connection failed ") + toString(DisconnectReason::Timeout));
   EXPECT_FALSE(t.client.call("x", CallTarget::All, {}));
 }

@@ -69,7 +69,9 @@ TEST_F(RelayCallsTest, ACallToAnUnknownParticipantIsRefused) {
   TestClient& a = enter("room");
   TestClient& b = enter("room");
   ASSERT_TRUE(a.client.call("lost", CallTarget::Participant, {}, 9));
-  ASSERT_TRUE(pumpAll([&] { return a.has("refused " + std::to_string(int(Op::Call)) + " " + TestClient::code(FailCode::UnknownParticipant)); }));
+  ASSERT_TRUE(pumpAll([&] {
+    return a.has("refused " + std::to_string(int(Op::Call)) + " " + TestClient::code(FailCode::UnknownParticipant));
+  }));
   settle();
   EXPECT_TRUE(b.calls.empty());
 }
@@ -77,8 +79,15 @@ TEST_F(RelayCallsTest, ACallToAnUnknownParticipantIsRefused) {
 TEST_F(RelayCallsTest, TypedValuesArriveIntact) {
   TestClient& a = enter("room");
   TestClient& b = enter("room");
-  const std::vector<Value> args{int32_t(-123456789), true, false, 2.5f, std::string("q,s,"), std::string(),
-                                TextArray{"2,c,", "10,h,", "a,s,"}, Participant{2}, int32_t(INT32_MAX)};
+  const std::vector<Value> args{int32_t(-123456789),
+                                true,
+                                false,
+                                2.5f,
+                                std::string("q,s,"),
+                                std::string(),
+                                TextArray{"2,c,", "10,h,", "a,s,"},
+                                Participant{2},
+                                int32_t(INT32_MAX)};
   ASSERT_TRUE(a.client.call("setDeck", CallTarget::Others, args));
   ASSERT_TRUE(pumpAll([&] { return !b.calls.empty(); }));
   EXPECT_EQ(b.calls[0].name, "setDeck");
@@ -120,7 +129,8 @@ TEST_F(RelayCallsTest, KeptCallsReachLateJoinersInOrderAndVanishWithTheirSender)
 
   TestClient& c = enter("room");
   settle();
-  EXPECT_EQ(senders(c), (std::vector<std::string>{"onPublishBetAmount@1", "onPublishBetAmount@2", "onProfileInfoUpdate@1"}));
+  EXPECT_EQ(senders(c),
+            (std::vector<std::string>{"onPublishBetAmount@1", "onPublishBetAmount@2", "onProfileInfoUpdate@1"}));
   EXPECT_EQ(c.calls[1].args, (std::vector<Value>{int32_t(250), int32_t(2)}));
 
   b.client.leaveRoom();

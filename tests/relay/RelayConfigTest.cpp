@@ -16,12 +16,8 @@ TEST(RelayConfigTest, TickIsHalfAMillisecondUnlessToldAndStaysWithinItsBounds) {
     uint32_t tickUs;
   };
   const Case cases[] = {
-      {{"--tick-us", "0"}, true, 0},
-      {{"--tick-us", "250"}, true, 250},
-      {{"--tick-us", "100000"}, true, 100000},
-      {{"--tick-us", "100001"}, false, 500},
-      {{"--tick-us", "-1"}, false, 500},
-      {{"--tick-us", "1ms"}, false, 500},
+      {{"--tick-us", "0"}, true, 0},         {{"--tick-us", "250"}, true, 250}, {{"--tick-us", "100000"}, true, 100000},
+      {{"--tick-us", "100001"}, false, 500}, {{"--tick-us", "-1"}, false, 500}, {{"--tick-us", "1ms"}, false, 500},
       {{"--tick-us"}, false, 500},
   };
   for (const Case& c : cases) {

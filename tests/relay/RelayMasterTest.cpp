@@ -25,7 +25,6 @@ TEST_F(RelayMasterTest, TheLowestActorTakesOverWhenTheMasterLeavesOrDrops) {
   EXPECT_TRUE(b.client.isMasterClient());
   EXPECT_EQ(c.client.masterActor(), 2);
   EXPECT_FALSE(c.client.isMasterClient());
-
 }
 
 class RelayTimeoutTest : public RelayTest {
@@ -55,7 +54,8 @@ TEST_F(RelayMasterTest, OnlyTheMasterHandsTheRoleOnAndEveryoneSeesIt) {
   EXPECT_EQ(a.client.masterActor(), 1);
 
   ASSERT_TRUE(a.client.setMasterClient(3));
-  ASSERT_TRUE(pumpAll([&] { return a.client.masterActor() == 3 && b.client.masterActor() == 3 && c.client.masterActor() == 3; }));
+  ASSERT_TRUE(pumpAll(
+      [&] { return a.client.masterActor() == 3 && b.client.masterActor() == 3 && c.client.masterActor() == 3; }));
   EXPECT_TRUE(c.client.isMasterClient());
   EXPECT_FALSE(a.client.isMasterClient());
 
@@ -70,7 +70,8 @@ TEST_F(RelayMasterTest, ANonMasterCannotCloseOrHideTheRoom) {
   ASSERT_TRUE(b.client.setRoomOpen(false));
   ASSERT_TRUE(b.client.setRoomVisible(false));
   ASSERT_TRUE(pumpAll([&] {
-    return b.has(refused(Op::SetRoomOpen, FailCode::NotMaster)) && b.has(refused(Op::SetRoomVisible, FailCode::NotMaster));
+    return b.has(refused(Op::SetRoomOpen, FailCode::NotMaster)) &&
+           b.has(refused(Op::SetRoomVisible, FailCode::NotMaster));
   }));
   EXPECT_TRUE(a.client.room()->isOpen);
   EXPECT_TRUE(a.client.room()->isVisible);

@@ -23,7 +23,8 @@ class RelayMatchmakingTest : public RelayTest {
     TestClient& c = *clients.back();
     EXPECT_TRUE(connectToLobby(c, port(), version));
     EXPECT_TRUE(c.client.joinRandomRoom(expected, maxPlayers));
-    EXPECT_TRUE(pumpAll([&] { return c.client.inRoom() || (!c.events.empty() && c.events.back().rfind("random failed", 0) == 0); }));
+    EXPECT_TRUE(pumpAll(
+        [&] { return c.client.inRoom() || (!c.events.empty() && c.events.back().rfind("random failed", 0) == 0); }));
     if (!c.client.inRoom()) {
       EXPECT_EQ(c.events.back(), "random failed " + TestClient::code(FailCode::NoMatch));
       return "";
@@ -56,7 +57,11 @@ TEST_F(RelayMatchmakingTest, RandomJoinMatchesListedPropertiesMaximumAndVersion)
       {"three seats", knock, 3, "v-test", "random3"},
       {"no room of that size", knock, 2, "v-test", ""},
       {"other table type", {{"RT", std::string("noKnock")}}, 4, "v-test", ""},
-      {"private rooms never match a random player", {{"RT", std::string("knock")}, {"Private", std::string("1")}}, 4, "v-test", ""},
+      {"private rooms never match a random player",
+       {{"RT", std::string("knock")}, {"Private", std::string("1")}},
+       4,
+       "v-test",
+       ""},
       {"private properties match a private room", {{"PRT", std::string("knock")}}, 4, "v-test", "private4"},
       {"an unlisted property does not match", {{"RT", std::string("unlisted")}}, 4, "v-test", ""},
       {"other version sees only its own lobby", knock, 3, "v-other", ""},
@@ -101,7 +106,8 @@ TEST_F(RelayMatchmakingTest, NamedRoomFailuresAreReportedAndLeaveTheClientInTheL
       {"unknown room", false, "nobody-made-this", "v-test", "join failed " + TestClient::code(FailCode::UnknownRoom)},
       {"closed room", false, "closed", "v-test", "join failed " + TestClient::code(FailCode::RoomClosed)},
       {"full room", false, "full", "v-test", "join failed " + TestClient::code(FailCode::RoomFull)},
-      {"another version's room is unknown", false, "taken", "v-other", "join failed " + TestClient::code(FailCode::UnknownRoom)},
+      {"another version's room is unknown", false, "taken", "v-other",
+       "join failed " + TestClient::code(FailCode::UnknownRoom)},
       {"another version may use the name", true, "taken", "v-other", "joined room"},
   };
   for (const Case& c : cases) {

@@ -37,15 +37,22 @@ int host(TestClient& t, const std::string& room) {
   RoomOptions options;
   options.maxPlayers = 2;
   if (!t.client.createRoom(room, options)) return fail(t, "create room not sent");
-  if (!pumpUntil({&t}, [&] { return t.client.playerCount() == 2; }, kStep)) return fail(t, "nobody joined");
+  if (!pumpUntil(
+          {&t}, [&] { return t.client.playerCount() == 2; }, kStep))
+    return fail(t, "nobody joined");
   const int32_t guest = t.client.participants()[0].actor == t.client.localActor() ? t.client.participants()[1].actor
-                                                                                 : t.client.participants()[0].actor;
-  if (!t.client.call("fromHost", CallTarget::Others, {int32_t(7), std::string("hello")})) return fail(t, "call not sent");
-  if (!pumpUntil({&t}, [&] { return callNamed(t, "fromGuest"); }, kStep)) return fail(t, "no answer from the guest");
+                                                                                  : t.client.participants()[0].actor;
+  if (!t.client.call("fromHost", CallTarget::Others, {int32_t(7), std::string("hello")}))
+    return fail(t, "call not sent");
+  if (!pumpUntil(
+          {&t}, [&] { return callNamed(t, "fromGuest"); }, kStep))
+    return fail(t, "no answer from the guest");
   const RealtimeCall& answer = *callNamed(t, "fromGuest");
   if (answer.sender != guest || answer.args != std::vector<Value>{std::string("hi")})
     return fail(t, "the answer has the wrong sender or arguments");
-  if (!pumpUntil({&t}, [&] { return t.has("left " + std::to_string(guest)); }, kStep)) return fail(t, "the guest never left");
+  if (!pumpUntil(
+          {&t}, [&] { return t.has("left " + std::to_string(guest)); }, kStep))
+    return fail(t, "the guest never left");
   if (t.client.playerCount() != 1 || !t.client.isMasterClient()) return fail(t, "the room is not the host's alone");
   return 0;
 }
@@ -58,21 +65,29 @@ int guest(TestClient& t, const std::string& room) {
   while (!t.client.inRoom()) {
     std::erase(t.events, unknown);
     if (!t.client.joinRoom(room)) return fail(t, "join room not sent");
-    if (!pumpUntil({&t}, [&] { return t.client.inRoom() || t.has(unknown); }, kStep)) return fail(t, "no answer to join");
+    if (!pumpUntil(
+            {&t}, [&] { return t.client.inRoom() || t.has(unknown); }, kStep))
+      return fail(t, "no answer to join");
     if (t.client.inRoom()) break;
     if (std::chrono::steady_clock::now() >= deadline) return fail(t, "the room never appeared");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const int32_t hostActor = t.client.masterActor();
-  if (!pumpUntil({&t}, [&] { return callNamed(t, "fromHost"); }, kStep)) return fail(t, "no call from the host");
+  if (!pumpUntil(
+          {&t}, [&] { return callNamed(t, "fromHost"); }, kStep))
+    return fail(t, "no call from the host");
   const RealtimeCall& call = *callNamed(t, "fromHost");
   if (call.sender != hostActor || call.args != std::vector<Value>{int32_t(7), std::string("hello")})
     return fail(t, "the host's call has the wrong sender or arguments");
   if (!t.client.call("fromGuest", CallTarget::Others, {std::string("hi")})) return fail(t, "answer not sent");
   if (!t.client.leaveRoom()) return fail(t, "leave room not sent");
-  if (!pumpUntil({&t}, [&] { return t.has("left room"); }, kStep)) return fail(t, "leaving the room was not confirmed");
+  if (!pumpUntil(
+          {&t}, [&] { return t.has("left room"); }, kStep))
+    return fail(t, "leaving the room was not confirmed");
   t.client.disconnect();
-  if (!pumpUntil({&t}, [&] { return t.has("disconnected"); }, kStep)) return fail(t, "disconnect was not confirmed");
+  if (!pumpUntil(
+          {&t}, [&] { return t.has("disconnected"); }, kStep))
+    return fail(t, "disconnect was not confirmed");
   return 0;
 }
 

@@ -26,10 +26,20 @@ TEST_F(RelaySafetyTest, AMalformedFrameDropsOnlyItsSender) {
   };
   const Case cases[] = {
       {"truncated call", std::vector<uint8_t>(call.begin(), call.end() - 2)},
-      {"trailing bytes", [&] { auto f = call; f.push_back(0); return f; }()},
+      {"trailing bytes",
+       [&] {
+         auto f = call;
+         f.push_back(0);
+         return f;
+       }()},
       {"unknown code", bytes({0x7F})},
       {"empty frame", {}},
-      {"oversize frame", [&] { auto f = call; f.resize(limits::kMaxFrameBytes + 1, 0); return f; }()},
+      {"oversize frame",
+       [&] {
+         auto f = call;
+         f.resize(limits::kMaxFrameBytes + 1, 0);
+         return f;
+       }()},
       {"unknown value tag", FrameWriter(uint8_t(Op::Call)).u8(1).i32(0).text("x").u8(1).u8(99).take()},
       {"bool out of range", FrameWriter(uint8_t(Op::Call)).u8(1).i32(0).text("x").u8(1).u8(2).u8(7).take()},
       {"text longer than the frame", FrameWriter(uint8_t(Op::Call)).u8(1).i32(0).u16(500).take()},
@@ -118,7 +128,8 @@ TEST_F(RelaySafetyTest, FramesBeforeTheHandshakeOrOfAnotherProtocolAreRefused) {
   };
   const Case cases[] = {
       {"call before hello", encode(CallOp{CallTarget::Others, 0, "x", {}}), DisconnectReason::Malformed},
-      {"other protocol version", encode(HelloOp{kProtocolMagic, kProtocolVersion + 1, "v-test"}), DisconnectReason::ProtocolMismatch},
+      {"other protocol version", encode(HelloOp{kProtocolMagic, kProtocolVersion + 1, "v-test"}),
+       DisconnectReason::ProtocolMismatch},
       {"other magic", encode(HelloOp{0x12345678, kProtocolVersion, "v-test"}), DisconnectReason::ProtocolMismatch},
       {"empty game version", encode(HelloOp{kProtocolMagic, kProtocolVersion, ""}), DisconnectReason::Malformed},
   };
@@ -182,7 +193,8 @@ TEST_F(RelaySafetyTest, TheLogNamesPeersByActorAndAddressOnly) {
   TestClient& a = enter("SecretRoomCode");
   a.client.setNickname("SecretNickname");
   a.client.setPlayerProperties({{"isRealPlayer", true}});
-  ASSERT_TRUE(a.client.call("onPublishChatMessage", CallTarget::All, {std::string("SecretPlayFabId"), std::string("hi")}));
+  ASSERT_TRUE(
+      a.client.call("onPublishChatMessage", CallTarget::All, {std::string("SecretPlayFabId"), std::string("hi")}));
   auto raw = rawInRoom("SecretRoomCode");
   raw->send(bytes({0x7F}));
   raw->poll(500);

@@ -27,7 +27,8 @@ class RelayTest : public ::testing::Test {
 
   uint16_t port() const { return relay->port(); }
 
-  static online::RoomOptions options(int maxPlayers, online::Properties props = {}, std::vector<std::string> lobbyKeys = {}) {
+  static online::RoomOptions options(int maxPlayers, online::Properties props = {},
+                                     std::vector<std::string> lobbyKeys = {}) {
     online::RoomOptions o;
     o.maxPlayers = maxPlayers;
     o.customRoomProperties = std::move(props);
@@ -51,7 +52,8 @@ class RelayTest : public ::testing::Test {
     // Everyone already inside has heard of the newcomer before the test goes on.
     EXPECT_TRUE(pumpAll([&] {
       for (auto& other : clients)
-        if (other->client.inRoom() && other->client.room()->name == room && other->client.playerCount() != c.client.playerCount())
+        if (other->client.inRoom() && other->client.room()->name == room &&
+            other->client.playerCount() != c.client.playerCount())
           return false;
       return true;
     }));
@@ -67,7 +69,9 @@ class RelayTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300)) { pumpAll([] { return false; }, time); }
+  void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300)) {
+    pumpAll([] { return false; }, time);
+  }
 
   // A raw peer that has said hello and joined `room`; returns its frames so far.
   std::unique_ptr<RawPeer> rawInRoom(const std::string& room, const std::string& version = "v-test") {

@@ -36,9 +36,13 @@ void TestClient::onDisconnected(DisconnectReason r) {
   events.push_back("disconnected");
 }
 
-void TestClient::onParticipantJoined(const ParticipantInfo& p) { events.push_back("joined " + std::to_string(p.actor)); }
+void TestClient::onParticipantJoined(const ParticipantInfo& p) {
+  events.push_back("joined " + std::to_string(p.actor));
+}
 void TestClient::onParticipantLeft(const ParticipantInfo& p) { events.push_back("left " + std::to_string(p.actor)); }
-void TestClient::onParticipantUpdated(const ParticipantInfo& p) { events.push_back("updated " + std::to_string(p.actor)); }
+void TestClient::onParticipantUpdated(const ParticipantInfo& p) {
+  events.push_back("updated " + std::to_string(p.actor));
+}
 
 void TestClient::onOperationRefused(Op op, FailCode c) {
   events.push_back("refused " + std::to_string(static_cast<int>(op)) + " " + code(c));
@@ -56,7 +60,8 @@ bool pumpUntil(std::initializer_list<TestClient*> clients, const std::function<b
 }
 
 void pumpFor(std::initializer_list<TestClient*> clients, std::chrono::milliseconds time) {
-  pumpUntil(clients, [] { return false; }, time);
+  pumpUntil(
+      clients, [] { return false; }, time);
 }
 
 bool connectToLobby(TestClient& c, uint16_t port, const std::string& version) {

@@ -14,12 +14,12 @@ using test::cards;
 using test::codes;
 
 struct ChoiceCase {
-    const char* name;
-    const char* hand;
-    Suit trickSuit;
-    bool heartBroken;
-    bool firstTrick;
-    const char* expected;
+  const char* name;
+  const char* hand;
+  Suit trickSuit;
+  bool heartBroken;
+  bool firstTrick;
+  const char* expected;
 };
 
 const ChoiceCase CHOICE_CASES[] = {
@@ -43,17 +43,17 @@ const ChoiceCase CHOICE_CASES[] = {
 class ChoiceCases : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChoiceCases, PlaysTheLowestAllowedCard) {
-    const ChoiceCase& c = GetParam();
-    Card chosen = ComputerPlayer::chooseCard(cards(c.hand), c.trickSuit, c.heartBroken, c.firstTrick);
-    EXPECT_EQ(CardCode::toCode(chosen), c.expected) << c.name;
+  const ChoiceCase& c = GetParam();
+  Card chosen = ComputerPlayer::chooseCard(cards(c.hand), c.trickSuit, c.heartBroken, c.firstTrick);
+  EXPECT_EQ(CardCode::toCode(chosen), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ChoiceCases, ::testing::ValuesIn(CHOICE_CASES), test::CaseName());
 
 struct PassCase {
-    const char* name;
-    const char* hand;
-    std::vector<const char*> pass;
+  const char* name;
+  const char* hand;
+  std::vector<const char*> pass;
 };
 
 const PassCase PASS_CASES[] = {
@@ -65,22 +65,22 @@ const PassCase PASS_CASES[] = {
 };
 
 TEST(ComputerPlayerTest, PassesTheFirstThreeCardsInHandOrder) {
-    for (const PassCase& c : PASS_CASES) {
-        CardList pass = ComputerPlayer::choosePass(cards(c.hand));
-        ASSERT_EQ(pass.size(), static_cast<int>(c.pass.size())) << c.name;
-        for (int i = 0; i < pass.size(); ++i) EXPECT_EQ(pass[i], card(c.pass[i])) << c.name << " card " << i;
-    }
+  for (const PassCase& c : PASS_CASES) {
+    CardList pass = ComputerPlayer::choosePass(cards(c.hand));
+    ASSERT_EQ(pass.size(), static_cast<int>(c.pass.size())) << c.name;
+    for (int i = 0; i < pass.size(); ++i) EXPECT_EQ(pass[i], card(c.pass[i])) << c.name << " card " << i;
+  }
 }
 
 TEST(ComputerPlayerTest, RandomLegalPlayStaysLegalAndReachesEveryLegalCard) {
-    SeededRandom random(3);
-    CardSet hand = cards("a,s, q,s, 4,d, 9,d, 5,h, a,h,");
-    CardSet seen;
-    for (int i = 0; i < 400; ++i) {
-        Card c = ComputerPlayer::chooseRandomLegal(hand, Suit::Club, false, true, random);
-        seen.add(c);
-    }
-    EXPECT_EQ(codes(seen), codes(cards("a,s, 4,d, 9,d,")));
+  SeededRandom random(3);
+  CardSet hand = cards("a,s, q,s, 4,d, 9,d, 5,h, a,h,");
+  CardSet seen;
+  for (int i = 0; i < 400; ++i) {
+    Card c = ComputerPlayer::chooseRandomLegal(hand, Suit::Club, false, true, random);
+    seen.add(c);
+  }
+  EXPECT_EQ(codes(seen), codes(cards("a,s, 4,d, 9,d,")));
 }
 
 }  // namespace

@@ -11,17 +11,17 @@ using test::cards;
 using test::codes;
 
 struct LegalCase {
-    const char* name;
-    const char* hand;
-    Suit led;  // Suit::None: the seat leads
-    bool heartBroken;
-    bool firstTrick;
-    const char* legal;
+  const char* name;
+  const char* hand;
+  Suit led;  // Suit::None: the seat leads
+  bool heartBroken;
+  bool firstTrick;
+  const char* legal;
 };
 
 const LegalCase LEAD_CASES[] = {
-    {"first trick leader may only lead the two of clubs", "2,c, 9,c, a,s, q,s, 4,d, 5,h, a,h,", Suit::None, false,
-     true, "2,c,"},
+    {"first trick leader may only lead the two of clubs", "2,c, 9,c, a,s, q,s, 4,d, 5,h, a,h,", Suit::None, false, true,
+     "2,c,"},
     {"hearts unbroken: no heart may be led, the queen of spades may", "9,c, q,s, 4,d, 5,h, a,h,", Suit::None, false,
      false, "9,c, 4,d, q,s,"},
     {"hearts unbroken but nothing else held: hearts may be led", "2,h, 7,h, a,h,", Suit::None, false, false,
@@ -56,34 +56,34 @@ const LegalCase FOLLOW_CASES[] = {
 class LegalPlaysCases : public ::testing::TestWithParam<LegalCase> {};
 
 TEST_P(LegalPlaysCases, MatchesTheRule) {
-    const LegalCase& c = GetParam();
-    CardSet legal = LegalPlays::legal(cards(c.hand), c.led, c.heartBroken, c.firstTrick);
-    EXPECT_EQ(codes(legal), codes(cards(c.legal))) << c.name;
+  const LegalCase& c = GetParam();
+  CardSet legal = LegalPlays::legal(cards(c.hand), c.led, c.heartBroken, c.firstTrick);
+  EXPECT_EQ(codes(legal), codes(cards(c.legal))) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lead, LegalPlaysCases, ::testing::ValuesIn(LEAD_CASES), test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Follow, LegalPlaysCases, ::testing::ValuesIn(FOLLOW_CASES), test::CaseName());
 
 TEST(LegalPlaysTest, LeadAndFollowEntryPointsAgreeWithTheDispatcher) {
-    CardSet hand = cards("2,c, q,s, 5,h,");
-    EXPECT_EQ(LegalPlays::leads(hand, false, true), LegalPlays::legal(hand, Suit::None, false, true));
-    EXPECT_EQ(LegalPlays::follows(hand, Suit::Diamond, true), LegalPlays::legal(hand, Suit::Diamond, false, true));
+  CardSet hand = cards("2,c, q,s, 5,h,");
+  EXPECT_EQ(LegalPlays::leads(hand, false, true), LegalPlays::legal(hand, Suit::None, false, true));
+  EXPECT_EQ(LegalPlays::follows(hand, Suit::Diamond, true), LegalPlays::legal(hand, Suit::Diamond, false, true));
 }
 
 // Whatever the hand and the state of the round, a non-empty hand always has a legal card and
 // never one it does not hold.
 TEST(LegalPlaysTest, AnyHandHasAtLeastOneLegalCardAndOnlyItsOwn) {
-    SeededRandom random(7);
-    for (int i = 0; i < 20000; ++i) {
-        CardSet hand(random.next() & random.next() & CardSet::fullDeck().mask());
-        if (hand.empty()) continue;
-        Suit led = static_cast<Suit>(random.uniformInt(5));
-        bool broken = random.uniformInt(2) == 1;
-        bool first = random.uniformInt(2) == 1;
-        CardSet legal = LegalPlays::legal(hand, led, broken, first);
-        ASSERT_FALSE(legal.empty()) << codes(hand);
-        ASSERT_EQ(legal - hand, CardSet()) << codes(hand);
-    }
+  SeededRandom random(7);
+  for (int i = 0; i < 20000; ++i) {
+    CardSet hand(random.next() & random.next() & CardSet::fullDeck().mask());
+    if (hand.empty()) continue;
+    Suit led = static_cast<Suit>(random.uniformInt(5));
+    bool broken = random.uniformInt(2) == 1;
+    bool first = random.uniformInt(2) == 1;
+    CardSet legal = LegalPlays::legal(hand, led, broken, first);
+    ASSERT_FALSE(legal.empty()) << codes(hand);
+    ASSERT_EQ(legal - hand, CardSet()) << codes(hand);
+  }
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace rules {
 namespace {
 
 struct CloseCase {
-    const char* name;
-    std::vector<int> taken;
-    std::vector<int> points;
-    int moonSeat;
+  const char* name;
+  std::vector<int> taken;
+  std::vector<int> points;
+  int moonSeat;
 };
 
 const CloseCase CLOSE_CASES[] = {
@@ -28,19 +28,19 @@ const CloseCase CLOSE_CASES[] = {
 class CloseCases : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(CloseCases, AppliesTheMoonRule) {
-    const CloseCase& c = GetParam();
-    Scoring::RoundClose close = Scoring::closeRound(c.taken);
-    EXPECT_EQ(close.moonSeat, c.moonSeat) << c.name;
-    for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(close.points[s], c.points[s]) << c.name << " seat " << s;
+  const CloseCase& c = GetParam();
+  Scoring::RoundClose close = Scoring::closeRound(c.taken);
+  EXPECT_EQ(close.moonSeat, c.moonSeat) << c.name;
+  for (std::size_t s = 0; s < c.points.size(); ++s) EXPECT_EQ(close.points[s], c.points[s]) << c.name << " seat " << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, CloseCases, ::testing::ValuesIn(CLOSE_CASES), test::CaseName());
 
 struct GameCase {
-    const char* name;
-    std::vector<int> totals;
-    bool over;
-    std::vector<int> winners;
+  const char* name;
+  std::vector<int> totals;
+  bool over;
+  std::vector<int> winners;
 };
 
 const GameCase GAME_CASES[] = {
@@ -55,11 +55,11 @@ const GameCase GAME_CASES[] = {
 class GameCases : public ::testing::TestWithParam<GameCase> {};
 
 TEST_P(GameCases, GameOverAndWinners) {
-    const GameCase& c = GetParam();
-    EXPECT_EQ(Scoring::isGameOver(c.totals), c.over) << c.name;
-    SeatList winners = Scoring::winners(c.totals);
-    std::vector<int> got(winners.begin(), winners.end());
-    EXPECT_EQ(got, c.winners) << c.name;
+  const GameCase& c = GetParam();
+  EXPECT_EQ(Scoring::isGameOver(c.totals), c.over) << c.name;
+  SeatList winners = Scoring::winners(c.totals);
+  std::vector<int> got(winners.begin(), winners.end());
+  EXPECT_EQ(got, c.winners) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameCases, ::testing::ValuesIn(GAME_CASES), test::CaseName());

@@ -14,31 +14,31 @@ namespace rules::test {
 
 // Cards written as their codes separated by spaces: "2,c, 10,h, q,s,".
 inline CardSet cards(const std::string& codes) {
-    CardSet set;
-    std::istringstream in(codes);
-    std::string code;
-    while (in >> code) {
-        auto card = CardCode::parse(code);
-        if (!card) throw std::invalid_argument("bad card code in test: " + code);
-        set.add(*card);
-    }
-    return set;
+  CardSet set;
+  std::istringstream in(codes);
+  std::string code;
+  while (in >> code) {
+    auto card = CardCode::parse(code);
+    if (!card) throw std::invalid_argument("bad card code in test: " + code);
+    set.add(*card);
+  }
+  return set;
 }
 
 inline Card card(const std::string& code) {
-    auto c = CardCode::parse(code);
-    if (!c) throw std::invalid_argument("bad card code in test: " + code);
-    return *c;
+  auto c = CardCode::parse(code);
+  if (!c) throw std::invalid_argument("bad card code in test: " + code);
+  return *c;
 }
 
 // Codes in ascending bit order, for readable failure messages.
 inline std::string codes(CardSet set) {
-    std::string out;
-    for (Card c : set) {
-        if (!out.empty()) out += ' ';
-        out += CardCode::toCode(c);
-    }
-    return out;
+  std::string out;
+  for (Card c : set) {
+    if (!out.empty()) out += ' ';
+    out += CardCode::toCode(c);
+  }
+  return out;
 }
 
 }  // namespace rules::test
@@ -47,14 +47,14 @@ namespace rules::test {
 
 // Readable test names for tables of cases that carry a `name` text.
 struct CaseName {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
-        std::string out;
-        for (const char* p = info.param.name; *p; ++p) {
-            out += (std::isalnum(static_cast<unsigned char>(*p)) != 0) ? *p : '_';
-        }
-        return out;
+  template <class T>
+  std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+    std::string out;
+    for (const char* p = info.param.name; *p; ++p) {
+      out += (std::isalnum(static_cast<unsigned char>(*p)) != 0) ? *p : '_';
     }
+    return out;
+  }
 };
 
 }  // namespace rules::test

@@ -11,12 +11,12 @@ namespace {
 using test::card;
 
 struct TrickCase {
-    const char* name;
-    std::vector<const char*> played;  // in playing order; seat i plays card i, starting from `leader`
-    int leader;
-    int seats;
-    int winner;
-    int points;
+  const char* name;
+  std::vector<const char*> played;  // in playing order; seat i plays card i, starting from `leader`
+  int leader;
+  int seats;
+  int winner;
+  int points;
 };
 
 const TrickCase CASES[] = {
@@ -35,30 +35,28 @@ const TrickCase CASES[] = {
 class TrickCases : public ::testing::TestWithParam<TrickCase> {};
 
 TEST_P(TrickCases, WinnerAndPoints) {
-    const TrickCase& c = GetParam();
-    Trick trick;
-    int seat = c.leader;
-    for (const char* code : c.played) {
-        trick.add(seat, card(code));
-        seat = (seat + 1) % c.seats;
-    }
-    EXPECT_EQ(trick.ledSuit(), card(c.played[0]).suit()) << c.name;
-    EXPECT_EQ(trick.winnerSeat(), c.winner) << c.name;
-    EXPECT_EQ(trick.points(), c.points) << c.name;
+  const TrickCase& c = GetParam();
+  Trick trick;
+  int seat = c.leader;
+  for (const char* code : c.played) {
+    trick.add(seat, card(code));
+    seat = (seat + 1) % c.seats;
+  }
+  EXPECT_EQ(trick.ledSuit(), card(c.played[0]).suit()) << c.name;
+  EXPECT_EQ(trick.winnerSeat(), c.winner) << c.name;
+  EXPECT_EQ(trick.points(), c.points) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tricks, TrickCases, ::testing::ValuesIn(CASES), test::CaseName());
 
 TEST(TrickTest, EmptyTrickHasNoSuitAndNoWinner) {
-    Trick trick;
-    EXPECT_EQ(trick.ledSuit(), Suit::None);
-    EXPECT_EQ(trick.winnerSeat(), -1);
-    EXPECT_EQ(trick.points(), 0);
+  Trick trick;
+  EXPECT_EQ(trick.ledSuit(), Suit::None);
+  EXPECT_EQ(trick.winnerSeat(), -1);
+  EXPECT_EQ(trick.points(), 0);
 }
 
-TEST(TrickTest, AllPenaltyCardsOfTheDeckCountTwentySix) {
-    EXPECT_EQ(Trick::pointsOf(CardSet::fullDeck()), 26);
-}
+TEST(TrickTest, AllPenaltyCardsOfTheDeckCountTwentySix) { EXPECT_EQ(Trick::pointsOf(CardSet::fullDeck()), 26); }
 
 }  // namespace
 }  // namespace rules

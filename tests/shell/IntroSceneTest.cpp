@@ -275,7 +275,8 @@ class MenuScreenshot : public ::testing::Test {
     auto dir = std::filesystem::temp_directory_path() / ("hearts-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::create_directories(HEARTS_SHOT_DIR);
-    std::string file = std::string(HEARTS_SHOT_DIR) + "/menu-dialog-" + toString(lang) + (toast ? "-toast" : "") + ".png";
+    std::string file =
+        std::string(HEARTS_SHOT_DIR) + "/menu-dialog-" + toString(lang) + (toast ? "-toast" : "") + ".png";
     {
       engine::AppOptions o;
       o.headless = true;
@@ -292,8 +293,8 @@ class MenuScreenshot : public ::testing::Test {
       if (toast) {
         DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::INVITESENT), 2.0);
       } else {
-        DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
-                        Game::GetLocTxt(LKeys::CANCEL), nullptr);
+        DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION),
+                        Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::CANCEL), nullptr);
       }
       for (int i = 0; i < 60; ++i) app.frame(1.0 / 60);
       app.drawFrame();

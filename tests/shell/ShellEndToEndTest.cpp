@@ -37,13 +37,13 @@ class ShellEndToEnd : public ::testing::Test {
 // Coordinates are those of the 1280x720 layout of the intro scene.
 const char* kFirstRun =
     "wait 4.5\n"
-    "tap 420 394\n"       // English
+    "tap 420 394\n"  // English
     "wait 1.5\n"
-    "tap 640 434\n"       // the name field
+    "tap 640 434\n"  // the name field
     "type   Sam   Lee!!\n"
-    "tap 452 276\n"       // the second picture
+    "tap 452 276\n"  // the second picture
     "wait 0.3\n"
-    "tap 640 564\n"       // submit
+    "tap 640 564\n"  // submit
     "wait 1.5\n";
 
 TEST_F(ShellEndToEnd, FirstRunThenSecondRunWithRememberedBetAndSeats) {
@@ -57,10 +57,10 @@ TEST_F(ShellEndToEnd, FirstRunThenSecondRunWithRememberedBetAndSeats) {
 
   // Second run: straight to the menu; offline bet 500 and three seats.
   ASSERT_EQ(play("wait 4\n"
-                 "tap 566 494\nwait 1.2\n"   // offline Choose
-                 "tap 870 260\nwait 1.2\n"   // bet 500
+                 "tap 566 494\nwait 1.2\n"  // offline Choose
+                 "tap 870 260\nwait 1.2\n"  // bet 500
                  "tap 566 494\nwait 1.2\n"
-                 "tap 563 494\nwait 0.8\n"   // 3 players
+                 "tap 563 494\nwait 0.8\n"  // 3 players
                  "key escape\nwait 1\n"),
             0);
   p = prefs();
@@ -72,12 +72,13 @@ TEST_F(ShellEndToEnd, FirstRunThenSecondRunWithRememberedBetAndSeats) {
 
 TEST_F(ShellEndToEnd, LeavingATableComesBackToTheMenuWithoutTheSplash) {
   std::string shot = (dir / "back.png").string();
-  ASSERT_EQ(play(kFirstRun + std::string("tap 710 494\nwait 6\n"  // offline Play
-                                         "key escape\nwait 1.5\n"  // pause
-                                         "tap 772 558\nwait 1.2\n"  // Quit
-                                         "tap 785 506\nwait 2\n"    // confirm
-                                         "screenshot ") +
-                     shot + "\n"),
+  ASSERT_EQ(play(kFirstRun +
+                 std::string("tap 710 494\nwait 6\n"    // offline Play
+                             "key escape\nwait 1.5\n"   // pause
+                             "tap 772 558\nwait 1.2\n"  // Quit
+                             "tap 785 506\nwait 2\n"    // confirm
+                             "screenshot ") +
+                 shot + "\n"),
             0);
   ASSERT_TRUE(std::filesystem::exists(shot));
   std::string p = prefs();

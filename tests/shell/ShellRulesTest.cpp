@@ -49,7 +49,8 @@ TEST(LaunchRules, CountsOneTenFourteenThirtyFive) {
   struct Case {
     int count;
     bool rate, promo;
-  } cases[] = {{1, false, false}, {5, true, false}, {7, false, true}, {10, true, false}, {14, false, true}, {35, true, true}};
+  } cases[] = {{1, false, false}, {5, true, false},  {7, false, true},
+               {10, true, false}, {14, false, true}, {35, true, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(LaunchRules::RatingRequestDue(c.count, true, false, false), c.rate) << c.count;
     EXPECT_EQ(LaunchRules::CrossPromotionDue(c.count, true), c.promo) << c.count;
@@ -60,7 +61,7 @@ TEST(LaunchRules, CountsOneTenFourteenThirtyFive) {
   EXPECT_FALSE(LaunchRules::CrossPromotionDue(14, false));
   EXPECT_FALSE(LaunchRules::LaunchInterstitialDue(1, true, 1, false));  // never on the first run
   EXPECT_TRUE(LaunchRules::LaunchInterstitialDue(2, true, 1, false));
-  EXPECT_FALSE(LaunchRules::LaunchInterstitialDue(2, true, 1, true));   // once per run
+  EXPECT_FALSE(LaunchRules::LaunchInterstitialDue(2, true, 1, true));  // once per run
   EXPECT_FALSE(LaunchRules::LaunchInterstitialDue(3, true, 2, false));
   EXPECT_TRUE(LaunchRules::LaunchInterstitialDue(4, true, 2, false));
   EXPECT_FALSE(LaunchRules::LaunchInterstitialDue(4, true, 0, false));  // a zero frequency shows nothing
@@ -84,7 +85,8 @@ TEST(WheelDraw, EveryValueOfRAndTheTargetAngles) {
 TEST(WheelSettings, SkinValuesAndRefusals) {
   WheelSettings w;
   std::string error;
-  ASSERT_TRUE(WheelSettings::Parse(R"({"turnCost":150,"timerMinutes":30,"timerHours":0,"sectors":[{"reward":5,"weight":1}]})", w, error));
+  ASSERT_TRUE(WheelSettings::Parse(
+      R"({"turnCost":150,"timerMinutes":30,"timerHours":0,"sectors":[{"reward":5,"weight":1}]})", w, error));
   EXPECT_EQ(w.turnCost, 150);
   ASSERT_EQ(w.sectors.size(), 1u);
   EXPECT_FALSE(WheelSettings::Parse(R"({"timerHours":24})", w, error));

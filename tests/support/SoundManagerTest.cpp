@@ -59,7 +59,8 @@ TEST_F(SoundManagerTest, EveryClipAndTheMusicArePackaged) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file(SoundManager::resourcePath(GameSkinData::currentGameData().backgroundMusicClip)));
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      SoundManager::resourcePath(GameSkinData::currentGameData().backgroundMusicClip)));
 }
 
 TEST_F(SoundManagerTest, MusicStartsWhenEnabledAndLoops) {

@@ -172,10 +172,12 @@ TEST_F(TableFixture, TintedCardsCannotBeDraggedOnTheLocalTurn) {
   startAtPassIndex(3, 4);  // hold: straight to the tricks
   table(4, 9);
   // The local seat's first turn with at least one card switched off.
-  ASSERT_TRUE(runUntil([&] {
-    if (model().turn() != 0 || !game->misDealComplete) return false;
-    return std::any_of(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
-  }, 120));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (model().turn() != 0 || !game->misDealComplete) return false;
+        return std::any_of(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
+      },
+      120));
   settle(0.4);
   Card* tinted = *std::find_if(me()->mCards.begin(), me()->mCards.end(), [](Card* c) { return c->isHighlighted(); });
   EXPECT_FALSE(tinted->node()->getComponent<Draggable>()->isDragEnabled());
@@ -205,7 +207,8 @@ TEST_F(TableFixture, TheMoonGivesZeroToTheShooterAnd26ToEveryoneElse) {
   std::vector<match::Seat> seats;
   for (int s = 0; s < 4; ++s) seats.push_back(model().seat(s));
   for (const auto& c : cases) {
-    game->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, {c.taken[0], c.taken[1], c.taken[2], c.taken[3]}));
+    game->mMatch =
+        std::make_unique<match::Match>(fixtures::lastTrick(seats, {c.taken[0], c.taken[1], c.taken[2], c.taken[3]}));
     fixtures::finishRound(*game->mMatch);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(model().roundHistory(i).back(), c.points[i]);

@@ -114,8 +114,8 @@ TEST_F(SaveResume, BetweenRoundsTheNextRoundIsDealtWithTheNextDirectionAndNoStak
 
 TEST_F(SaveResume, LeftWhileTheNextRoundIsBeingDealtResumesToThatRound) {
   table(3, 5, true);
-  ASSERT_TRUE(runUntil([&] { return model().round() == 2 && !game->mPlayers[0]->mCards.empty() && !game->misDealComplete; },
-                       900));
+  ASSERT_TRUE(runUntil(
+      [&] { return model().round() == 2 && !game->mPlayers[0]->mCards.empty() && !game->misDealComplete; }, 900));
   leaveAndResume(3, true);
   ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
   EXPECT_EQ(model().round(), 2);
@@ -129,11 +129,13 @@ TEST_F(SaveResume, AFinishedGameLeavesNothingAndThreeSeatsWriteNoRightKeys) {
   bool over = false;
   auto sub = GameScene::onGameOver().subscribe([&] { over = true; });
   Time::setTimeScale(50);
-  ASSERT_TRUE(runUntil([&] { return model().round() == 2 && game->misDealComplete && model().trickNumber() == 2; }, 20000));
+  ASSERT_TRUE(
+      runUntil([&] { return model().round() == 2 && game->misDealComplete && model().trickNumber() == 2; }, 20000));
   game->saveGame();
   auto& prefs = engine::Preferences::instance();
   EXPECT_TRUE(GameConsts::mIsResume);
-  for (const char* key : {"RightCards", "RightPlayerScore", "RightPlayerRoundScore", "RightBet", "RightName", "RightProfile"})
+  for (const char* key :
+       {"RightCards", "RightPlayerScore", "RightPlayerRoundScore", "RightBet", "RightName", "RightProfile"})
     EXPECT_FALSE(prefs.hasKey(key)) << key;
   EXPECT_EQ(match::SavedGame::splitCodes(GameConsts::mPlayerCards).back(), "") << "every code ends with ':'";
   ASSERT_TRUE(runUntil([&] { return over; }, 60000));
@@ -153,11 +155,13 @@ TEST_F(SaveResume, AResumedTableShowsTheStakeBadgesAFreshOneShows) {
     bool between;
   };
   const std::vector<Case> cases = {
-      {"first round, mid-trick", 4, 31, [](GameScene* g) { return g->match().trickNumber() == 3 && g->match().trickOnTable().size() == 2; },
-       false},
-      {"first round, three seats", 3, 5, [](GameScene* g) { return g->match().round() == 1 && g->match().trickNumber() == 4; }, false},
+      {"first round, mid-trick", 4, 31,
+       [](GameScene* g) { return g->match().trickNumber() == 3 && g->match().trickOnTable().size() == 2; }, false},
+      {"first round, three seats", 3, 5,
+       [](GameScene* g) { return g->match().round() == 1 && g->match().trickNumber() == 4; }, false},
       {"first round's results", 4, 17, [](GameScene* g) { return g->mPhotonMgr->isShowingResult; }, true},
-      {"second round", 3, 5, [](GameScene* g) { return g->match().round() == 2 && g->match().trickNumber() == 2; }, false},
+      {"second round", 3, 5, [](GameScene* g) { return g->match().round() == 2 && g->match().trickNumber() == 2; },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,9 +199,9 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
   } cases[] = {
       {"seat count", [] { GameConsts::mNumOfPlayers = 5; }},
       {"unknown card", [] { GameConsts::mLeftPlayerCards = GameConsts::mLeftPlayerCards.get() + "z,q,:"; }},
-      {"duplicate card",
-       [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
-      {"unequal hands", [] {
+      {"duplicate card", [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
+      {"unequal hands",
+       [] {
          auto cards = match::SavedGame::splitCodes(GameConsts::mRightPlayerCards);
          cards.erase(cards.begin());
          cards.pop_back();

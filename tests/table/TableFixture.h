@@ -30,9 +30,13 @@ class Recorder : public hearts::TableObserver {
   std::vector<PlayRecord> plays;
   std::vector<int> trickWinners;
   std::vector<std::vector<int>> roundPoints;
-  void onPlay(int round, int trick, int seat, const std::string& card) override { plays.push_back({round, trick, seat, card}); }
+  void onPlay(int round, int trick, int seat, const std::string& card) override {
+    plays.push_back({round, trick, seat, card});
+  }
   void onTrick(int, int, int winner, int) override { trickWinners.push_back(winner); }
-  void onRound(int, const std::vector<int>& points, const std::vector<int>&, int) override { roundPoints.push_back(points); }
+  void onRound(int, const std::vector<int>& points, const std::vector<int>&, int) override {
+    roundPoints.push_back(points);
+  }
 };
 
 class TableFixture : public EngineFixture {

@@ -80,7 +80,10 @@ TEST_F(DialogTest, AnswerTimingsOfTheTwoButtonDialog) {
     Answer a;
     DialogBox::Show("Quit", "Sure?", "Yes", "No", a.cb(), false, false, k.skip);
     run(0.6);
-    if (k.yes) box->OnButtonYes(); else box->OnButtonNo();
+    if (k.yes)
+      box->OnButtonYes();
+    else
+      box->OnButtonNo();
     EXPECT_EQ(a.calls, k.callsAtOnce);
     run(0.55);
     EXPECT_EQ(a.calls, 1);

@@ -64,15 +64,15 @@ TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
       auto key = static_cast<LKeys>(k);
       UIBuild::Fit fit = UIBuild::fitOf(Localization::FitOf(toString(key)));
       engine::Label* label =
-          UIBuild::keyText(&root(), "Probe", engine::RectTransform::fixed({0.5f, 0.5f}, {0, 0}, fit.box), key, fit.textStyle,
-                           engine::HAlign::Center, fit.wrap);
+          UIBuild::keyText(&root(), "Probe", engine::RectTransform::fixed({0.5f, 0.5f}, {0, 0}, fit.box), key,
+                           fit.textStyle, engine::HAlign::Center, fit.wrap);
       frames(1);
       engine::Vec2 size = label->preferredSize();
       if (size.x > fit.box.x + 0.5f || size.y > fit.box.y + 0.5f)
-        overflows.push_back(std::string(toString(key)) + " (" + toString(static_cast<GD_LangCode>(l)) + "): " +
-                            std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
-                            " in " + std::to_string(static_cast<int>(fit.box.x)) + "x" +
-                            std::to_string(static_cast<int>(fit.box.y)));
+        overflows.push_back(
+            std::string(toString(key)) + " (" + toString(static_cast<GD_LangCode>(l)) +
+            "): " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) + " in " +
+            std::to_string(static_cast<int>(fit.box.x)) + "x" + std::to_string(static_cast<int>(fit.box.y)));
       label->node()->destroy();
     }
     frames(1);
@@ -85,8 +85,9 @@ TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
 }
 
 TEST_F(LocalizationTest, KeyedLabelsFollowTheLanguageAndTheFontSizeRule) {
-  engine::Label* label = UIBuild::keyText(&root(), "Settings", engine::RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {400, 60}),
-                                          LKeys::SETTINGS, "text.heading");
+  engine::Label* label =
+      UIBuild::keyText(&root(), "Settings", engine::RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {400, 60}),
+                       LKeys::SETTINGS, "text.heading");
   frames(1);
   int styleSize = static_cast<int>(GameSkinData::textStyle("text.heading")->currentStyle()->fontSize);
   EXPECT_EQ(label->text(), "Settings");

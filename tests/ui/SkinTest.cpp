@@ -38,9 +38,11 @@ TEST_F(SkinTest, FaultsAreReportedWithTheirPlace) {
       {"{\n \"skins\": [\n  {\"gameData\": {\"gameVersion\": 1,}}\n ]\n}", "line 3"},
       {R"({"skins": [{"gameData": {"relayPort": "fast"}}]})", "skins[0].gameData.relayPort has the wrong type"},
       {R"({"skins": [{"gameData": {"gameMode": "Sometimes"}}]})", "gameMode must be"},
-      {R"({"styles": {"b": {"type": "button", "styles": [{"normalColor": "gold-ish"}]}}})", "styles.b.styles[0].normalColor is not a colour"},
+      {R"({"styles": {"b": {"type": "button", "styles": [{"normalColor": "gold-ish"}]}}})",
+       "styles.b.styles[0].normalColor is not a colour"},
       {R"({"styles": {"b": {"type": "widget", "styles": []}}})", "styles.b.type must be one of"},
-      {R"({"styles": {"b": {"type": "button", "styles": [{"buttonTapAudioClip": "Boom"}]}}})", "not the name of a sound effect"},
+      {R"({"styles": {"b": {"type": "button", "styles": [{"buttonTapAudioClip": "Boom"}]}}})",
+       "not the name of a sound effect"},
       {"[1, 2]", "top level is not an object"},
   };
   for (const Case& c : cases) {
@@ -61,7 +63,9 @@ TEST_F(SkinTest, CurrentSkinAndStyleEntries) {
     "skins": [{"gameData": {"gameTitle": "A"}}, {"gameData": {"gameTitle": "B"}}],
     "styles": {"one": {"type": "button", "styles": [{"buttonHeight": 50}]},
                "two": {"type": "image", "styles": [{"normalColor": "#FF0000"}, {"normalColor": "#00FF00"}]}}
-  })", "skins.json", error)) << error;
+  })",
+                                         "skins.json", error))
+      << error;
   EXPECT_EQ(GameSkinData::currentGameData().gameTitle, "B");  // past the end: the last skin
   EXPECT_EQ(GameSkinData::buttonStyle("one")->currentStyle(), nullptr);
   EXPECT_EQ(GameSkinData::imageStyle("two")->currentStyleChecked(), nullptr);
@@ -77,7 +81,9 @@ TEST_F(SkinTest, WithoutASkinTableGameDataPairsWithUIDataByPosition) {
   ASSERT_TRUE(GameSkinData::loadFromText(R"({
     "gameDataAssets": [{"gameTitle": "A"}, {"gameTitle": "B"}],
     "uiDataAssets": [{"buttonStyles": ["x"]}]
-  })", "skins.json", error)) << error;
+  })",
+                                         "skins.json", error))
+      << error;
   ASSERT_EQ(GameSkinData::gameSkin().skins.size(), 2u);
   EXPECT_EQ(GameSkinData::gameSkin().skins[0].uiData.buttonStyles, std::vector<std::string>{"x"});
   EXPECT_TRUE(GameSkinData::gameSkin().skins[1].uiData.buttonStyles.empty());

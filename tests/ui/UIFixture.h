@@ -21,8 +21,8 @@ class UIFixture : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hearts-ui-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("hearts-ui-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     engine::Preferences::instance().reset();

@@ -43,7 +43,8 @@ TEST_F(WidgetTest, TogglesFlipAndGroupsKeepOneOn) {
 }
 
 TEST_F(WidgetTest, TextFieldTypesEditsAndKeepsToItsLimits) {
-  UIInputField* f = UIBuild::inputField(&root(), "Name", RectTransform::fixed({0, 0}, {300, 100}, {400, 64}), LKeys::ENTERTHEGUESTNAME);
+  UIInputField* f = UIBuild::inputField(&root(), "Name", RectTransform::fixed({0, 0}, {300, 100}, {400, 64}),
+                                        LKeys::ENTERTHEGUESTNAME);
   f->characterLimit = 8;
   frames(1);
   EXPECT_TRUE(f->placeholder->node()->activeSelf());
@@ -75,7 +76,8 @@ TEST_F(WidgetTest, TextFieldTypesEditsAndKeepsToItsLimits) {
 }
 
 TEST_F(WidgetTest, RoomCodeFieldsTakeDigitsOnly) {
-  UIInputField* f = UIBuild::inputField(&root(), "Code", RectTransform::fixed({0, 0}, {300, 100}, {300, 64}), LKeys::ENTERCODEHINT);
+  UIInputField* f =
+      UIBuild::inputField(&root(), "Code", RectTransform::fixed({0, 0}, {300, 100}, {300, 64}), LKeys::ENTERCODEHINT);
   f->contentType = UIInputField::ContentType::IntegerNumber;
   f->ActivateInputField();
   engine::Input::text("12a3 4");
@@ -89,7 +91,9 @@ TEST_F(WidgetTest, ScrollViewFollowsADragGlidesAndStopsAtTheEnd) {
   sv->vertical = false;
   engine::Node* content = UIBuild::node(view, "Content", RectTransform::fixed({0, 0}, {0, 0}, {1200, 100}, {0, 0}));
   for (int i = 0; i < 12; ++i)
-    UIBuild::panel(content, "Item", RectTransform::fixed({0, 0.5f}, {50.f + 100.f * static_cast<float>(i), 0}, {90, 90}), engine::Color{0.9f, 0.8f, 0.5f, 1}, 8);
+    UIBuild::panel(content, "Item",
+                   RectTransform::fixed({0, 0.5f}, {50.f + 100.f * static_cast<float>(i), 0}, {90, 90}),
+                   engine::Color{0.9f, 0.8f, 0.5f, 1}, 8);
   sv->content = content;
   frames(1);
   sv->setHorizontalNormalizedPosition(0.3f);
@@ -129,7 +133,8 @@ TEST_F(WidgetTest, LayoutGroupLinesChildrenUpCentred) {
 }
 
 TEST_F(WidgetTest, AnimatorPlaysItsChannelsAndResetsWhenHidden) {
-  engine::Node* n = UIBuild::panel(&root(), "Pulse", RectTransform::fixed({0, 0}, {100, 100}, {50, 50}), {1, 1, 1, 1}, 4);
+  engine::Node* n =
+      UIBuild::panel(&root(), "Pulse", RectTransform::fixed({0, 0}, {100, 100}, {50, 50}), {1, 1, 1, 1}, 4);
   n->setActive(false);
   auto* an = n->addComponent<UIAnimator>();
   an->scale = true;
@@ -152,7 +157,8 @@ TEST_F(WidgetTest, AnimatorPlaysItsChannelsAndResetsWhenHidden) {
 TEST_F(WidgetTest, VisibilityByPlatformAndService) {
   using P = PlatformSpecificVisibility::Platform;
   engine::Node* a = root().createChild("A");
-  a->addComponent<PlatformSpecificVisibility>(std::vector<PlatformSpecificVisibility::Entry>{{P::IOS, true}, {P::ANDROID, false}, {P::ANDROID, true}});
+  a->addComponent<PlatformSpecificVisibility>(
+      std::vector<PlatformSpecificVisibility::Entry>{{P::IOS, true}, {P::ANDROID, false}, {P::ANDROID, true}});
   EXPECT_FALSE(a->activeSelf());  // the first matching entry decides
   engine::Node* b = root().createChild("B");
   b->addComponent<PlatformSpecificVisibility>(std::vector<PlatformSpecificVisibility::Entry>{{P::IOS, false}});

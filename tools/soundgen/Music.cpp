@@ -8,7 +8,7 @@ namespace soundgen {
 
 namespace {
 double note(int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); }
-}
+}  // namespace
 
 Wave backgroundMusic() {
   constexpr double bpm = 84;

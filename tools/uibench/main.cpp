@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
   const int switches = 200;
   double t0 = nowMs();
-  for (int i = 0; i < switches; ++i) hearts::Localization::SetLanguage(i % 2 ? hearts::GD_LangCode::en : hearts::GD_LangCode::de);
+  for (int i = 0; i < switches; ++i)
+    hearts::Localization::SetLanguage(i % 2 ? hearts::GD_LangCode::en : hearts::GD_LangCode::de);
   double setMs = (nowMs() - t0) / switches;
   t0 = nowMs();
   for (int i = 0; i < switches; ++i) {

@@ -185,7 +185,8 @@ void GameSceneUIController::QuitGame(bool /*foreceQuit*/) {
                       return;
                     }
                     saveOfflineGame();
-                    invoke("exitAdvert", kExitAdvertDelay, [] { AdsManager::instance().ShowAndroidExitInterstitial(); });
+                    invoke("exitAdvert", kExitAdvertDelay,
+                           [] { AdsManager::instance().ShowAndroidExitInterstitial(); });
                     auto leave = [this] {
                       DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
                       leaveTable();
@@ -210,15 +211,16 @@ void GameSceneUIController::leaveTable() {
 
 void GameSceneUIController::onHomeBtnTap() {
   holdTable(true);
-  DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
-                  Game::GetLocTxt(LKeys::CANCEL),
-                  [this](bool quit, bool) {
-                    if (quit)
-                      QuitToMainMenu();
-                    else
-                      holdTable(gamePaused);
-                  },
-                  false, false, true);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
+      Game::GetLocTxt(LKeys::CANCEL),
+      [this](bool quit, bool) {
+        if (quit)
+          QuitToMainMenu();
+        else
+          holdTable(gamePaused);
+      },
+      false, false, true);
 }
 
 void GameSceneUIController::QuitToMainMenu() {

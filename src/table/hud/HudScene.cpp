@@ -37,10 +37,10 @@ engine::Label* stat(Node* parent, const std::string& name, Vec2 anchor, float x,
   plate->getComponent<engine::Panel>()->raycastTarget = false;
   ownStyle(UIBuild::keyText(plate, "Caption", at({0.5f, 0}, {0, 16}, {160, 22}), caption, "text.small"), 16,
            UIPalette::creamDim);
-  engine::Label* value =
-      ownStyle(UIBuild::text(plate, "Value", at({0.5f, 1}, {10, -21}, {130, 32}), "0", "text.labelLight"), 24, UIPalette::cream);
-  engine::Label* glyph = ownStyle(UIBuild::text(plate, "Icon", at({0, 1}, {22, -21}, {28, 30}), icon, "text.labelLight"), 20,
-                                  UIPalette::gold);
+  engine::Label* value = ownStyle(
+      UIBuild::text(plate, "Value", at({0.5f, 1}, {10, -21}, {130, 32}), "0", "text.labelLight"), 24, UIPalette::cream);
+  engine::Label* glyph = ownStyle(
+      UIBuild::text(plate, "Icon", at({0, 1}, {22, -21}, {28, 30}), icon, "text.labelLight"), 20, UIPalette::gold);
   glyph->setWrap(false);
   return value;
 }
@@ -58,10 +58,12 @@ void buildGameplay(GameSceneUIController& c, Node* canvas) {
   c.gamePlayScreenCoinsLabel = stat(n, "Coins", {1, 0}, -470, LKeys::COINS, "\xE2\x97\x8F");
   c.mPointsYOU = stat(n, "Points", {1, 0}, -290, LKeys::TOTALSCORE, "\xE2\x99\xA5");
   c.pingLabel = UIBuild::text(n, "Ping", at({1, 1}, {-90, -20}, {160, 24}), "", "text.small", HAlign::Right);
-  UIBuild::plainButton(n, "Pause", at({1, 0}, {-58, kBarY}, {66, 66}), "button.chip", "\xE2\x9D\x9A\xE2\x9D\x9A",
-                       [ctl] { ctl->TogglePauseScreen(); }, "text.labelLight");
-  c.mChatButton = UIBuild::plainButton(n, "Chat", at({1, 0}, {-58, 128}, {66, 66}), "button.chip", "\xE2\x9C\x89",
-                                       [ctl] { ctl->ShowChatWindow(); }, "text.labelLight")
+  UIBuild::plainButton(
+      n, "Pause", at({1, 0}, {-58, kBarY}, {66, 66}), "button.chip", "\xE2\x9D\x9A\xE2\x9D\x9A",
+      [ctl] { ctl->TogglePauseScreen(); }, "text.labelLight");
+  c.mChatButton = UIBuild::plainButton(
+                      n, "Chat", at({1, 0}, {-58, 128}, {66, 66}), "button.chip", "\xE2\x9C\x89",
+                      [ctl] { ctl->ShowChatWindow(); }, "text.labelLight")
                       ->node();
   // Coins that fly into the pot plate when the stakes go in.
   Node* chips = UIBuild::node(n, "Chips", at({0, 0}, {278, kBarY}, {0, 0}));
@@ -93,10 +95,12 @@ void buildPause(GameSceneUIController& c, Node* canvas) {
   };
   row(148, LKeys::MUSIC, "\xE2\x99\xAB", &c.toggleMusicTickMark, [ctl] { ctl->ToggleMusic(); });
   row(226, LKeys::SFX, "\xE2\x99\xAA", &c.toggleSFXTickMark, [ctl] { ctl->ToggleSFX(); });
-  UIBuild::button(card, "Rules", at({0.5f, 0}, {-132, 310}, {250, 56}), "button.chip", LKeys::GAMERULES,
-                  [ctl] { ctl->ShowGameRulesWindow(); }, "text.labelLight");
-  UIBuild::button(card, "HowToPlay", at({0.5f, 0}, {132, 310}, {250, 56}), "button.chip", LKeys::HOWTOPLAY,
-                  [ctl] { ctl->ShowHowToPlayWindow(); }, "text.labelLight");
+  UIBuild::button(
+      card, "Rules", at({0.5f, 0}, {-132, 310}, {250, 56}), "button.chip", LKeys::GAMERULES,
+      [ctl] { ctl->ShowGameRulesWindow(); }, "text.labelLight");
+  UIBuild::button(
+      card, "HowToPlay", at({0.5f, 0}, {132, 310}, {250, 56}), "button.chip", LKeys::HOWTOPLAY,
+      [ctl] { ctl->ShowHowToPlayWindow(); }, "text.labelLight");
   UIBuild::button(card, "Resume", at({0.5f, 1}, {-132, -62}, {250, 64}), "button.primary", LKeys::RESUME,
                   [ctl] { ctl->TogglePauseScreen(); });
   UIBuild::button(card, "Quit", at({0.5f, 1}, {132, -62}, {250, 64}), "button.danger", LKeys::QUIT,
@@ -108,7 +112,8 @@ void buildGameOver(GameSceneUIController& c, Node* canvas) {
   Node* n = s->node();
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
   GameSceneUIController* hud = &c;
-  c.mGameOverPanel = UIGameOverPanel::build(n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); });
+  c.mGameOverPanel = UIGameOverPanel::build(
+      n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); });
 }
 
 // A window whose body is a page of wrapped rich text.
@@ -119,7 +124,8 @@ engine::Label* textWindow(GameSceneUIController& c, Node* canvas, UIWindows name
   Node* page = UIBuild::panel(body, "Page", at({0.5f, 0}, {0, 370}, {size.x - 48, 570}), UIPalette::creamDim, 18);
   page->getComponent<engine::Panel>()->raycastTarget = false;
   engine::Label* text =
-      ownStyle(UIBuild::text(page, "Text", RectTransform::stretch(), "", "text.dialogBody", HAlign::Left, true), 18, UIPalette::ink);
+      ownStyle(UIBuild::text(page, "Text", RectTransform::stretch(), "", "text.dialogBody", HAlign::Left, true), 18,
+               UIPalette::ink);
   text->node()->rect().setOffsets({22, 14}, {-22, -14});
   text->setAlignment(HAlign::Left, engine::VAlign::Top);
   return text;
@@ -140,6 +146,8 @@ void buildHudScene(Node& root) {
   SceneCanvas::addMessageLayer(*canvas);
 }
 
-void registerHudScene() { engine::Scenes::registerScene("GameSceneHUD", [](Node& root) { buildHudScene(root); }); }
+void registerHudScene() {
+  engine::Scenes::registerScene("GameSceneHUD", [](Node& root) { buildHudScene(root); });
+}
 
 }  // namespace hearts

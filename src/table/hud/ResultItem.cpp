@@ -34,8 +34,8 @@ ResultItem* ResultItem::build(Node* parent, int seat) {
 
   item->mAvatar = UIBuild::panel(n, "Avatar", top(62, {84, 84}), UIPalette::felt, 42);
   item->mAvatar->getComponent<engine::Panel>()->raycastTarget = false;
-  item->mAvatarInitial = ownStyle(UIBuild::text(item->mAvatar, "Initial", RectTransform::stretch(), "", "text.round"), 38,
-                              UIPalette::cream);
+  item->mAvatarInitial = ownStyle(UIBuild::text(item->mAvatar, "Initial", RectTransform::stretch(), "", "text.round"),
+                                  38, UIPalette::cream);
   // The picture sits inside the disc, so the felt rim still frames it as at the table.
   RectTransform inset = RectTransform::stretch();
   inset.setOffsets({4, 4}, {-4, -4});
@@ -46,16 +46,19 @@ ResultItem* ResultItem::build(Node* parent, int seat) {
   item->mMoon->rect().anchoredPosition = {44, 36};
   item->mMoon->getComponent<engine::Panel>()->raycastTarget = false;
   ownStyle(UIBuild::text(item->mMoon, "Glyph", RectTransform::stretch(), "\xE2\x98\xBE", "text.labelLight"), 26,
-      Color::rgba8(255, 232, 150));
+           Color::rgba8(255, 232, 150));
 
   item->mCrown = UIBuild::node(n, "Crown", top(6, {80, 52}));
   engine::Label* crown =
-      ownStyle(UIBuild::text(item->mCrown, "Glyph", RectTransform::stretch(), "\xE2\x99\x9B", "text.title"), 46, UIPalette::gold);
+      ownStyle(UIBuild::text(item->mCrown, "Glyph", RectTransform::stretch(), "\xE2\x99\x9B", "text.title"), 46,
+               UIPalette::gold);
   crown->setShadow(UIPalette::goldDeep, {0, 2});
 
   item->mName = ownStyle(UIBuild::text(n, "Name", top(128, {184, 32}), "", "text.label"), 20, UIPalette::ink);
-  ownStyle(UIBuild::keyText(n, "RoundCaption", top(164, {184, 22}), LKeys::THISROUND, "text.small"), 17, UIPalette::inkSoft);
-  item->mRoundPointsText = ownStyle(UIBuild::text(n, "RoundPoints", top(194, {184, 40}), "0", "text.heading"), 32, UIPalette::felt);
+  ownStyle(UIBuild::keyText(n, "RoundCaption", top(164, {184, 22}), LKeys::THISROUND, "text.small"), 17,
+           UIPalette::inkSoft);
+  item->mRoundPointsText =
+      ownStyle(UIBuild::text(n, "RoundPoints", top(194, {184, 40}), "0", "text.heading"), 32, UIPalette::felt);
   Node* totalPlate = UIBuild::panel(n, "TotalPlate", top(258, {164, 64}), UIPalette::felt, 16);
   totalPlate->getComponent<engine::Panel>()->raycastTarget = false;
   UIBuild::keyText(totalPlate, "TotalCaption", top(14, {160, 20}), LKeys::TOTAL, "text.small");
@@ -77,7 +80,8 @@ void ResultItem::show(const std::string& name, const Profile* seat, int roundPoi
   if (seat && seat->mAvatar)
     if (auto* pic = seat->mAvatar->getComponent<engine::Panel>())
       mAvatar->getComponent<engine::Panel>()->color = pic->color;
-  mRoundPointsText->setText(roundPoints > 0 ? std::string("+").append(std::to_string(roundPoints)) : std::to_string(roundPoints));
+  mRoundPointsText->setText(roundPoints > 0 ? std::string("+").append(std::to_string(roundPoints))
+                                            : std::to_string(roundPoints));
   mRoundPointsText->setColor(roundPoints > 0 ? kPenalty : UIPalette::felt);
   mTotalPointsText->setText(std::to_string(total));
 }

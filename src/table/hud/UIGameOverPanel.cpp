@@ -60,14 +60,16 @@ UIGameOverPanel* UIGameOverPanel::build(Node* screen, std::function<void()> onNe
   panel->mRoundText = bandChip(band, "Round", 0, 88, LKeys::ROUND);
   panel->mMatchPointsText = bandChip(band, "MatchPoints", 1, -88, LKeys::GAMEPOINTS);
 
-  panel->mResultItemContainer = UIBuild::node(card, "Results", at({0.5f, 0}, {0, 262}, {kCard.x - 40, ResultItem::kSize.y}));
+  panel->mResultItemContainer =
+      UIBuild::node(card, "Results", at({0.5f, 0}, {0, 262}, {kCard.x - 40, ResultItem::kSize.y}));
   for (int i = 0; i < 4; ++i) {
     ResultItem* item = ResultItem::build(panel->mResultItemContainer, i);
     item->node()->setActive(false);
     panel->mResItems.push_back(item);
   }
 
-  panel->mNewGameNotice = UIBuild::panel(card, "NewGameNotice", at({0.5f, 1}, {-120, -62}, {540, 68}), UIPalette::feltDeep, 22);
+  panel->mNewGameNotice =
+      UIBuild::panel(card, "NewGameNotice", at({0.5f, 1}, {-120, -62}, {540, 68}), UIPalette::feltDeep, 22);
   panel->mNewGameNotice->getComponent<engine::Panel>()->raycastTarget = false;
   panel->mNewGameNoticeText =
       ownStyle(UIBuild::text(panel->mNewGameNotice, "Text", RectTransform::stretch(), "", "text.labelLight"), 24,
@@ -81,8 +83,9 @@ UIGameOverPanel* UIGameOverPanel::build(Node* screen, std::function<void()> onNe
   panel->mNewGameBtn = UIBuild::button(card, "NewGame", at({0.5f, 1}, {140, -62}, {250, 64}), "button.primary",
                                        LKeys::NEWGAME, std::move(onNewGame));
   panel->mNewGameButtonText = panel->mNewGameBtn->node()->find("Label")->getComponent<engine::Label>();
-  panel->mHomeBtn = UIBuild::button(card, "Home", at({0.5f, 1}, {-140, -62}, {250, 64}), "button.secondary", LKeys::HOME,
-                                    std::move(onHome))->node();
+  panel->mHomeBtn = UIBuild::button(card, "Home", at({0.5f, 1}, {-140, -62}, {250, 64}), "button.secondary",
+                                    LKeys::HOME, std::move(onHome))
+                        ->node();
   panel->mNewGameBtn->node()->setActive(false);
   panel->mNewGameNotice->setActive(false);
   return panel;
@@ -132,14 +135,15 @@ void UIGameOverPanel::fill() {
   for (const Player* w : winners)
     if (w->mSeatID >= 0 && w->mSeatID < seats) mResItems[w->mSeatID]->setAsWinner();
   showBanner(std::find(winners.begin(), winners.end(), g->mPlayers[0]) != winners.end());
-  mNewGameButtonText->setText(Game::GetLocTxt(GameConsts::PLAY_MODE == PlayMode::PlayWithFriends ? LKeys::REMATCH
-                                                                                                  : LKeys::NEWGAME));
+  mNewGameButtonText->setText(
+      Game::GetLocTxt(GameConsts::PLAY_MODE == PlayMode::PlayWithFriends ? LKeys::REMATCH : LKeys::NEWGAME));
 }
 
 void UIGameOverPanel::layOut(int shown) {
   float width = shown * ResultItem::kSize.x + (shown - 1) * kItemGap;
   for (int i = 0; i < shown; ++i)
-    mResItems[i]->node()->rect().anchoredPosition = {-width / 2 + ResultItem::kSize.x / 2 + i * (ResultItem::kSize.x + kItemGap), 0};
+    mResItems[i]->node()->rect().anchoredPosition = {
+        -width / 2 + ResultItem::kSize.x / 2 + i * (ResultItem::kSize.x + kItemGap), 0};
 }
 
 void UIGameOverPanel::showBanner(bool won) {

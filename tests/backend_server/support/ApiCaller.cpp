@@ -4,8 +4,7 @@
 
 namespace backendtest {
 
-ApiCaller::ApiCaller(int port, const std::string& host)
-    : http_(std::make_unique<httplib::Client>(host, port)) {
+ApiCaller::ApiCaller(int port, const std::string& host) : http_(std::make_unique<httplib::Client>(host, port)) {
   http_->set_read_timeout(30);
   http_->set_keep_alive(true);
   http_->set_tcp_nodelay(true);
@@ -40,9 +39,15 @@ Reply ApiCaller::get(const std::string& path) {
 }
 
 nlohmann::json ApiCaller::payloadRequest() {
-  return {{"GetUserAccountInfo", true},     {"GetUserInventory", false},    {"GetUserVirtualCurrency", true},
-          {"GetUserData", true},            {"GetUserReadOnlyData", false}, {"GetCharacterInventories", false},
-          {"GetCharacterList", false},      {"GetTitleData", true},         {"GetPlayerStatistics", true},
+  return {{"GetUserAccountInfo", true},
+          {"GetUserInventory", false},
+          {"GetUserVirtualCurrency", true},
+          {"GetUserData", true},
+          {"GetUserReadOnlyData", false},
+          {"GetCharacterInventories", false},
+          {"GetCharacterList", false},
+          {"GetTitleData", true},
+          {"GetPlayerStatistics", true},
           {"GetPlayerProfile", true},
           {"ProfileConstraints", {{"ShowDisplayName", true}, {"ShowAvatarUrl", true}}}};
 }

@@ -21,8 +21,10 @@ PostgresServer* PostgresServer::shared() {
   std::call_once(once, [] {
     std::unique_ptr<PostgresServer> s(new PostgresServer());
     std::string why;
-    if (s->start(why)) server = std::move(s);
-    else reason = why;
+    if (s->start(why))
+      server = std::move(s);
+    else
+      reason = why;
   });
   return server.get();
 }
@@ -70,10 +72,10 @@ bool PostgresServer::start(std::string& why) {
     why = "initdb failed: " + out;
     return false;
   }
-  std::string options = "-p " + std::to_string(port_) + " -k " + dir_->path() +
-                        " -c listen_addresses=127.0.0.1 -c max_connections=200";
-  if (auto out = run(bin_ + "/pg_ctl -D " + quote(data) + " -o " + quote(options) + " -l " +
-                     quote(dir_->file("log")) + " -w -t 60 start >/dev/null");
+  std::string options =
+      "-p " + std::to_string(port_) + " -k " + dir_->path() + " -c listen_addresses=127.0.0.1 -c max_connections=200";
+  if (auto out = run(bin_ + "/pg_ctl -D " + quote(data) + " -o " + quote(options) + " -l " + quote(dir_->file("log")) +
+                     " -w -t 60 start >/dev/null");
       !out.empty()) {
     why = "pg_ctl start failed: " + out;
     return false;
