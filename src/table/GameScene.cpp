@@ -321,7 +321,7 @@ void GameScene::discardCardForPlayer(Player* player) {
   if (legal.empty()) return;
   rules::Card pick = rules::ComputerPlayer::chooseLowest(legal);
   player->disableDrag();
-  Card* card = player->findCard(std::string(rules::CardCode::toCode(pick)));
+  Card* card = player->findCard(pick);
   if (card) playCard(seat, card, false);
 }
 

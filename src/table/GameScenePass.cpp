@@ -89,7 +89,7 @@ void GameScene::passComputerSeats() {
     Player* p = mPlayers[s];
     std::vector<Card*> cards;
     for (rules::Card c : rules::ComputerPlayer::choosePass(mMatch->hand(s)))
-      cards.push_back(p->findCard(std::string(rules::CardCode::toCode(c))));
+      cards.push_back(p->findCard(c));
     if (std::find(cards.begin(), cards.end(), nullptr) != cards.end()) continue;
     makePass(s, cards);
   }

@@ -53,6 +53,12 @@ Card* Player::findCard(const std::string& code) const {
   return nullptr;
 }
 
+Card* Player::findCard(rules::Card card) const {
+  for (Card* c : mCards)
+    if (c->rulesCard() == card) return c;
+  return nullptr;
+}
+
 void Player::setDefaluts(bool isNewGame) {
   mCards.clear();
   mIsCardDropped = false;

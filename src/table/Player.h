@@ -37,6 +37,7 @@ class Player {
   void setDefaluts(bool isNewGame);
   rules::CardSet hand() const;
   Card* findCard(const std::string& code) const;
+  Card* findCard(rules::Card card) const;
 
   // --- legal plays
   // Switches on exactly the cards of `on`, then tints the rest.
