@@ -37,7 +37,16 @@ struct GameScene::Subs {
   Event<Player*>::Subscription trickTaken;
 };
 
-GameScene::GameScene() : mMatch(std::make_unique<match::Match>()), subs_(std::make_unique<Subs>()) {}
+GameScene::GameScene() : subs_(std::make_unique<Subs>()) {
+  settlement_.table = this;
+  setMatch(std::make_unique<match::Match>());
+}
+
+void GameScene::setMatch(std::unique_ptr<match::Match> m) {
+  if (mMatch) mMatch->removeListener(&settlement_);
+  mMatch = std::move(m);
+  mMatch->addListener(&settlement_);
+}
 GameScene::~GameScene() = default;
 
 Event<>& GameScene::onGameOver() {
@@ -169,7 +178,7 @@ void GameScene::initPlayers(bool isResume) {
     me.picture = mPlayers[0]->mGuestProfID;
   } else {
     for (Player* p : mPlayers) seatRecords.push_back({p->mID, p->mName, p->mGuestProfID, p->mBetAmount});
-    mMatch = std::make_unique<match::Match>(std::move(seatRecords));
+    setMatch(std::make_unique<match::Match>(std::move(seatRecords)));
   }
   mPlayers[0]->updateProfileInfo();
   for (int i = 1; i < seats; ++i)

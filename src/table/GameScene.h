@@ -42,6 +42,8 @@ class GameScene : public engine::Component, public PhotonTable {
   std::unique_ptr<match::Match> mMatch;
   const match::Match& match() const { return *mMatch; }
   match::Match& match() { return *mMatch; }
+  // The table's game from now on; the settlement listens to it.
+  void setMatch(std::unique_ptr<match::Match> m);
 
   // --- the seats as shown
   std::vector<std::unique_ptr<Player>> mPlayersOwned;
@@ -184,6 +186,12 @@ class GameScene : public engine::Component, public PhotonTable {
 
   struct Subs;
   std::unique_ptr<Subs> subs_;
+  // Settles the game the moment the match ends it, before anything shows it: leaving the table
+  // in between loses no coins.
+  struct Settlement final : match::MatchListener {
+    GameScene* table = nullptr;
+    void onGameOver(const rules::SeatList&) override { table->settleGame(); }
+  } settlement_;
 };
 
 }  // namespace hearts

@@ -38,7 +38,7 @@ void GameScene::onResume() {
     playNewGame();
     return;
   }
-  mMatch = std::make_unique<match::Match>(std::move(*saved));
+  setMatch(std::make_unique<match::Match>(std::move(*saved)));
   GameConsts::NUM_OF_PLAYERS = mMatch->seatCount();
   initPlayers(true);
   updatePlayerScore();

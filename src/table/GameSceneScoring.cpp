@@ -74,11 +74,8 @@ void GameScene::showResultScreen() {
   } else {
     TableEvents::onResults().raise(*this, over);
   }
-  if (over) {
-    // Settled at once rather than when the panel opens, so that leaving in between loses no coins.
-    settleGame();
-    onGameOver().raise();
-  }
+  // The game was settled as the match ended it (settlement_); the results only show it.
+  if (over) onGameOver().raise();
 }
 
 void GameScene::startNextRound() {
@@ -132,7 +129,7 @@ void GameScene::resetForReMatch() {
   mTrickList.clear();
   std::vector<match::Seat> seats;
   for (int s = 0; s < mMatch->seatCount(); ++s) seats.push_back(mMatch->seat(s));
-  mMatch = std::make_unique<match::Match>(std::move(seats));
+  setMatch(std::make_unique<match::Match>(std::move(seats)));
 }
 
 void GameScene::updateProfiles() {
