@@ -117,7 +117,7 @@ void GameScene::start() {
 }
 
 void GameScene::playNewGame() {
-  invoke("TriggerPlayGameAchievements", t::GAMES_PLAYED_DELAY, [this] { TriggerPlayGameAchievements(); });
+  // The game counts as played when its stake goes into the pot (onDeal): both land in one write.
   play();
 }
 
@@ -229,10 +229,12 @@ void GameScene::onDeal(bool isNextMatch) {
         pot += p->mBetAmount;
       }
       {
-        // The stake goes into the pot together with a record of the game it pays for: an app
-        // closed from here on resumes this game rather than losing the stake or replaying the last.
+        // The stake goes into the pot together with the game's count as played and a record of the
+        // game it pays for: an app closed from here on resumes this game, counted once, rather
+        // than losing the stake or replaying the last.
         Preferences::Batch batch;
         PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
+        TriggerPlayGameAchievements();
         PrefsRecordStore store;
         match::SavedGame::writeFreshGame(*mMatch, store);
       }

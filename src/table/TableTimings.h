@@ -10,7 +10,6 @@ constexpr double AI_THINK_OFFLINE = 0.5;  // a computer seat's thinking delay of
 constexpr double AI_THINK_ONLINE_MIN = 0.5;
 constexpr double AI_THINK_ONLINE_MAX = 1.5;
 constexpr double RESUME_DELAY = 1.0;
-constexpr double GAMES_PLAYED_DELAY = 2.0;  // after the table starts, a new game counts as played
 constexpr double RESULT_WAIT_ONLINE = 2.0;
 constexpr int NEXT_GAME_COUNTDOWN = 15;  // seconds, one step a second
 constexpr int PASS_TIMER = 20;

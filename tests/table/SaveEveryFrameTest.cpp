@@ -547,13 +547,14 @@ TEST_F(SaveEveryFrame, AFinishedGameIsSettledExactlyOnce) {
       EXPECT_EQ(PlayerProfile::gamesWon(), gamesWon);
     } else {
       std::weak_ptr<void> finished = game->lifeToken();
+      const int playedBefore = PlayerProfile::gamesPlayed();
       game->onNewGame();
       ASSERT_TRUE(runUntil([&] { return finished.expired() && sceneTable() != nullptr; }, 5)) << "no new table";
       game = sceneTable();
       ASSERT_TRUE(runUntil([&] { return PlayerProfile::totalCoins() != coins || game->misDealComplete; }, 10));
       ASSERT_EQ(PlayerProfile::totalCoins(), coins - bet) << "the new game's stake";
       ASSERT_FALSE(game->misDealComplete) << "still dealing";
-      const int played = PlayerProfile::gamesPlayed();
+      EXPECT_EQ(PlayerProfile::gamesPlayed(), playedBefore + 1) << "counted as played with its stake";
       closeApp();
       EXPECT_EQ(PlayerProfile::totalCoins(), coins - bet) << "the stake reached the file";
       ASSERT_TRUE(GameConsts::mIsResume) << "the new game, whose stake is in its pot";
@@ -569,8 +570,7 @@ TEST_F(SaveEveryFrame, AFinishedGameIsSettledExactlyOnce) {
       }
       EXPECT_EQ(PlayerProfile::totalCoins(), coins - bet) << "no second stake and no second pay-out";
       EXPECT_EQ(PlayerProfile::gamesWon(), gamesWon);
-      std::printf("[ new game ] games played when closed %d, after the resume %d\n", played,
-                  PlayerProfile::gamesPlayed());
+      EXPECT_EQ(PlayerProfile::gamesPlayed(), playedBefore + 1) << "counted once, not again on resume";
     }
     std::printf("[ case     ] %s (%.1f s)\n", c.name,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
