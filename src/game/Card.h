@@ -1,10 +1,12 @@
 #pragma once
 // One card on the table: its numeric values, made from a card code ("q,s,"), and its view: back,
-// face, small and big suit symbol, letter, court picture and tint overlay.
+// face with its two indices, pips or court picture, and tint overlay.
+#include <array>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "game/CardTheme.h"
 #include "game/GameConsts.h"
 #include "rules/Card.h"
 
@@ -16,12 +18,21 @@ class Label;
 
 namespace hearts {
 
+// One corner's index: the rank over a small pip.
+struct CardIndex {
+  engine::Node* node = nullptr;
+  engine::Node* rank = nullptr;  // a Label
+  engine::Node* pip = nullptr;
+};
+
 struct CardView {
   engine::Node* back = nullptr;
   engine::Node* face = nullptr;
-  engine::Node* smallSymbol = nullptr;
-  engine::Node* bigSymbol = nullptr;
-  engine::Node* letter = nullptr;
+  // Top left, then bottom right turned half a turn, as the card reads from either end.
+  std::array<CardIndex, 2> index;
+  // The number card's pips (the ace's one big pip), in the first of `pip`; the rest stay hidden.
+  engine::Node* pips = nullptr;
+  std::array<engine::Node*, CardTheme::kMaxPips> pip{};
   engine::Node* picture = nullptr;
   engine::Node* tint = nullptr;
   engine::Node* rankIndicator = nullptr;  // optional
@@ -67,7 +78,10 @@ class Card : public engine::Component {
   // Display name: suit initial and face value, as C2, H11, S15.
   std::string toString() const;
 
-  static constexpr engine::Color kRed = engine::Color(201 / 255.f, 0, 15 / 255.f, 1);
+  // The two inks of the faces. The red is light enough to stay apart from the black for
+  // red-green colour-blind players (who see it as a dark olive) while keeping AA text contrast
+  // on the paper for everyone; the red art (suit pictures, red courts) is drawn in it too.
+  static constexpr engine::Color kRed = engine::Color::rgba8(208, 40, 28);
   static constexpr engine::Color kBlack = engine::Color(0.1f, 0.1f, 0.1f, 1);
 };
 

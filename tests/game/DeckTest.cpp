@@ -122,7 +122,7 @@ TEST_F(DeckTest, CardValuesFollowTheFace) {
     EXPECT_EQ(card->toString(), c.name);
     EXPECT_EQ(card->mPlayerID, -1);
     EXPECT_EQ(card->view.picture->activeSelf(), c.court);
-    EXPECT_EQ(card->view.bigSymbol->activeSelf(), !c.court);
+    EXPECT_EQ(card->view.pips->activeSelf(), !c.court);
     EXPECT_TRUE(card->isFaceVisible());
   }
 }
