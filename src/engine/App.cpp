@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Fonts.h"
 #include "engine/Input.h"
@@ -45,7 +46,10 @@ App::~App() {
 }
 
 Renderer* App::renderer() { return rendererSlot().get(); }
-void App::setRenderer(std::unique_ptr<Renderer> r) { rendererSlot() = std::move(r); }
+std::unique_ptr<Renderer> App::setRenderer(std::unique_ptr<Renderer> r) {
+  std::swap(rendererSlot(), r);
+  return r;
+}
 
 Vec2 App::screenSize() {
   if (auto* r = renderer()) return r->outputSize();

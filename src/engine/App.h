@@ -58,8 +58,9 @@ class App {
 
   static App* current() { return current_; }
   static Renderer* renderer();
-  // Replaces the renderer (tests: the null one without any app).
-  static void setRenderer(std::unique_ptr<Renderer> r);
+  // Replaces the renderer (tests: the null one without any app) and hands back the one it replaces,
+  // so a benchmark can put the real one back.
+  static std::unique_ptr<Renderer> setRenderer(std::unique_ptr<Renderer> r);
   static Vec2 screenSize();
   static float aspect();
 

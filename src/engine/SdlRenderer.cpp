@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Fonts.h"
+#include "engine/PngFile.h"
 
 namespace engine {
 
@@ -16,12 +18,23 @@ namespace {
 
 constexpr size_t kTextCacheSize = 768;
 constexpr int kCornerRadius = 64;
+// Prepared pictures kept, the least recently drawn dropped first.
+constexpr size_t kPreparedBytes = 48u << 20;
+constexpr size_t kSeenLimit = 4096;
+// A prepared picture larger than this is not worth its memory (a full-screen shade is within it).
+constexpr int kPreparedMaxPixels = 2048 * 1024;
+// A prepared picture whose opaque middle is at least this many pixels copies that middle without
+// blending (SDL's blend costs several times a copy, even where the picture is opaque).
+constexpr int kSolidMinPixels = 1024;
+// How far from a multiple of 90 degrees a turn still counts as a quarter or half turn.
+constexpr double kQuarterTurnEpsilon = 1e-3;
 
 // A texture with a chain of halved copies: drawing a large picture small picks the copy nearest
 // the drawn size, so the software renderer's nearest sampling does not shimmer.
 class SdlTexture : public Texture {
  public:
-  SdlTexture(int w, int h, std::vector<SDL_Texture*> levels) : Texture(w, h), levels_(std::move(levels)) {}
+  SdlTexture(int w, int h, std::vector<SDL_Texture*> levels)
+      : Texture(w, h), levels_(std::move(levels)), id_(++lastId()) {}
   ~SdlTexture() override {
     for (auto* t : levels_) SDL_DestroyTexture(t);
   }
@@ -31,9 +44,16 @@ class SdlTexture : public Texture {
     return levels_[i];
   }
   const std::vector<SDL_Texture*>& levels() const { return levels_; }
+  // Never reused, unlike the address of a texture that is gone: prepared pictures are keyed by it.
+  uint64_t id() const { return id_; }
 
  private:
+  static uint64_t& lastId() {
+    static uint64_t id = 0;
+    return id;
+  }
   std::vector<SDL_Texture*> levels_;
+  uint64_t id_;
 };
 
 SDL_Surface* halve(SDL_Surface* src) {
@@ -71,7 +91,68 @@ SDL_Color toSdl(Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+uint32_t packed(SDL_Color c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24; }
+
+// Back from the blend onto a clear picture (colour times alpha) to the colour itself, so the
+// prepared picture blends onto the table as the original draw did.
+void unpremultiply(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x, p += 4) {
+      unsigned a = p[3];
+      if (a == 255) continue;
+      if (a == 0) {
+        p[0] = p[1] = p[2] = 0;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
+  }
+}
+
 }  // namespace
+
+// One draw as the plain paths ask SDL for it. The fast paths hand the very same request to SDL
+// once, into a clear picture, and keep the result.
+struct SdlRenderer::Op {
+  enum class Kind : uint8_t { Copy, CopyEx, Geometry, Fill };
+  Kind kind = Kind::Copy;
+  SDL_Texture* tex = nullptr;
+  uint64_t texId = 0;  // with `level`: which picture, for the prepared pictures' keys
+  uint32_t level = 0;
+  SDL_Color mod = kWhite;
+  SDL_Rect src{};   // Copy, CopyEx
+  SDL_FRect dst{};  // Copy, CopyEx, Fill (in the colour `mod`)
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Vertex v[4]{};  // Geometry, two triangles 0-1-2 and 0-2-3
+};
+
+struct SdlRenderer::Cmd {
+  enum class Kind : uint8_t { Direct, Prepared, Radial };
+  Kind kind = Kind::Direct;
+  Op op;                                                            // Direct; Radial: its texture
+  SDL_Texture* tex = nullptr;                                       // Prepared
+  SDL_Texture* solid = nullptr;                                     // Prepared: its opaque middle, copied unblended
+  SDL_Rect opaque{0, 0, 0, 0};                                      // Prepared: that middle, in the picture
+  SDL_Rect box{0, 0, 0, 0};                                         // the pixels it may draw on
+  SDL_Rect cover{0, 0, 0, 0};                                       // the pixels it paints over whatever lies beneath
+  size_t first = 0, count = 0;                                      // its parts that show, in pieces_
+  size_t vertFirst = 0, vertCount = 0, idxFirst = 0, idxCount = 0;  // Radial
+};
+
+size_t SdlRenderer::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t w : k.words) h = (h ^ w) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(SDL_Window* window) {
   auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
@@ -85,8 +166,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(SDL_Window* window) {
     std::fprintf(stderr, "hearts: cannot draw into the window: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-  r->makeCorner();
+  r->init();
   return r;
 }
 
@@ -100,12 +180,46 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     std::fprintf(stderr, "hearts: cannot create the software renderer: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-  r->makeCorner();
+  r->init();
   return r;
 }
 
+void SdlRenderer::init() {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  // Only where SDL draws in software: a window may fall back to it without asking for it.
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software_ = true;
+  makeCorner();
+}
+
+void SdlRenderer::setFastPaths(bool on) {
+  flush();
+  fast_ = on;
+  if (!on) dropPrepared();
+}
+
+SDL_Renderer* SdlRenderer::sdl() {
+  flush();
+  return renderer_;
+}
+
+void SdlRenderer::dropPrepared() {
+  for (auto& [key, p] : prepared_) {
+    SDL_DestroyTexture(p.tex);
+    if (p.solid) SDL_DestroyTexture(p.solid);
+  }
+  prepared_.clear();
+  preparedAge_.clear();
+  preparedBytes_ = 0;
+  seen_.clear();
+  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  retired_.clear();
+}
+
 SdlRenderer::~SdlRenderer() {
+  cmds_.clear();
+  retiredText_.clear();
+  dropPrepared();
   text_.clear();
   textures_.clear();
   corner_.reset();
@@ -188,7 +302,10 @@ std::shared_ptr<Texture> SdlRenderer::textTexture(const std::string& utf8, TextS
   textAge_.push_front(key);
   text_[key] = {tex, textAge_.begin()};
   while (text_.size() > kTextCacheSize) {
-    text_.erase(textAge_.back());
+    auto old = text_.find(textAge_.back());
+    // A draw of this frame kept for its end may still name it.
+    if (!cmds_.empty()) retiredText_.push_back(std::move(old->second.tex));
+    text_.erase(old);
     textAge_.pop_back();
   }
   return tex;
@@ -214,10 +331,439 @@ void SdlRenderer::makeCorner() {
 }
 
 void SdlRenderer::beginFrame(Color clear) {
+  // Whatever a frame left unfinished lands before this one's clear, as it did when drawn at once.
+  clearIfDue(nullptr);
+  flush();
   drawCalls_ = 0;
+  preparedDraws_ = 0;
   SDL_Color c = toSdl(clear);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  clear_[0] = c.r;
+  clear_[1] = c.g;
+  clear_[2] = c.b;
+  clear_[3] = c.a;
+  // Prepared pictures are laid 1:1 on the output's pixels: not under a logical scale or a
+  // letterboxed viewport.
+  fastNow_ = false;
+  if (fast_ && software_) {
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(renderer_, &vp);
+    fastNow_ = sx == 1.f && sy == 1.f && vp.x == 0 && vp.y == 0;
+  }
+  clearDue_ = true;
+  if (!fastNow_) clearIfDue(nullptr);
+}
+
+void SdlRenderer::clearIfDue(const Op* first) {
+  if (!clearDue_) return;
+  clearDue_ = false;
+  if (first && first->kind == Op::Kind::Copy && sameColor(first->mod, kWhite)) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(first->tex, &mode);
+    Vec2 out = outputSize();
+    const SDL_FRect& d = first->dst;
+    // SDL truncates the rectangle to whole pixels; an opaque copy over all of them leaves nothing
+    // of the clear to see.
+    if (mode == SDL_BLENDMODE_NONE && d.x > -1 && d.y > -1 && static_cast<int>(d.x) == 0 &&
+        static_cast<int>(d.y) == 0 && static_cast<int>(d.w) >= out.x && static_cast<int>(d.h) >= out.y)
+      return;
+  }
+  SDL_SetRenderDrawColor(renderer_, clear_[0], clear_[1], clear_[2], clear_[3]);
   SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::issue(const Op& op, int dx, int dy) {
+  switch (op.kind) {
+    case Op::Kind::Fill: {
+      SDL_SetRenderDrawColor(renderer_, op.mod.r, op.mod.g, op.mod.b, op.mod.a);
+      SDL_FRect d{op.dst.x - dx, op.dst.y - dy, op.dst.w, op.dst.h};
+      SDL_RenderFillRectF(renderer_, &d);
+      break;
+    }
+    case Op::Kind::Copy: {
+      SDL_SetTextureColorMod(op.tex, op.mod.r, op.mod.g, op.mod.b);
+      SDL_SetTextureAlphaMod(op.tex, op.mod.a);
+      SDL_FRect d{op.dst.x - dx, op.dst.y - dy, op.dst.w, op.dst.h};
+      SDL_RenderCopyF(renderer_, op.tex, &op.src, &d);
+      break;
+    }
+    case Op::Kind::CopyEx: {
+      SDL_SetTextureColorMod(op.tex, op.mod.r, op.mod.g, op.mod.b);
+      SDL_SetTextureAlphaMod(op.tex, op.mod.a);
+      SDL_FRect d{op.dst.x - dx, op.dst.y - dy, op.dst.w, op.dst.h};
+      SDL_RenderCopyExF(renderer_, op.tex, &op.src, &d, 0, nullptr, op.flip);
+      break;
+    }
+    case Op::Kind::Geometry: {
+      // Geometry takes its tint from the vertices, not from the texture's colour mod.
+      SDL_SetTextureColorMod(op.tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(op.tex, 255);
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) {
+        v[i] = op.v[i];
+        v[i].position.x -= dx;
+        v[i].position.y -= dy;
+      }
+      static const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer_, op.tex, v, 4, idx, 6);
+      break;
+    }
+  }
+}
+
+void SdlRenderer::draw(const Op& op, bool prepare) {
+  clearIfDue(&op);
+  if (!fastNow_) {
+    issue(op, 0, 0);
+    return;
+  }
+  if (!prepare) {
+    record(op);
+    return;
+  }
+  // The pixels the draw can touch. SDL truncates positions to whole pixels, which moves a draw by
+  // whole pixels exactly when every position is at least 0: elsewhere it draws the plain way.
+  float x0, y0, x1, y1;
+  if (op.kind == Op::Kind::Geometry) {
+    x0 = x1 = op.v[0].position.x;
+    y0 = y1 = op.v[0].position.y;
+    for (const auto& v : op.v) {
+      x0 = std::min(x0, v.position.x);
+      x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      y1 = std::max(y1, v.position.y);
+    }
+  } else {
+    x0 = op.dst.x;
+    y0 = op.dst.y;
+    x1 = op.dst.x + op.dst.w;
+    y1 = op.dst.y + op.dst.h;
+  }
+  if (!(x0 >= 0 && y0 >= 0) || x1 > 1e6f || y1 > 1e6f) {
+    record(op);
+    return;
+  }
+  int ox = static_cast<int>(x0), oy = static_cast<int>(y0);
+  int w = static_cast<int>(std::ceil(x1)) - ox + 1, h = static_cast<int>(std::ceil(y1)) - oy + 1;
+  if (w <= 0 || h <= 0 || int64_t(w) * h > kPreparedMaxPixels) {
+    record(op);
+    return;
+  }
+  // The key is the draw moved to the picture's corner: the same request there gives the same
+  // pixels wherever it lies on the screen.
+  Key key;
+  size_t n = 0;
+  auto put = [&](uint32_t word) { key.words[n++] = word; };
+  put(static_cast<uint32_t>(op.kind) | uint32_t(op.flip) << 8);
+  put(static_cast<uint32_t>(op.texId));
+  put(static_cast<uint32_t>(op.texId >> 32));
+  put(op.level);
+  put(packed(op.mod));
+  put(static_cast<uint32_t>(w));
+  put(static_cast<uint32_t>(h));
+  if (op.kind == Op::Kind::Geometry) {
+    for (const auto& v : op.v) {
+      put(bits(v.position.x - ox));
+      put(bits(v.position.y - oy));
+      put(packed(v.color));
+      put(bits(v.tex_coord.x));
+      put(bits(v.tex_coord.y));
+    }
+  } else {
+    put(static_cast<uint32_t>(op.src.x));
+    put(static_cast<uint32_t>(op.src.y));
+    put(static_cast<uint32_t>(op.src.w));
+    put(static_cast<uint32_t>(op.src.h));
+    if (op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill) {
+      // A plain copy or fill lands on whole pixels: only its truncated size tells one from another.
+      put(static_cast<uint32_t>(static_cast<int>(op.dst.w)));
+      put(static_cast<uint32_t>(static_cast<int>(op.dst.h)));
+    } else {
+      put(bits(op.dst.x - ox));
+      put(bits(op.dst.y - oy));
+      put(bits(op.dst.w));
+      put(bits(op.dst.h));
+    }
+  }
+  const Prepared* p = nullptr;
+  if (auto it = prepared_.find(key); it != prepared_.end()) {
+    preparedAge_.splice(preparedAge_.begin(), preparedAge_, it->second.age);
+    p = &it->second;
+  } else if (seen_.count(key)) {
+    Prepared made = this->prepare(op, ox, oy, w, h);
+    if (made.tex) {
+      seen_.erase(key);
+      preparedAge_.push_front(key);
+      made.age = preparedAge_.begin();
+      preparedBytes_ += made.bytes;
+      p = &(prepared_[key] = made);
+      while (preparedBytes_ > kPreparedBytes && preparedAge_.size() > 1) {
+        auto old = prepared_.find(preparedAge_.back());
+        preparedBytes_ -= old->second.bytes;
+        // Draws of this frame may still name it: it goes when the frame is drawn.
+        retired_.push_back(old->second.tex);
+        if (old->second.solid) retired_.push_back(old->second.solid);
+        prepared_.erase(old);
+        preparedAge_.pop_back();
+      }
+    }
+  } else {
+    if (seen_.size() >= kSeenLimit) seen_.clear();
+    seen_.insert(key);
+  }
+  if (!p) {
+    record(op);
+    return;
+  }
+  ++preparedDraws_;
+  Cmd cmd;
+  cmd.kind = Cmd::Kind::Prepared;
+  cmd.tex = p->tex;
+  cmd.solid = p->solid;
+  cmd.box = {ox, oy, w, h};
+  if (p->solid) {
+    cmd.opaque = p->opaque;
+    cmd.cover = {ox + p->opaque.x, oy + p->opaque.y, p->opaque.w, p->opaque.h};
+  }
+  cmds_.push_back(cmd);
+}
+
+namespace {
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// `r` less `hole`, as up to four rectangles appended to `out`.
+void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  SDL_Rect in = intersect(r, hole);
+  if (empty(in)) {
+    out.push_back(r);
+    return;
+  }
+  if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
+  if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+  if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
+  if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+}
+
+// The whole pixels SDL's software renderer fills for a rectangle that starts at 0 or beyond.
+SDL_Rect filled(const SDL_FRect& f) {
+  return {static_cast<int>(f.x), static_cast<int>(f.y), std::max(static_cast<int>(f.w), 1),
+          std::max(static_cast<int>(f.h), 1)};
+}
+
+}  // namespace
+
+void SdlRenderer::record(const Op& op) {
+  Cmd cmd;
+  cmd.kind = Cmd::Kind::Direct;
+  cmd.op = op;
+  // Where it may draw (a pixel to spare around it), and where it certainly paints over.
+  Vec2 out = outputSize();
+  cmd.box = {0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
+  if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy) {
+    if (op.dst.x >= 0 && op.dst.y >= 0) {
+      SDL_Rect whole = filled(op.dst);
+      if (op.kind == Op::Kind::Copy) whole.w = static_cast<int>(op.dst.w), whole.h = static_cast<int>(op.dst.h);
+      cmd.box = whole;
+      SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+      if (op.tex) SDL_GetTextureBlendMode(op.tex, &mode);
+      bool opaque =
+          op.kind == Op::Kind::Fill ? op.mod.a == 255 : mode == SDL_BLENDMODE_NONE && sameColor(op.mod, kWhite);
+      if (opaque) cmd.cover = whole;
+    }
+  } else {
+    float x0, y0, x1, y1;
+    if (op.kind == Op::Kind::Geometry) {
+      x0 = x1 = op.v[0].position.x;
+      y0 = y1 = op.v[0].position.y;
+      for (const auto& v : op.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+      }
+    } else {
+      x0 = op.dst.x;
+      y0 = op.dst.y;
+      x1 = op.dst.x + op.dst.w;
+      y1 = op.dst.y + op.dst.h;
+    }
+    if (std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f && std::fabs(x1) < 1e6f && std::fabs(y1) < 1e6f) {
+      int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+      cmd.box = {bx, by, static_cast<int>(std::ceil(x1)) + 2 - bx, static_cast<int>(std::ceil(y1)) + 2 - by};
+    }
+  }
+  cmds_.push_back(cmd);
+}
+
+void SdlRenderer::recordRadial(SDL_Texture* tex, std::vector<SDL_Vertex> verts, std::vector<int> idx) {
+  Cmd cmd;
+  cmd.kind = Cmd::Kind::Radial;
+  cmd.op.tex = tex;
+  cmd.vertFirst = radialVerts_.size();
+  cmd.vertCount = verts.size();
+  cmd.idxFirst = radialIdx_.size();
+  cmd.idxCount = idx.size();
+  radialVerts_.insert(radialVerts_.end(), verts.begin(), verts.end());
+  radialIdx_.insert(radialIdx_.end(), idx.begin(), idx.end());
+  Vec2 out = outputSize();
+  cmd.box = {0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
+  cmds_.push_back(cmd);
+}
+
+void SdlRenderer::flush() {
+  constexpr size_t kMaxPieces = 64;
+  // From the last draw back: what each draw shows once every later opaque picture covers its
+  // part. What is covered would be painted over pixel for pixel, so it is not drawn at all.
+  occluders_.clear();
+  pieces_.clear();
+  std::vector<SDL_Rect> now, next, over;
+  for (size_t i = cmds_.size(); i-- > 0;) {
+    Cmd& c = cmds_[i];
+    now.assign(1, c.box);
+    over.clear();
+    for (const SDL_Rect& hole : occluders_)
+      if (!empty(intersect(hole, c.box))) over.push_back(hole);
+    // The largest first: a panel hides a draw in one cut that a row of small ones splinters.
+    std::sort(over.begin(), over.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
+    for (const SDL_Rect& hole : over) {
+      next.clear();
+      for (const SDL_Rect& r : now) subtract(r, hole, next);
+      now.swap(next);
+      if (now.empty() || now.size() > kMaxPieces) break;
+    }
+    c.first = pieces_.size();
+    c.count = now.size();
+    pieces_.insert(pieces_.end(), now.begin(), now.end());
+    if (c.kind != Cmd::Kind::Radial && !empty(c.cover)) occluders_.push_back(c.cover);
+  }
+  for (const Cmd& c : cmds_) {
+    if (c.count == 0) continue;
+    const SDL_Rect* piece = &pieces_[c.first];
+    switch (c.kind) {
+      case Cmd::Kind::Prepared: {
+        const SDL_Rect& o = c.opaque;
+        const int w = c.box.w, h = c.box.h;
+        // The opaque middle copied unblended, the four bands around it blended.
+        SDL_Rect parts[5] = {{o.x, o.y, o.w, o.h},
+                             {0, 0, w, o.y},
+                             {0, o.y + o.h, w, h - o.y - o.h},
+                             {0, o.y, o.x, o.h},
+                             {o.x + o.w, o.y, w - o.x - o.w, o.h}};
+        if (!c.solid) parts[1] = {0, 0, w, h};
+        for (size_t k = 0; k < c.count; ++k)
+          for (int part = c.solid ? 0 : 1; part < (c.solid ? 5 : 2); ++part) {
+            SDL_Rect on{c.box.x + parts[part].x, c.box.y + parts[part].y, parts[part].w, parts[part].h};
+            SDL_Rect d = intersect(on, piece[k]);
+            if (empty(d)) continue;
+            SDL_Rect src{d.x - c.box.x, d.y - c.box.y, d.w, d.h};
+            SDL_RenderCopy(renderer_, part == 0 ? c.solid : c.tex, &src, &d);
+          }
+        break;
+      }
+      case Cmd::Kind::Direct:
+        if (c.op.kind == Op::Kind::Fill && c.op.dst.x >= 0 && c.op.dst.y >= 0) {
+          // An opaque fill blended gives the very pixels a plain fill writes, at a fraction of the
+          // cost; cut to what shows, a fill paints the same pixels.
+          SDL_SetRenderDrawColor(renderer_, c.op.mod.r, c.op.mod.g, c.op.mod.b, c.op.mod.a);
+          if (c.op.mod.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          SDL_Rect whole = filled(c.op.dst);
+          for (size_t k = 0; k < c.count; ++k) {
+            SDL_Rect d = intersect(whole, piece[k]);
+            if (!empty(d)) SDL_RenderFillRect(renderer_, &d);
+          }
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        } else if (c.op.kind == Op::Kind::Copy && c.op.dst.x >= 0 && c.op.dst.y >= 0 &&
+                   static_cast<int>(c.op.dst.w) == c.op.src.w && static_cast<int>(c.op.dst.h) == c.op.src.h) {
+          // A copy at the picture's own size, cut to what shows, copies the same pixels.
+          SDL_SetTextureColorMod(c.op.tex, c.op.mod.r, c.op.mod.g, c.op.mod.b);
+          SDL_SetTextureAlphaMod(c.op.tex, c.op.mod.a);
+          for (size_t k = 0; k < c.count; ++k) {
+            SDL_Rect d = intersect(c.box, piece[k]);
+            if (empty(d)) continue;
+            SDL_Rect src{c.op.src.x + d.x - c.box.x, c.op.src.y + d.y - c.box.y, d.w, d.h};
+            SDL_RenderCopy(renderer_, c.op.tex, &src, &d);
+          }
+        } else {
+          issue(c.op, 0, 0);
+        }
+        break;
+      case Cmd::Kind::Radial:
+        SDL_SetTextureColorMod(c.op.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.op.tex, 255);
+        SDL_RenderGeometry(renderer_, c.op.tex, radialVerts_.data() + c.vertFirst, static_cast<int>(c.vertCount),
+                           radialIdx_.data() + c.idxFirst, static_cast<int>(c.idxCount));
+        break;
+    }
+  }
+  cmds_.clear();
+  radialVerts_.clear();
+  radialIdx_.clear();
+  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  retired_.clear();
+  retiredText_.clear();
+}
+
+namespace {
+// The largest opaque rectangle through the middle row's opaque run: for the rounded, edged
+// pictures of the table it holds nearly all of their opaque pixels.
+SDL_Rect opaqueMiddle(const SDL_Surface* s) {
+  auto alpha = [s](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+  int my = s->h / 2, mx = s->w / 2;
+  if (s->w == 0 || s->h == 0 || alpha(mx, my) != 255) return {0, 0, 0, 0};
+  int x0 = mx, x1 = mx + 1;
+  while (x0 > 0 && alpha(x0 - 1, my) == 255) --x0;
+  while (x1 < s->w && alpha(x1, my) == 255) ++x1;
+  auto rowOpaque = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if (alpha(x, y) != 255) return false;
+    return true;
+  };
+  int y0 = my, y1 = my + 1;
+  while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
+  while (y1 < s->h && rowOpaque(y1)) ++y1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+SdlRenderer::Prepared SdlRenderer::prepare(const Op& op, int x, int y, int w, int h) {
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return {};
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = pixels && SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    issue(op, x, y);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  SDL_DestroyTexture(target);
+  Prepared made;
+  if (ok) {
+    unpremultiply(pixels);
+    made.tex = SDL_CreateTextureFromSurface(renderer_, pixels);
+    made.bytes = static_cast<size_t>(w) * h * 4;
+    if (made.tex) SDL_SetTextureBlendMode(made.tex, SDL_BLENDMODE_BLEND);
+    made.opaque = opaqueMiddle(pixels);
+    if (made.tex && made.opaque.w * made.opaque.h >= kSolidMinPixels) {
+      made.solid = SDL_CreateTextureFromSurface(renderer_, pixels);
+      if (made.solid) {
+        SDL_SetTextureBlendMode(made.solid, SDL_BLENDMODE_NONE);
+        made.bytes *= 2;
+      }
+    }
+  }
+  if (pixels) SDL_FreeSurface(pixels);
+  return made;
 }
 
 void SdlRenderer::drawTexture(const Texture& tex, const Affine& world, const Rect& dst, Color tint, const Rect& src) {
@@ -230,33 +776,40 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& world, const Rec
   SDL_Texture* t = st.level(std::min(drawnW / tex.width(), drawnH / tex.height()));
   int tw = 0, th = 0;
   SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-  SDL_Color c = toSdl(tint);
-  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t, c.a);
-  Vec2 center = world.apply({dst.x + dst.w / 2, dst.y + dst.h / 2});
-  SDL_FRect d{center.x - drawnW / 2, center.y - drawnH / 2, drawnW, drawnH};
-  SDL_Rect s{static_cast<int>(std::lround(src.x * tw)), static_cast<int>(std::lround(src.y * th)),
-             std::max(1, static_cast<int>(std::lround(src.w * tw))),
-             std::max(1, static_cast<int>(std::lround(src.h * th)))};
+  Op op;
+  op.tex = t;
+  op.texId = st.id();
+  op.level = static_cast<uint32_t>(std::find(st.levels().begin(), st.levels().end(), t) - st.levels().begin());
+  op.mod = toSdl(tint);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(t, &mode);
   double angle = world.rotationDegrees();
+  bool prepare = false;
   if (std::fabs(angle) < 0.01 && scale.y > 0) {
-    SDL_RenderCopyF(renderer_, t, &s, &d);
+    Vec2 center = world.apply({dst.x + dst.w / 2, dst.y + dst.h / 2});
+    op.kind = Op::Kind::Copy;
+    op.dst = {center.x - drawnW / 2, center.y - drawnH / 2, drawnW, drawnH};
+    op.src = {static_cast<int>(std::lround(src.x * tw)), static_cast<int>(std::lround(src.y * th)),
+              std::max(1, static_cast<int>(std::lround(src.w * tw))),
+              std::max(1, static_cast<int>(std::lround(src.h * th)))};
+    // Sizing or tinting costs SDL a scratch picture or a slower blend every time; even at its own
+    // size, untinted, a prepared copy spares blending its opaque middle.
+    prepare = mode == SDL_BLENDMODE_BLEND;
   } else {
     // Turned pictures go through triangles: the software renderer rotates a copy of the whole
     // texture for every turned blit, while triangles map the texels straight onto the screen.
-    Vec2 p0 = world.apply({dst.x, dst.y}), p1 = world.apply({dst.x + dst.w, dst.y});
-    Vec2 p2 = world.apply({dst.x + dst.w, dst.y + dst.h}), p3 = world.apply({dst.x, dst.y + dst.h});
+    op.kind = Op::Kind::Geometry;
+    Vec2 p[4] = {world.apply({dst.x, dst.y}), world.apply({dst.x + dst.w, dst.y}),
+                 world.apply({dst.x + dst.w, dst.y + dst.h}), world.apply({dst.x, dst.y + dst.h})};
     float u0 = src.x, v0 = src.y, u1 = src.x + src.w, v1 = src.y + src.h;
-    // Geometry takes its tint from the vertices, not from the texture's colour mod.
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_Vertex v[4] = {{{p0.x, p0.y}, c, {u0, v0}},
-                       {{p1.x, p1.y}, c, {u1, v0}},
-                       {{p2.x, p2.y}, c, {u1, v1}},
-                       {{p3.x, p3.y}, c, {u0, v1}}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+    float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) op.v[i] = {{p[i].x, p[i].y}, op.mod, {uv[i][0], uv[i][1]}};
+    // Quarter and half turns (and mirrors) lie square on the pixels: prepared once, they are
+    // plain copies. Other angles stay with the triangles.
+    double quarters = angle / 90.0;
+    prepare = mode == SDL_BLENDMODE_BLEND && std::fabs(quarters - std::round(quarters)) * 90.0 < kQuarterTurnEpsilon;
   }
+  draw(op, prepare);
   ++drawCalls_;
 }
 
@@ -267,34 +820,45 @@ void SdlRenderer::drawRoundedRect(const Affine& world, const Rect& dst, float ra
   float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x), y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
   float r = std::min({radius * std::fabs(world.scale().x), (x1 - x0) / 2, (y1 - y0) / 2});
   SDL_Color c = toSdl(color);
+  clearIfDue(nullptr);
+  Op fill;
+  fill.kind = Op::Kind::Fill;
+  fill.mod = c;
   if (r < 0.5f) {
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FRect f{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRectF(renderer_, &f);
+    fill.dst = {x0, y0, x1 - x0, y1 - y0};
+    draw(fill, c.a < 255);
     ++drawCalls_;
     return;
   }
-  auto* corner = static_cast<SdlTexture*>(corner_.get())->levels()[0];
-  SDL_SetTextureColorMod(corner, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(corner, c.a);
-  SDL_FRect tl{x0, y0, r, r}, tr{x1 - r, y0, r, r}, bl{x0, y1 - r, r, r}, br{x1 - r, y1 - r, r, r};
-  SDL_RenderCopyExF(renderer_, corner, nullptr, &tl, 0, nullptr, SDL_FLIP_NONE);
-  SDL_RenderCopyExF(renderer_, corner, nullptr, &tr, 0, nullptr, SDL_FLIP_HORIZONTAL);
-  SDL_RenderCopyExF(renderer_, corner, nullptr, &bl, 0, nullptr, SDL_FLIP_VERTICAL);
-  SDL_RenderCopyExF(renderer_, corner, nullptr, &br, 0, nullptr,
-                    static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_FRect mid{x0 + r, y0, x1 - x0 - 2 * r, y1 - y0};
-  SDL_FRect left{x0, y0 + r, r, y1 - y0 - 2 * r}, right{x1 - r, y0 + r, r, y1 - y0 - 2 * r};
-  SDL_RenderFillRectF(renderer_, &mid);
-  SDL_RenderFillRectF(renderer_, &left);
-  SDL_RenderFillRectF(renderer_, &right);
+  const auto& corner = static_cast<const SdlTexture&>(*corner_);
+  Op op;
+  op.kind = Op::Kind::CopyEx;
+  op.tex = corner.levels()[0];
+  op.texId = corner.id();
+  op.mod = c;
+  op.src = {0, 0, kCornerRadius, kCornerRadius};
+  const SDL_FRect corners[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+  const SDL_RendererFlip flips[4] = {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+                                     static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
+  for (int i = 0; i < 4; ++i) {
+    op.dst = corners[i];
+    op.flip = flips[i];
+    draw(op, true);
+  }
+  const SDL_FRect fills[3] = {
+      {x0 + r, y0, x1 - x0 - 2 * r, y1 - y0}, {x0, y0 + r, r, y1 - y0 - 2 * r}, {x1 - r, y0 + r, r, y1 - y0 - 2 * r}};
+  for (const SDL_FRect& f : fills) {
+    // An opaque fill is a plain one at once; a shade is prepared like any faded picture.
+    fill.dst = f;
+    draw(fill, c.a < 255);
+  }
   drawCalls_ += 7;
 }
 
 void SdlRenderer::drawRadial(const Texture& tex, const Affine& world, const Rect& dst, float fraction, Color tint) {
   fraction = std::clamp(fraction, 0.f, 1.f);
   if (fraction <= 0 || tint.a <= 0.002f) return;
+  clearIfDue(nullptr);
   const auto& st = static_cast<const SdlTexture&>(tex);
   SDL_Texture* t = st.levels()[0];
   SDL_Color c = toSdl(tint);
@@ -316,23 +880,32 @@ void SdlRenderer::drawRadial(const Texture& tex, const Affine& world, const Rect
     vertex(0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m);
     if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, t, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  if (fastNow_)
+    recordRadial(t, std::move(verts), std::move(idx));
+  else
+    SDL_RenderGeometry(renderer_, t, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
   ++drawCalls_;
 }
 
 void SdlRenderer::endFrame() {
+  clearIfDue(nullptr);
+  flush();
   if (!target_) SDL_RenderPresent(renderer_);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
+  clearIfDue(nullptr);
+  flush();
   Vec2 size = outputSize();
   int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!shot) return false;
+  std::string error;
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "hearts: screenshot %s not saved: %s\n", path.c_str(), SDL_GetError());
+  if (!ok) error = SDL_GetError();
+  if (ok) ok = writePng(path, static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch, error);
+  if (!ok) std::fprintf(stderr, "hearts: screenshot %s not saved: %s\n", path.c_str(), error.c_str());
   SDL_FreeSurface(shot);
   return ok;
 }

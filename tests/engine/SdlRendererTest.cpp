@@ -1,9 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/Fonts.h"
+#include "engine/PngFile.h"
 #include "engine/SdlRenderer.h"
 
 using namespace engine;
@@ -74,4 +79,111 @@ TEST_F(SdlRendererTest, RadialFillCoversItsShareOfTheTurn) {
   int quarter = count(red);
   ASSERT_GT(full, 1000);
   EXPECT_NEAR(double(quarter) / full, 0.25, 0.06);
+}
+
+namespace {
+
+// An opaque picture of one colour, through a PNG file as the game's pictures come.
+std::shared_ptr<Texture> solidPicture(SdlRenderer& r, int w, int h, uint8_t red, uint8_t green, uint8_t blue) {
+  std::vector<uint8_t> px(w * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    px[i * 4] = red;
+    px[i * 4 + 1] = green;
+    px[i * 4 + 2] = blue;
+    px[i * 4 + 3] = 255;
+  }
+  auto file = (std::filesystem::temp_directory_path() /
+               ("hearts-solid-" + std::to_string(w) + "x" + std::to_string(h) + "-" + std::to_string(red) + ".png"))
+                  .string();
+  std::string error;
+  if (!writePng(file, px.data(), w, h, w * 4, error)) return nullptr;
+  auto tex = r.loadTexture(file);
+  std::filesystem::remove(file);
+  return tex;
+}
+
+}  // namespace
+
+// The frame's clear is left out only when an opaque picture covers every pixel: a smaller one must
+// not leave the last frame showing around it.
+TEST_F(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureCoveringEverything) {
+  ASSERT_TRUE(r->fastPaths());
+  auto small = solidPicture(*r, 100, 100, 0, 0, 255);
+  auto full = solidPicture(*r, 200, 200, 0, 255, 0);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(full, nullptr);
+  Renderer& base = *r;
+  auto at = [&](int x, int y) {
+    auto px = pixels();
+    const uint8_t* p = &px[(y * 200 + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  r->beginFrame(Color(1, 0, 0));
+  r->endFrame();
+  EXPECT_EQ(at(150, 150), (std::array<int, 3>{255, 0, 0}));
+
+  r->beginFrame(Color::white());
+  base.drawTexture(*small, Affine{}, {0, 0, 100, 100}, Color::white());
+  r->endFrame();
+  EXPECT_EQ(at(50, 50), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(at(150, 150), (std::array<int, 3>{255, 255, 255})) << "the clear went missing beside the picture";
+
+  r->beginFrame(Color::white());
+  base.drawTexture(*full, Affine{}, {0, 0, 200, 200}, Color::white());
+  r->endFrame();
+  EXPECT_EQ(at(150, 150), (std::array<int, 3>{0, 255, 0}));
+
+  // Moved off by a pixel, it leaves a column to the clear.
+  r->beginFrame(Color::white());
+  base.drawTexture(*full, Affine{}, {1, 0, 200, 200}, Color::white());
+  r->endFrame();
+  EXPECT_EQ(at(0, 100), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(at(1, 100), (std::array<int, 3>{0, 255, 0}));
+}
+
+// Turned a quarter, a half and three quarters, mirrored, faded and tinted, a picture lands on the
+// same pixels with the fast paths as without: a turn the wrong way or a lost fade moves hundreds.
+TEST_F(SdlRendererTest, QuarterTurnsDrawTheSameWithTheFastPaths) {
+  auto tex = r->textTexture("F7", {60, true});
+  ASSERT_NE(tex, nullptr);
+  Renderer& base = *r;
+  struct Case {
+    float angle;
+    Vec2 scale;
+    Color tint;
+  };
+  const Case cases[] = {
+      {90, {1, 1}, Color(0.1f, 0.2f, 0.9f)},       {180, {0.7f, 0.7f}, Color(0.8f, 0.1f, 0.1f, 0.55f)},
+      {-90, {1.3f, 1.3f}, Color(0, 0, 0, 0.3f)},   {270, {1, -1}, Color(0.2f, 0.6f, 0.2f)},
+      {0, {1, -1}, Color(0.3f, 0.3f, 0.3f, 0.8f)}, {0, {0.6f, 0.6f}, Color(0, 0, 0, 0.55f)}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> shots[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      r->setFastPaths(fast != 0);
+      // The third frame: a picture is prepared the second time it is drawn alike.
+      for (int frame = 0; frame < 3; ++frame) {
+        r->beginFrame(Color(0.9f, 0.8f, 0.3f));
+        base.drawTexture(*tex, Affine::trs({100.3f, 99.6f}, c.angle, c.scale),
+                         {-tex->width() / 2.f, -tex->height() / 2.f, float(tex->width()), float(tex->height())},
+                         c.tint);
+        r->endFrame();
+      }
+      if (fast) {
+        EXPECT_EQ(r->preparedDraws(), 1) << "angle " << c.angle;
+      }
+      shots[fast] = pixels();
+    }
+    int beyond = 0, ink = 0;
+    for (size_t i = 0; i < shots[0].size(); i += 4) {
+      int worst = 0;
+      for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(shots[0][i + ch] - shots[1][i + ch]));
+      beyond += worst > 8;
+      const int background[3] = {230, 204, 77};
+      int away = 0;
+      for (int ch = 0; ch < 3; ++ch) away = std::max(away, std::abs(shots[0][i + ch] - background[ch]));
+      ink += away > 40;
+    }
+    EXPECT_GT(ink, 200) << "angle " << c.angle << ": the picture must show";
+    EXPECT_EQ(beyond, 0) << "angle " << c.angle;
+  }
 }
