@@ -10,6 +10,7 @@
 #include "table/Draggable.h"
 #include "table/PhotonManager.h"
 #include "table/Player.h"
+#include "table/TableLayout.h"
 #include "table/TableTimings.h"
 #include "support/SoundManager.h"
 #include "ui/AudioClips.h"
@@ -59,6 +60,10 @@ void CardManager::onDisable() { dragSubs_.clear(); }
 void CardManager::setPlayers(const std::vector<Player*>& players) {
   mPlayers = players;
   if (!mCardsDeck) mCardsDeck = node()->getComponent<Deck>();
+  // A resumed game may bring another seat count than the table was built for.
+  const int seats = static_cast<int>(players.size());
+  for (int s = 0; s < 4; ++s)
+    if (mDiscardTargets[s]) mDiscardTargets[s]->setLocalPosition(Vec3(layout::discardAt(seats, s)));
 }
 
 const std::array<Node*, CardManager::ANCHORS>& CardManager::rowOf(int seat) const {

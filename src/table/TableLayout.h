@@ -20,8 +20,17 @@ inline constexpr RowLayout kRows[4] = {
     {{640, 156}, {-26, 0}, 180},   // TOP, upside down under the HUD
     {{1210, 372}, {0, -22}, -90},  // RIGHT
 };
-inline constexpr Vec2 kDiscard[4] = {{640, 444}, {545, 372}, {640, 302}, {735, 372}};
-inline constexpr float kDiscardTurn[4] = {0, 82, 176, -84};
+// A trick's cards, each on its player's side and turned to them a little off square, as if thrown.
+// Whichever card lies above, none hides the index in another's top-left corner: the local and top
+// cards share the middle column 44 px apart sideways, so each one's corner shows past the other, and
+// the side cards keep their inner ends, where their corners are, out of that column.
+inline constexpr Vec2 kDiscard[4] = {{618, 442}, {462, 368}, {662, 302}, {818, 376}};
+inline constexpr float kDiscardTurn[4] = {-2, 87, 178, -87};
+// With no right seat the trick moves over to sit in the middle of the table.
+inline constexpr Vec2 kThreeSeatDiscardShift{80, 0};
+constexpr Vec2 discardAt(int seats, int seat) {
+  return seats == 3 ? kDiscard[seat] + kThreeSeatDiscardShift : kDiscard[seat];
+}
 inline constexpr Vec2 kPiles[4] = {{1130, 626}, {196, 520}, {880, 160}, {1084, 520}};
 inline constexpr Vec2 kProfiles[4] = {{118, 590}, {196, 262}, {364, 160}, {1072, 262}};
 inline constexpr Vec2 kScoreOffset[4] = {{80, 10}, {80, 10}, {-82, 10}, {-82, 10}};

@@ -12,6 +12,8 @@
 #include "game/Deck.h"
 #include "table/CardManager.h"
 #include "table/GameScene.h"
+#include "table/LastTrickPanel.h"
+#include "table/PassSummaryPanel.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
 #include "table/TableLayout.h"
@@ -99,7 +101,7 @@ GameScene* buildTable(Node& sceneRoot) {
       row[i] = a;
     }
     Node* d = centre->createChild("Discard" + std::to_string(s));
-    d->setLocalPosition(Vec3(kDiscard[s]));
+    d->setLocalPosition(Vec3(discardAt(GameConsts::NUM_OF_PLAYERS, s)));
     d->setLocalRotation(kDiscardTurn[s]);
     cards->mDiscardTargets[s] = d;
     Node* pile = piles->createChild("Pile" + std::to_string(s));
@@ -169,6 +171,10 @@ GameScene* buildTable(Node& sceneRoot) {
   game->mProgressText->setBox({400, 60});
   progress->setActive(false);
   game->mOverlayCanvas = progress;
+
+  // What the table has already shown, on demand: the last trick and this round's pass.
+  LastTrickPanel::build(overlays, game, cards);
+  PassSummaryPanel::build(overlays, game);
 
   return game;
 }

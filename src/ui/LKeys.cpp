@@ -229,6 +229,18 @@ constexpr const char* kNames[kLKeysCount] = {
     "ROOMCODE",
     "AITAKESOVER",
     "WATCHREWARDMSG",
+    "SCORESHEET",
+    "NOROUNDSYET",
+    "SHOTTHEMOON",
+    "HANDDEMO",
+    "LASTTRICK",
+    "PASSEDCARDS",
+    "PASSEDLEFT",
+    "PASSEDRIGHT",
+    "PASSEDACROSS",
+    "RECEIVEDFROMLEFT",
+    "RECEIVEDFROMRIGHT",
+    "RECEIVEDFROMACROSS",
 };
 // clang-format on
 }  // namespace

@@ -232,9 +232,21 @@ enum class LKeys : int32_t {
   ROOMCODE = 221,
   AITAKESOVER = 222,
   WATCHREWARDMSG = 223,
+  SCORESHEET = 224,
+  NOROUNDSYET = 225,
+  SHOTTHEMOON = 226,
+  HANDDEMO = 227,
+  LASTTRICK = 228,
+  PASSEDCARDS = 229,
+  PASSEDLEFT = 230,
+  PASSEDRIGHT = 231,
+  PASSEDACROSS = 232,
+  RECEIVEDFROMLEFT = 233,
+  RECEIVEDFROMRIGHT = 234,
+  RECEIVEDFROMACROSS = 235,
 };
 
-inline constexpr int kLKeysCount = 224;
+inline constexpr int kLKeysCount = 236;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -1,5 +1,7 @@
 #include "ui/UIScreens.h"
 
+#include <iterator>
+
 namespace hearts {
 
 const char* toString(UIScreens s) {
@@ -27,9 +29,10 @@ const char* toString(UIWindows w) {
                                 "VarnoAdsWindow",
                                 "GameModeSelWindow",
                                 "PlayWithFrndsWindow",
-                                "BetSelectionWindow"};
+                                "BetSelectionWindow",
+                                "ScoreSheetWindow"};
   auto i = static_cast<int>(w);
-  return i >= 0 && i < 18 ? names[i] : "Unknown";
+  return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "Unknown";
 }
 
 }  // namespace hearts

@@ -33,6 +33,7 @@ enum class UIWindows : int32_t {
   GameModeSelWindow,
   PlayWithFrndsWindow,
   BetSelectionWindow,
+  ScoreSheetWindow,
 };
 
 const char* toString(UIScreens s);

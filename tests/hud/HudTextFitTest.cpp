@@ -1,9 +1,10 @@
 // The table's HUD screens, their windows and the result panel: every keyed label fits its own box in
-// every language.
+// every language, and the help pages fit theirs.
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
 #include "KeyedLabelFit.h"
+#include "engine/Label.h"
 
 TEST_F(HudFixture, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   open(4, 3);
@@ -14,4 +15,29 @@ TEST_F(HudFixture, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   EXPECT_GT(hudLabels, 10u);
   auto table = testfit::keyedLabelOverflows(*engine::Scenes::root("GameScene"), tableLabels);
   EXPECT_TRUE(table.empty()) << testfit::lines(table);
+}
+
+// The help pages are prose, not keyed labels: each must still fit its page, the how-to-play page
+// sharing its window with the hand-arranging demonstration.
+TEST_F(HudFixture, EveryHelpPageFitsItsPageInEveryLanguage) {
+  open(4, 3);
+  frames(2);
+  struct Page {
+    const char* name;
+    engine::Label* text;
+  };
+  const Page pages[] = {{"rules", hud()->rulesText}, {"how to play", hud()->howToPlayText}};
+  for (int l = 0; l < hearts::kLanguageCount; ++l) {
+    hearts::Localization::SetLanguage(static_cast<hearts::GD_LangCode>(l));
+    frames(1);
+    for (const Page& p : pages) {
+      SCOPED_TRACE(std::string(p.name) + " " + hearts::toString(static_cast<hearts::GD_LangCode>(l)));
+      ASSERT_NE(p.text, nullptr);
+      ASSERT_FALSE(p.text->text().empty());
+      engine::Rect box = p.text->node()->localRect();
+      engine::Vec2 size = p.text->preferredSize();
+      EXPECT_LE(size.x, box.w + 0.5f);
+      EXPECT_LE(size.y, box.h + 0.5f);
+    }
+  }
 }

@@ -354,6 +354,7 @@ void GameSceneUIController::TriggerPlayGameAchievements() {
 
 void GameSceneUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::GameRulesWindow); }
 void GameSceneUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowToPlayWindow); }
+void GameSceneUIController::ShowScoreSheetWindow() { ShowWindow(UIWindows::ScoreSheetWindow); }
 void GameSceneUIController::ShowChatWindow() { ShowWindow(UIWindows::ChatWindow); }
 
 void GameSceneUIController::fillHelpTexts() {

@@ -69,6 +69,7 @@ class GameSceneUIController : public UIController {
   void ShareGame() {}
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();
+  void ShowScoreSheetWindow();
   void ShowChatWindow();
 
   // The balance the coin label is counting to.

@@ -6,7 +6,9 @@
 #include "engine/Sprite.h"
 #include "support/SoundManager.h"
 #include "table/hud/GameSceneUIController.h"
+#include "table/hud/HowToPlayWindow.h"
 #include "table/hud/HudStyle.h"
+#include "table/hud/ScoreSheet.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/SceneCanvas.h"
 #include "ui/UIBuild.h"
@@ -141,8 +143,9 @@ void buildHudScene(Node& root) {
   buildPause(*c, canvas);
   buildGameOver(*c, canvas);
   c->rulesText = textWindow(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES);
-  c->howToPlayText = textWindow(*c, canvas, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
+  c->howToPlayText = HowToPlayWindow::build(*c, canvas);
   UIBuild::window(*c, canvas, UIWindows::ChatWindow, LKeys::ENTERCHATTEXT, {720, 480});
+  ScoreSheet::build(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
 
