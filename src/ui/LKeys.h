@@ -1,6 +1,6 @@
 #pragma once
 // Every visible text is looked up by one of these keys; the key's name is the token in the
-// localisation sheet. The values are fixed (0 to 223, in this order).
+// localisation sheet. The values are fixed (0 to 223, in this order, and the keys added after them).
 #include <cstdint>
 #include <optional>
 #include <string_view>
