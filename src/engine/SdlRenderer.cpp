@@ -26,8 +26,9 @@ constexpr int kPreparedMaxPixels = 2048 * 1024;
 // A prepared picture whose opaque middle is at least this many pixels copies that middle without
 // blending (SDL's blend costs several times a copy, even where the picture is opaque).
 constexpr int kSolidMinPixels = 1024;
-// How far from a multiple of 90 degrees a turn still counts as a quarter or half turn.
-constexpr double kQuarterTurnEpsilon = 1e-3;
+// How far off level or plumb, in pixels, a picture's top edge may be and still lie square on the
+// pixels (the sine of a quarter turn is not quite 0 in floating point).
+constexpr float kSquareEpsilon = 1e-3f;
 
 // A texture with a chain of halved copies: drawing a large picture small picks the copy nearest
 // the drawn size, so the software renderer's nearest sampling does not shimmer.
@@ -336,6 +337,7 @@ void SdlRenderer::beginFrame(Color clear) {
   flush();
   drawCalls_ = 0;
   preparedDraws_ = 0;
+  preparedSlantedDraws_ = 0;
   SDL_Color c = toSdl(clear);
   clear_[0] = c.r;
   clear_[1] = c.g;
@@ -517,6 +519,10 @@ void SdlRenderer::draw(const Op& op, bool prepare) {
     return;
   }
   ++preparedDraws_;
+  if (op.kind == Op::Kind::Geometry) {
+    auto dx = op.v[1].position.x - op.v[0].position.x, dy = op.v[1].position.y - op.v[0].position.y;
+    if (std::fabs(dx) > kSquareEpsilon && std::fabs(dy) > kSquareEpsilon) ++preparedSlantedDraws_;
+  }
   Cmd cmd;
   cmd.kind = Cmd::Kind::Prepared;
   cmd.tex = p->tex;
@@ -804,10 +810,10 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& world, const Rec
     float u0 = src.x, v0 = src.y, u1 = src.x + src.w, v1 = src.y + src.h;
     float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     for (int i = 0; i < 4; ++i) op.v[i] = {{p[i].x, p[i].y}, op.mod, {uv[i][0], uv[i][1]}};
-    // Quarter and half turns (and mirrors) lie square on the pixels: prepared once, they are
-    // plain copies. Other angles stay with the triangles.
-    double quarters = angle / 90.0;
-    prepare = mode == SDL_BLENDMODE_BLEND && std::fabs(quarters - std::round(quarters)) * 90.0 < kQuarterTurnEpsilon;
+    // Any turn seen twice alike (a card at rest on the table) is prepared: the triangles are
+    // rasterised once into its bounding box and copied from then on. A moving card never repeats
+    // its key, so it stays with the triangles without paying for preparing.
+    prepare = mode == SDL_BLENDMODE_BLEND;
   }
   draw(op, prepare);
   ++drawCalls_;

@@ -61,6 +61,8 @@ class SdlRenderer : public Renderer {
   // Prepared pictures held now, and the draws of the last frame made from one (tests, benchmarks).
   size_t preparedCount() const { return prepared_.size(); }
   int preparedDraws() const { return preparedDraws_; }
+  // Of those, the pictures turned to an angle off the right angles (a card at rest in the trick).
+  int preparedSlantedDraws() const { return preparedSlantedDraws_; }
 
  private:
   // One draw as SDL is asked for it.
@@ -114,6 +116,7 @@ class SdlRenderer : public Renderer {
   std::shared_ptr<Texture> corner_;
   int drawCalls_ = 0;
   int preparedDraws_ = 0;
+  int preparedSlantedDraws_ = 0;
   bool fast_ = true;
   // The fast paths apply this frame: a software renderer drawing 1:1 into its whole output.
   bool fastNow_ = false;

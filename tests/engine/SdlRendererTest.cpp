@@ -187,3 +187,98 @@ TEST_F(SdlRendererTest, QuarterTurnsDrawTheSameWithTheFastPaths) {
     EXPECT_EQ(beyond, 0) << "angle " << c.angle;
   }
 }
+
+namespace {
+
+// The pixels that differ by more than a blend's rounding between two pictures.
+int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int beyond = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    int worst = 0;
+    for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(a[i + ch] - b[i + ch]));
+    beyond += worst > 8;
+  }
+  return beyond;
+}
+
+}  // namespace
+
+// A picture at rest at an angle off the right angles (a card in the trick) is prepared once its
+// bounding box is known and copied from then on, and lands where the triangles put it: placed at
+// its own corner rather than its box's, or another angle's picture reused, moves hundreds.
+TEST_F(SdlRendererTest, PicturesAtRestAtAnyAngleDrawTheSameWithTheFastPaths) {
+  auto tex = r->textTexture("F7", {60, true});
+  ASSERT_NE(tex, nullptr);
+  Renderer& base = *r;
+  const Rect dst{-tex->width() / 2.f, -tex->height() / 2.f, float(tex->width()), float(tex->height())};
+  auto frame = [&](float angle, Vec2 scale, Color tint) {
+    r->beginFrame(Color(0.9f, 0.8f, 0.3f));
+    base.drawTexture(*tex, Affine::trs({100.3f, 99.6f}, angle, scale), dst, tint);
+    r->endFrame();
+  };
+  struct Case {
+    float angle;
+    Vec2 scale;
+    Color tint;
+  };
+  const Case cases[] = {{82, {1, 1}, Color(0.1f, 0.2f, 0.9f)},
+                        {176, {0.8f, 0.8f}, Color(0.8f, 0.1f, 0.1f, 0.55f)},
+                        {-84, {1.2f, 1.2f}, Color(0, 0, 0, 0.3f)},
+                        {33.5f, {1, -1}, Color(0.2f, 0.6f, 0.2f)}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> shots[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      r->setFastPaths(fast != 0);
+      for (int i = 0; i < 3; ++i) frame(c.angle, c.scale, c.tint);
+      if (fast) {
+        EXPECT_EQ(r->preparedDraws(), 1) << "angle " << c.angle;
+        EXPECT_EQ(r->preparedSlantedDraws(), 1) << "angle " << c.angle;
+      }
+      shots[fast] = pixels();
+    }
+    EXPECT_EQ(differing(shots[0], shots[1]), 0) << "angle " << c.angle;
+  }
+
+  // Angles whose turned boxes are the same size, at the same place, each prepared in turn:
+  // none is drawn from another's picture.
+  r->setFastPaths(false);
+  const float angles[] = {82, -82, 262};
+  std::vector<uint8_t> plain[3];
+  for (int k = 0; k < 3; ++k) {
+    frame(angles[k], {1, 1}, Color(0.1f, 0.2f, 0.9f));
+    plain[k] = pixels();
+  }
+  ASSERT_GT(differing(plain[0], plain[1]), 100) << "the angles must look apart for the test to tell them";
+  ASSERT_GT(differing(plain[0], plain[2]), 100) << "the angles must look apart for the test to tell them";
+  r->setFastPaths(true);
+  int prepared = 0;
+  for (int k : {0, 0, 0, 1, 1, 1, 2, 2, 2, 0, 1, 2}) {
+    frame(angles[k], {1, 1}, Color(0.1f, 0.2f, 0.9f));
+    prepared += r->preparedSlantedDraws();
+    EXPECT_EQ(differing(pixels(), plain[k]), 0) << "angle " << angles[k];
+  }
+  EXPECT_EQ(prepared, 9);
+}
+
+// A picture turning a little every frame never repeats itself: it is never prepared, and drawn as
+// the triangles draw it.
+TEST_F(SdlRendererTest, ATurningPictureStaysWithTheTriangles) {
+  auto tex = r->textTexture("F7", {60, true});
+  ASSERT_NE(tex, nullptr);
+  Renderer& base = *r;
+  const Rect dst{-tex->width() / 2.f, -tex->height() / 2.f, float(tex->width()), float(tex->height())};
+  // Fast first, all in a row: turning the fast paths off lets go of everything they hold.
+  std::vector<uint8_t> shots[2][6];
+  for (int fast = 1; fast >= 0; --fast) {
+    r->setFastPaths(fast != 0);
+    for (int i = 0; i < 6; ++i) {
+      r->beginFrame(Color(0.9f, 0.8f, 0.3f));
+      base.drawTexture(*tex, Affine::trs({100.3f, 99.6f}, 40 + 3.5f * i, {1, 1}), dst, Color(0.1f, 0.2f, 0.9f));
+      r->endFrame();
+      shots[fast][i] = pixels();
+      EXPECT_EQ(r->preparedDraws(), 0) << "frame " << i;
+      EXPECT_EQ(r->preparedCount(), 0u) << "frame " << i;
+    }
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(differing(shots[0][i], shots[1][i]), 0) << "frame " << i;
+}

@@ -71,11 +71,12 @@ class FastPaths : public HudFixture {
 
   // Plain paths, then fast ones, then plain again: the fast paths leave nothing behind that
   // changes the plain picture.
-  void expectSamePicture(int minPrepared) {
+  void expectSamePicture(int minPrepared, int minSlanted = 0) {
     auto plain = picture(false);
     EXPECT_EQ(sdl->preparedDraws(), 0);
     auto fast = picture(true);
     EXPECT_GE(sdl->preparedDraws(), minPrepared) << "the fast paths drew too little to be tested";
+    EXPECT_GE(sdl->preparedSlantedDraws(), minSlanted) << "too few cards at rest at their angles were prepared";
     auto again = picture(false);
     Difference d = compare(plain, fast);
     EXPECT_LE(d.beyond, kShareBeyond * kW * kH)
@@ -114,7 +115,10 @@ TEST_F(FastPaths, ATrickUnderWayLooksTheSame) {
   ASSERT_TRUE(runUntil(cardInFlight, 60));
   frames(6);
   ASSERT_TRUE(cardInFlight());
-  expectSamePicture(60);
+  // Every card at rest in the trick, at its own angle, is drawn from a prepared picture.
+  int resting = static_cast<int>(game()->mTrickList.size()) - 1;
+  ASSERT_GE(resting, 1);
+  expectSamePicture(60, resting);
 }
 
 // The round's results panel over the table: large panels, text, avatars.
