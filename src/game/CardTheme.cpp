@@ -117,11 +117,8 @@ Card* CardTheme::build(Node* parent, int /*themeIndex*/) {
   v.face->reserveChildren(4);
   // Drawn in this order: the indices last, over everything else.
   v.pips = v.face->createChild("Pips");
-  v.pips->reserveChildren(kMaxPips);
-  for (int i = 0; i < kMaxPips; ++i) {
-    v.pip[i] = sprite(v.pips, "Pip", pipPicture(0), {0, 0}, {kPipSize, kPipSize});
-    v.pip[i]->setActive(false);
-  }
+  // The pips are made as a rank first needs them (apply): the table deals 52 fresh cards every
+  // round, and most ranks show far fewer than the ten a card can hold.
   v.picture = sprite(v.face, "Picture", courtPicture(11, false), {0, 0}, kCourtSize);
   v.picture->setActive(false);
   v.index[0] = makeIndex(v.face, "Index", false);
@@ -175,7 +172,9 @@ void CardTheme::apply(Card& card) {
   std::span<const Spot> layout = spots(court ? 0 : ace ? 1 : card.mFaceValue);
   float size = ace ? kAcePipSize : kPipSize;
   for (size_t i = 0; i < v.pip.size(); ++i) {
+    if (!v.pip[i] && i < layout.size()) v.pip[i] = sprite(v.pips, "Pip", pip, {0, 0}, {kPipSize, kPipSize});
     Node* n = v.pip[i];
+    if (!n) continue;
     n->setActive(i < layout.size());
     if (i >= layout.size()) continue;
     n->setLocalPosition({layout[i].column * kColumn, layout[i].row * kFieldHalf});
