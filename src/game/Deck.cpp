@@ -5,8 +5,10 @@
 
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "engine/Tween.h"
 #include "game/Card.h"
 #include "game/CardTheme.h"
+#include "rules/CardCode.h"
 
 namespace hearts {
 
@@ -39,6 +41,12 @@ void Deck::setDeck(const std::vector<std::string>& codes) { mDeck = codes; }
 Card* Deck::makeCard(const std::string& code) {
   engine::Node* parent = node() && node()->parent() ? node()->parent() : node();
   if (!parent) return nullptr;
+  if (!mSpare.empty() && rules::CardCode::parse(code)) {
+    Card* spare = mSpare.back();
+    mSpare.pop_back();
+    spare->setFromCode(code);
+    return spare;
+  }
   Card* card = CardTheme::build(parent, mThemeIndex);
   if (!card->setFromCode(code)) {
     std::fprintf(stderr, "hearts: deck holds \"%s\", which is not a card\n", code.c_str());
@@ -69,6 +77,22 @@ Card* Deck::getCard(const std::string& code) {
   mCardStr = code;
   ++mDeckTopPtr;
   return card;
+}
+
+void Deck::recycle(Card* card) {
+  engine::Node* parent = node() && node()->parent() ? node()->parent() : node();
+  if (!card || !card->node() || !parent) return;
+  engine::Node* n = card->node();
+  engine::Tweens::instance().killTarget(n);
+  n->setParent(parent, false);
+  n->setActive(false);
+  n->setLocalPosition({0, 0});
+  n->setLocalRotation(0);
+  n->setLocalScale(1.f);
+  card->setHighlighted(false);
+  card->mPlayerID = -1;
+  card->mIsPlayerCard = card->mIsDeckCard = card->mIsDraggable = false;
+  mSpare.push_back(card);
 }
 
 void Deck::remove2Diamond() {

@@ -33,6 +33,9 @@ class Deck : public engine::Component {
   // nothing changed) when the code is not in the deck.
   Card* getCard(const std::string& code);
   void remove2Diamond();
+  // A card whose round is over goes back to the deck to be dealt again: a card is a dozen nodes,
+  // and the table would otherwise make and destroy 52 of them every round.
+  void recycle(Card* card);
   void turnFaceDown(Card* card);
   void turnFaceUp(Card* card);
 
@@ -41,6 +44,7 @@ class Deck : public engine::Component {
 
  private:
   Card* makeCard(const std::string& code);
+  std::vector<Card*> mSpare;
 };
 
 }  // namespace hearts

@@ -86,7 +86,11 @@ int CardManager::seatOf(const Player* p) const { return p ? p->mSeatID : 0; }
 Card* CardManager::newCard(bool shown, const std::string& code) {
   Card* card = code.empty() ? mCardsDeck->getCard() : mCardsDeck->getCard(code);
   if (!card) return nullptr;
-  card->node()->addComponent<Draggable>()->CardComp = card;
+  // A card back from an earlier round keeps its drag handler.
+  Draggable* drag = card->node()->getComponent<Draggable>();
+  if (!drag) drag = card->node()->addComponent<Draggable>();
+  drag->CardComp = card;
+  drag->disableDrag();
   card->node()->setLocalScale(1.f);
   card->node()->setAsLastSibling();
   card->node()->setActive(shown);

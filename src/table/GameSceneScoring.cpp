@@ -88,9 +88,9 @@ void GameScene::startNextRound() {
 
 void GameScene::resetForNewRound() {
   for (auto* p : mPlayers) {
-    for (Card* c : p->mTrickCards) c->node()->destroy();
+    for (Card* c : p->mTrickCards) mCardsDeck->recycle(c);
     p->mTrickCards.clear();
-    for (Card* c : p->mCards) c->node()->destroy();
+    for (Card* c : p->mCards) mCardsDeck->recycle(c);
     if (p->mProfile) p->mProfile->setStatus("");
     p->setDefaluts(false);
     p->hideBetAmount();
@@ -120,12 +120,12 @@ void GameScene::onRematchRequested() {
 void GameScene::resetForReMatch() {
   TableEvents::onRoundShown().raise(1, 0);
   for (auto* p : mPlayers) {
-    for (Card* c : p->mCards) c->node()->destroy();
-    for (Card* c : p->mTrickCards) c->node()->destroy();
+    for (Card* c : p->mCards) mCardsDeck->recycle(c);
+    for (Card* c : p->mTrickCards) mCardsDeck->recycle(c);
     p->mTrickCards.clear();
     p->setDefaluts(true);
   }
-  for (Card* c : mTrickList) c->node()->destroy();
+  for (Card* c : mTrickList) mCardsDeck->recycle(c);
   mTrickList.clear();
   std::vector<match::Seat> seats;
   for (int s = 0; s < mMatch->seatCount(); ++s) seats.push_back(mMatch->seat(s));

@@ -164,3 +164,33 @@ TEST_F(DeckTest, FaceBackAndHighlight) {
   EXPECT_FALSE(c->isHighlighted());
   EXPECT_EQ(c->view.tint->getComponent<engine::Sprite>()->color, engine::Color::white());
 }
+
+// A card back from a finished round is dealt again as the next code, with nothing of its last
+// round left on it: not its face, its pips, its tint, its place, turn or size.
+TEST_F(DeckTest, ARecycledCardIsDealtAgainAsTheNextCardWithNothingOfItsLastRound) {
+  deck->setDeck({"10,h,", "a,s,", "2,c,"});
+  Card* ten = deck->getCard();
+  ASSERT_NE(ten, nullptr);
+  engine::Node* pile = table->createChild("pile");
+  ten->node()->setParent(pile, false);
+  ten->node()->setLocalPosition({40, 50});
+  ten->node()->setLocalRotation(90);
+  ten->node()->setLocalScale(0.45f);
+  ten->setHighlighted(engine::Color(1, 0, 0, 0.5f), true);
+  ten->setFaceHidden();
+  const size_t made = table->childCount();
+  deck->recycle(ten);
+  Card* ace = deck->getCard();
+  ASSERT_EQ(ace, ten) << "the same object, dealt again";
+  EXPECT_EQ(table->childCount(), made + 1) << "no new card made; it came back from the pile";
+  EXPECT_EQ(ace->mCardStr, "a,s,");
+  EXPECT_EQ(ace->node()->parent(), table);
+  EXPECT_EQ(ace->node()->localPosition().xy(), engine::Vec2(0, 0));
+  EXPECT_EQ(ace->node()->localRotation(), 0);
+  EXPECT_EQ(ace->node()->localScale().x, 1.f);
+  EXPECT_FALSE(ace->isHighlighted());
+  int pips = 0;
+  for (size_t i = 0; i < ace->view.pips->childCount(); ++i) pips += ace->view.pips->child(i)->activeSelf() ? 1 : 0;
+  EXPECT_EQ(pips, 1) << "the ace's one pip, none of the ten's";
+  EXPECT_NE(deck->getCard(), ten) << "an empty spare list makes a new card";
+}
