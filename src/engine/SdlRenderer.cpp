@@ -134,6 +134,22 @@ struct SdlRenderer::Op {
   SDL_FRect dst{};  // Copy, CopyEx, Fill (in the colour `mod`)
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Vertex v[4]{};  // Geometry, two triangles 0-1-2 and 0-2-3
+
+  struct Bounds {
+    float x0, y0, x1, y1;
+  };
+  // The box the draw's corners span, before SDL rounds them to pixels.
+  Bounds bounds() const {
+    if (kind != Kind::Geometry) return {dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
+    Bounds b{v[0].position.x, v[0].position.y, v[0].position.x, v[0].position.y};
+    for (const auto& p : v) {
+      b.x0 = std::min(b.x0, p.position.x);
+      b.x1 = std::max(b.x1, p.position.x);
+      b.y0 = std::min(b.y0, p.position.y);
+      b.y1 = std::max(b.y1, p.position.y);
+    }
+    return b;
+  }
 };
 
 struct SdlRenderer::Cmd {
@@ -426,22 +442,7 @@ void SdlRenderer::draw(const Op& op, bool prepare) {
   }
   // The pixels the draw can touch. SDL truncates positions to whole pixels, which moves a draw by
   // whole pixels exactly when every position is at least 0: elsewhere it draws the plain way.
-  float x0, y0, x1, y1;
-  if (op.kind == Op::Kind::Geometry) {
-    x0 = x1 = op.v[0].position.x;
-    y0 = y1 = op.v[0].position.y;
-    for (const auto& v : op.v) {
-      x0 = std::min(x0, v.position.x);
-      x1 = std::max(x1, v.position.x);
-      y0 = std::min(y0, v.position.y);
-      y1 = std::max(y1, v.position.y);
-    }
-  } else {
-    x0 = op.dst.x;
-    y0 = op.dst.y;
-    x1 = op.dst.x + op.dst.w;
-    y1 = op.dst.y + op.dst.h;
-  }
+  auto [x0, y0, x1, y1] = op.bounds();
   if (!(x0 >= 0 && y0 >= 0) || x1 > 1e6f || y1 > 1e6f) {
     record(op);
     return;
@@ -585,22 +586,7 @@ void SdlRenderer::record(const Op& op) {
       if (opaque) cmd.cover = whole;
     }
   } else {
-    float x0, y0, x1, y1;
-    if (op.kind == Op::Kind::Geometry) {
-      x0 = x1 = op.v[0].position.x;
-      y0 = y1 = op.v[0].position.y;
-      for (const auto& v : op.v) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-      }
-    } else {
-      x0 = op.dst.x;
-      y0 = op.dst.y;
-      x1 = op.dst.x + op.dst.w;
-      y1 = op.dst.y + op.dst.h;
-    }
+    auto [x0, y0, x1, y1] = op.bounds();
     if (std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f && std::fabs(x1) < 1e6f && std::fabs(y1) < 1e6f) {
       int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
       cmd.box = {bx, by, static_cast<int>(std::ceil(x1)) + 2 - bx, static_cast<int>(std::ceil(y1)) + 2 - by};
