@@ -19,7 +19,8 @@ namespace hearts {
 std::string GameScene::getPassDirText() const {
   switch (mMatch->passDirection()) {
     case 1: return Game::GetLocTxt(LKeys::LEFT);
-    case 2: return Game::GetLocTxt(LKeys::TOP);
+    // At three seats the seat after next is the player's right-hand neighbour.
+    case 2: return Game::GetLocTxt(mMatch->seatCount() == 3 ? LKeys::RIGHT : LKeys::TOP);
     case 3: return Game::GetLocTxt(LKeys::RIGHT);
     default: return "";
   }

@@ -37,12 +37,18 @@ bool inRound(match::Phase p) {
 
 }  // namespace
 
-LKeys PassSummaryPanel::passedTo(int seat) {
-  return seat == 1 ? LKeys::PASSEDLEFT : seat == 3 ? LKeys::PASSEDRIGHT : LKeys::PASSEDACROSS;
+namespace {
+bool onTheRight(int seat, int seats) { return seat == seats - 1 && seat > 1; }
+}  // namespace
+
+LKeys PassSummaryPanel::passedTo(int seat, int seats) {
+  return seat == 1 ? LKeys::PASSEDLEFT : onTheRight(seat, seats) ? LKeys::PASSEDRIGHT : LKeys::PASSEDACROSS;
 }
 
-LKeys PassSummaryPanel::receivedFrom(int seat) {
-  return seat == 1 ? LKeys::RECEIVEDFROMLEFT : seat == 3 ? LKeys::RECEIVEDFROMRIGHT : LKeys::RECEIVEDFROMACROSS;
+LKeys PassSummaryPanel::receivedFrom(int seat, int seats) {
+  return seat == 1                 ? LKeys::RECEIVEDFROMLEFT
+         : onTheRight(seat, seats) ? LKeys::RECEIVEDFROMRIGHT
+                                   : LKeys::RECEIVEDFROMACROSS;
 }
 
 PassSummaryPanel* PassSummaryPanel::build(Node* parent, GameScene* game) {
@@ -107,7 +113,7 @@ void PassSummaryPanel::show() {
   const int seatOf[2] = {to, from};
   for (int c = 0; c < 2; ++c) {
     Column& col = columns_[c];
-    col.heading->setKey(c == 0 ? passedTo(seatOf[c]) : receivedFrom(seatOf[c]));
+    col.heading->setKey(c == 0 ? passedTo(seatOf[c], seats) : receivedFrom(seatOf[c], seats));
     // In the order the hand sorts them, as they were picked from it or joined it.
     rules::CardSet cards;
     for (rules::Card card : m.passOf(c == 0 ? 0 : from)) cards.add(card);

@@ -24,9 +24,10 @@ class PassSummaryPanel : public engine::Component {
 
   static PassSummaryPanel* build(engine::Node* parent, GameScene* game);
 
-  // The words for passing to, and receiving from, a seat of the table (1 left, 2 top, 3 right).
-  static LKeys passedTo(int seat);
-  static LKeys receivedFrom(int seat);
+  // The words for passing to, and receiving from, a seat of the table (1 left, 2 top, 3 right;
+  // at three seats seat 2 is the player's right-hand neighbour).
+  static LKeys passedTo(int seat, int seats);
+  static LKeys receivedFrom(int seat, int seats);
 
   // This round's passes have been made and their exchange shown.
   bool available() const;

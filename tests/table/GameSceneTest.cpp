@@ -81,7 +81,7 @@ TEST_F(TableFixture, ThePassPromptNamesThisRoundsReceiverInThePlayersLanguage) {
       {4, 0, GD_LangCode::en, "Pass three cards: Left"},
       {4, 1, GD_LangCode::de, "Gib drei Karten weiter: Rechts"},
       {4, 2, GD_LangCode::fr, "Passez trois cartes : En face"},
-      {3, 1, GD_LangCode::es, "Pasa tres cartas: Enfrente"},
+      {3, 1, GD_LangCode::es, "Pasa tres cartas: Derecha"},  // the right-hand neighbour
   };
   ASSERT_TRUE(Localization::Init()) << Localization::lastError();
   for (const Case& c : cases) {

@@ -120,9 +120,9 @@ TEST_F(TableFixture, ThePassSummaryNamesTheDirectionAndTheCardsUntilTheNextDeal)
       {4, 1, GD_LangCode::de, "Gegeben nach rechts", "Erhalten von links"},
       {4, 2, GD_LangCode::fr, "Passées en face", "Reçues d'en face"},
       {4, 3, GD_LangCode::pt, nullptr, nullptr},
-      // At three seats the round after the left one passes to the top seat, across the table.
-      {3, 0, GD_LangCode::es, "Pasadas a la izquierda", "Recibidas del de enfrente"},
-      {3, 1, GD_LangCode::it, "Passate di fronte", "Ricevute da sinistra"},
+      // At three seats the seat after next is the right-hand neighbour: the second round passes right.
+      {3, 0, GD_LangCode::es, "Pasadas a la izquierda", "Recibidas de la derecha"},
+      {3, 1, GD_LangCode::it, "Passate a destra", "Ricevute da sinistra"},
       {3, 2, GD_LangCode::en, nullptr, nullptr},
   };
   ASSERT_TRUE(Localization::Init()) << Localization::lastError();
