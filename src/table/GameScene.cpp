@@ -145,6 +145,15 @@ void GameScene::initPlayers(bool isResume) {
   // Each picture twice in the pool: two computer seats may share a picture, never a name.
   mIcons.insert(mIcons.end(), GameConsts::maleIcons.begin(), GameConsts::maleIcons.end());
   fIcons.insert(fIcons.end(), GameConsts::femaleIcons.begin(), GameConsts::femaleIcons.end());
+  // Nobody else at the table wears the player's own picture. The draws stay one per seat, so the
+  // deal that follows is the same.
+  const int mine = PlayerPreference::avatarIndex();
+  if (mine >= 0 && mine < static_cast<int>(GameConsts::guestAvatarNames.size())) {
+    const std::string& name = GameConsts::guestAvatarNames[mine];
+    auto isMine = [&name](int number) { return std::to_string(number) == name; };
+    std::erase_if(mIcons, isMine);
+    std::erase_if(fIcons, isMine);
+  }
   int seats = GameConsts::NUM_OF_PLAYERS;
   std::vector<match::Seat> seatRecords;
   for (int i = 0; i < seats; ++i) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "TableFixture.h"
+#include "backend/PlayerPreference.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/Localization.h"
@@ -34,6 +35,26 @@ bool overlap(engine::Rect a, engine::Rect b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 }  // namespace
+
+// Whatever picture the player chose, no computer seat shows it too.
+TEST_F(TableFixture, NoComputerSeatWearsThePlayersPicture) {
+  table(4);
+  frames(1);
+  const int pictures = static_cast<int>(GameConsts::guestAvatarNames.size());
+  ASSERT_GT(pictures, 4);
+  for (int mine = 0; mine < pictures; ++mine) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE("picture " + std::to_string(mine) + ", seed " + std::to_string(seed));
+      resetEngine();
+      PlayerPreference::setAvatarIndex(mine);
+      table(4, seed);
+      frames(1);
+      ASSERT_EQ(game->mPlayers.size(), 4u);
+      EXPECT_EQ(me()->mGuestProfID, mine);
+      for (int i = 1; i < 4; ++i) EXPECT_NE(game->mPlayers[i]->mGuestProfID, mine) << "seat " << i;
+    }
+  }
+}
 
 TEST_F(TableFixture, OfflineSeatsAreOneHumanAndDistinctComputers) {
   table(4);
