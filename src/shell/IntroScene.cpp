@@ -262,6 +262,7 @@ void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
   name->characterLimit = 16;
   name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.guestNameInputField = name;
+  name->onSubmit.add([ctl](const std::string&) { ctl->SubmitUserName(); });
   UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -56}, {260, 64}), "button.primary", LKeys::SUBMIT,
                   [ctl] { ctl->SubmitUserName(); });
 }
@@ -306,6 +307,7 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   name->characterLimit = 16;
   name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.updateGuestNameInputField = name;
+  name->onSubmit.add([ctl](const std::string&) { ctl->SubmitUpdateUserName(); });
   UIBuild::button(body, "Cancel", at({0.5f, 1}, {-150, -56}, {260, 60}), "button.secondary", LKeys::CANCEL,
                   [ctl] { ctl->CloseUpdateProfileWindow(); });
   UIBuild::button(body, "Save", at({0.5f, 1}, {150, -56}, {260, 60}), "button.primary", LKeys::SAVE,
@@ -357,6 +359,7 @@ void buildFriendsWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   UIInputField* code = UIBuild::inputField(body, "RoomCode", at({0.5f, 0}, {0, 200}, {320, 64}), LKeys::ENTERCODEHINT);
   code->characterLimit = 8;
   code->contentType = UIInputField::ContentType::IntegerNumber;
+  code->onSubmit.add([ex, code](const std::string&) { ex->LoadGameSceneEx(code); });
   UIBuild::button(body, "JoinRoom", at({0.5f, 1}, {0, -60}, {260, 64}), "button.primary", LKeys::JOIN,
                   [ex, code] { ex->LoadGameSceneEx(code); });
 }

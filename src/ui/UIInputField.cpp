@@ -150,7 +150,12 @@ void UIInputField::key(engine::Key k) {
     case engine::Key::Right: caret_ = anchor_ = hadSelection ? selectionEnd() : nextChar(text_, caret_); break;
     case engine::Key::Home: caret_ = anchor_ = 0; break;
     case engine::Key::End: caret_ = anchor_ = text_.size(); break;
-    case engine::Key::Enter:
+    case engine::Key::Enter: {
+      DeactivateInputField();
+      std::string submitted = text_;
+      onSubmit.raise(submitted);
+      return;
+    }
     case engine::Key::Tab: DeactivateInputField(); return;
     case engine::Key::Back: DeactivateInputField(); return;
   }

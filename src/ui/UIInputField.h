@@ -29,6 +29,8 @@ class UIInputField : public engine::Component, public engine::PointerHandler {
 
   engine::Event<const std::string&> onValueChanged;
   engine::Event<const std::string&> onEndEdit;
+  // Enter ends the edit and submits what was typed, as the form's own button would.
+  engine::Event<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   void setText(const std::string& t);

@@ -70,6 +70,21 @@ TEST_F(ShellEndToEnd, FirstRunThenSecondRunWithRememberedBetAndSeats) {
   EXPECT_EQ(p.find("onlineBetAmount"), std::string::npos) << p;  // the online bet is untouched
 }
 
+// Enter in the name field submits it, as the button does.
+TEST_F(ShellEndToEnd, EnterSubmitsTheGuestName) {
+  ASSERT_EQ(play("wait 4.5\n"
+                 "tap 420 394\n"  // English
+                 "wait 1.5\n"
+                 "tap 640 434\n"  // the name field
+                 "type Ada\n"
+                 "key enter\n"
+                 "wait 1.5\n"),
+            0);
+  std::string p = prefs();
+  EXPECT_NE(p.find("s\tplayerName\tAda\n"), std::string::npos) << p;
+  EXPECT_NE(p.find("i\tisLoggedIn\t1\n"), std::string::npos) << p;
+}
+
 TEST_F(ShellEndToEnd, LeavingATableComesBackToTheMenuWithoutTheSplash) {
   std::string shot = (dir / "back.png").string();
   ASSERT_EQ(play(kFirstRun +

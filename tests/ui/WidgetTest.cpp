@@ -68,11 +68,21 @@ TEST_F(WidgetTest, TextFieldTypesEditsAndKeepsToItsLimits) {
   f->selectAll();
   engine::Input::text("Bo");
   EXPECT_EQ(f->text(), "Bo");
-  std::string ended;
+  std::string ended, submitted;
+  int submits = 0;
   f->onEndEdit.add([&](const std::string& t) { ended = t; });
+  f->onSubmit.add([&](const std::string& t) { submitted = t, ++submits; });
   engine::Input::key(engine::Key::Enter);
   EXPECT_FALSE(f->isFocused());
   EXPECT_EQ(ended, "Bo");
+  EXPECT_EQ(submitted, "Bo") << "Enter submits the field";
+  // Tab and the back key only end the edit.
+  for (engine::Key k : {engine::Key::Tab, engine::Key::Back}) {
+    f->ActivateInputField();
+    engine::Input::key(k);
+    EXPECT_FALSE(f->isFocused());
+  }
+  EXPECT_EQ(submits, 1);
 }
 
 TEST_F(WidgetTest, RoomCodeFieldsTakeDigitsOnly) {
