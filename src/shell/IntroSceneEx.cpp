@@ -148,7 +148,9 @@ void IntroSceneEx::ShowNotEnoughCoins(int min) {
   std::string head = Game::GetLocTxt(LKeys::NOTENOUGHCOINS) + "\n" + Game::GetLocTxt(LKeys::MINCOINSREQ) +
                      " <size=40> <color=#FFFF00>" + std::to_string(min) + "</color></size>";
   if (!AdvertState::rewardVideoReady()) {
-    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), head + " Coins\n", Game::GetLocTxt(LKeys::OK), nullptr);
+    // The unit in the player's language (it read "Coins" in every language).
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), head + " " + Game::GetLocTxt(LKeys::COINS) + "\n",
+                    Game::GetLocTxt(LKeys::OK), nullptr);
     return;
   }
   IntroScreenUIController* menu = mIntroSceneComp;

@@ -236,6 +236,24 @@ TEST_F(IntroSceneTest, ASavedGameResumesWithoutCoinsButANewOneNeedsThem) {
   EXPECT_EQ(GameConsts::PLAY_TYPE, PlayType::Resume);
 }
 
+// The stake a table needs is given in the player's own words, the unit included.
+TEST_F(IntroSceneTest, TheCoinsATableNeedsAreNamedInThePlayersLanguage) {
+  toMenu();
+  for (GD_LangCode lang :
+       {GD_LangCode::en, GD_LangCode::de, GD_LangCode::fr, GD_LangCode::es, GD_LangCode::it, GD_LangCode::pt}) {
+    SCOPED_TRACE(toString(lang));
+    Localization::SetLanguage(lang);
+    controller->sceneEx->ShowNotEnoughCoins(5000);
+    ASSERT_TRUE(DialogBox::showingDialog());
+    const std::string body = DialogBox::mInst()->messageBox()->body->text();
+    EXPECT_NE(body.find("5000</color></size> " + Game::GetLocTxt(LKeys::COINS)), std::string::npos) << body;
+    if (lang != GD_LangCode::en) EXPECT_EQ(body.find("Coins"), std::string::npos) << body;
+    DialogBox::ForceCloseDialogWithCancelCallback();
+    run(0.6);
+  }
+  Localization::SetLanguage(GD_LangCode::en);
+}
+
 TEST_F(IntroSceneTest, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   toMenu();
   size_t count = 0;
