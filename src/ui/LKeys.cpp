@@ -241,6 +241,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "RECEIVEDFROMLEFT",
     "RECEIVEDFROMRIGHT",
     "RECEIVEDFROMACROSS",
+    "POT",
 };
 // clang-format on
 }  // namespace

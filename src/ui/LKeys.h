@@ -244,9 +244,10 @@ enum class LKeys : int32_t {
   RECEIVEDFROMLEFT = 233,
   RECEIVEDFROMRIGHT = 234,
   RECEIVEDFROMACROSS = 235,
+  POT = 236,
 };
 
-inline constexpr int kLKeysCount = 236;
+inline constexpr int kLKeysCount = 237;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -56,7 +56,8 @@ void buildGameplay(GameSceneUIController& c, Node* canvas) {
   GameSceneUIController* ctl = &c;
   c.mRound = stat(n, "Round", {0, 0}, 98, LKeys::ROUND, "#");
   c.mRound->setText("#1");
-  c.mBetAmount = stat(n, "Pot", {0, 0}, 278, LKeys::BET, "\xE2\x97\x8F");
+  // It shows every seat's stake together: the pot, not the player's bet.
+  c.mBetAmount = stat(n, "Pot", {0, 0}, 278, LKeys::POT, "\xE2\x97\x8F");
   c.gamePlayScreenCoinsLabel = stat(n, "Coins", {1, 0}, -470, LKeys::COINS, "\xE2\x97\x8F");
   c.mPointsYOU = stat(n, "Points", {1, 0}, -290, LKeys::TOTALSCORE, "\xE2\x99\xA5");
   c.pingLabel = UIBuild::text(n, "Ping", at({1, 1}, {-90, -20}, {160, 24}), "", "text.small", HAlign::Right);
