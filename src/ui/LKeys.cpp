@@ -242,6 +242,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "RECEIVEDFROMRIGHT",
     "RECEIVEDFROMACROSS",
     "POT",
+    "NEXTROUNDIN",
 };
 // clang-format on
 }  // namespace

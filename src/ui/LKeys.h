@@ -245,9 +245,10 @@ enum class LKeys : int32_t {
   RECEIVEDFROMRIGHT = 234,
   RECEIVEDFROMACROSS = 235,
   POT = 236,
+  NEXTROUNDIN = 237,
 };
 
-inline constexpr int kLKeysCount = 237;
+inline constexpr int kLKeysCount = 238;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -45,6 +45,7 @@ TEST_F(ResultScreen, ARoundsResultsShowEverySeatAndCountDownToTheNextRound) {
   EXPECT_TRUE(penalties == 26 || penalties == 78);
   ASSERT_TRUE(panel()->mNewGameNotice->activeSelf());
   std::string notice = text(panel()->mNewGameNoticeText);
+  EXPECT_EQ(notice.rfind(Game::GetLocTxt(LKeys::NEXTROUNDIN), 0), 0u) << "it announces the next round: " << notice;
   bool counting = false;
   for (const char* s : {"15", "14", "13"}) counting = counting || notice.find(s) != std::string::npos;
   EXPECT_TRUE(counting) << notice;

@@ -162,7 +162,8 @@ void UIGameOverPanel::resetResItems() {
 
 void UIGameOverPanel::onPhotonNewGameEvent(int seconds) {
   mNewGameNotice->setActive(true);
-  mNewGameNoticeText->setText(Game::GetLocTxt(LKeys::NEWGAMESTARTS) + " <size=35><#FFFF00>" + std::to_string(seconds));
+  // The countdown runs between the rounds of one game: it announces the next round.
+  mNewGameNoticeText->setText(Game::GetLocTxt(LKeys::NEXTROUNDIN) + " <size=35><#FFFF00>" + std::to_string(seconds));
 }
 
 }  // namespace hearts
