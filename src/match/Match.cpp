@@ -177,7 +177,7 @@ Outcome Match::play(int seat, Card card) {
 Outcome Match::takeTrick() {
   if (mPhase != Phase::TrickDone) return {Refusal::WrongPhase};
   const rules::Trick& trick = mRoundPlay.lastTrick();
-  int number = mRoundPlay.isOver() ? mRoundPlay.trickNumber() : mRoundPlay.trickNumber() - 1;
+  const int number = trickOnTableNumber();
   if (mRoundPlay.isOver()) {
     mPhase = Phase::RoundDone;
   } else {

@@ -78,6 +78,11 @@ class Match {
   const rules::Trick& trickOnTable() const;
   // 1-based number of the trick under way (of the last one once every trick is played).
   int trickNumber() const { return mRoundPlay.trickNumber(); }
+  // 1-based number of the trick whose cards are on the table: the completed one until it is taken
+  // (the rules core has already moved on to the next), else the one under way.
+  int trickOnTableNumber() const {
+    return mPhase == Phase::TrickDone && !mRoundPlay.isOver() ? mRoundPlay.trickNumber() - 1 : mRoundPlay.trickNumber();
+  }
   bool isHeartBroken() const { return mRoundPlay.isHeartBroken(); }
   bool isFirstTrick() const;
   // Whether hearts were broken before the trick on the table began.

@@ -110,7 +110,7 @@ void SavedGame::write(const Match& m, RecordStore& store) {
   const rules::Trick& open = completedOnTable ? r.lastTrick() : r.trick();
   for (int i = 0; i < open.size(); ++i) hands[open.seatAt(i)].add(open.cardAt(i));
   if (phase == Phase::RoundDone) points[open.winnerSeat()] -= open.points();
-  bool firstTrick = phase == Phase::Pass || m.isFirstTrick() || (phase == Phase::RoundDone && r.trickNumber() == 1);
+  bool firstTrick = phase == Phase::Pass || m.isFirstTrick();
   // Hearts broken only by the cards going back do not count.
   bool broken = phase != Phase::Pass && m.heartBrokenAtTrickStart();
   int leader = open.empty() ? r.turn() : open.seatAt(0);

@@ -96,7 +96,6 @@ void GameScene::setHeld(bool held) {
   // Online the other devices play on: nothing waits.
   if (GameConsts::PLAY_MODE != PlayMode::Offline) held = false;
   mHeld = held;
-  if (mPhotonMgr) mPhotonMgr->mHeld = held;
 }
 
 void GameScene::start() {
@@ -224,12 +223,11 @@ void GameScene::onDeal(bool isNextMatch) {
   if (!dealt) std::fprintf(stderr, "hearts: the deal was refused (%s)\n", dealt.reason());
   mHeartBreakShown = false;
   const int round = mMatch->round();
+  TableEvents::onRoundShown().raise(round, mMatch->total(0));
   if (isNextMatch) {
-    TableEvents::onRoundShown().raise(round, mMatch->total(0));
     mCardsManager->deal();
     return;
   }
-  TableEvents::onRoundShown().raise(round, mMatch->total(0));
   invoke("onDeal", t::DEAL_START_DELAY, [this, round] {
     if (GameConsts::PLAY_TYPE == PlayType::New) {
       int pot = 0;
@@ -253,7 +251,6 @@ void GameScene::onDeal(bool isNextMatch) {
       // A resumed first round shows the stakes a fresh table shows, without taking them again.
       for (auto* p : mPlayers) p->showBetAmountAnim();
     }
-    TableEvents::onRoundShown().raise(round, mMatch->total(0));
     mCardsManager->deal();
   });
 }

@@ -96,6 +96,7 @@ class GameScene : public engine::Component, public PhotonTable {
   // Takes a seat over: its choices come from `driver` from now on.
   void setDriver(int seat, std::unique_ptr<SeatDriver> driver);
   void setHeld(bool held);
+  bool isHeld() const override { return mHeld; }
   // Places the seat widgets with their score badges for a game of `seats`.
   void placeSeatWidgets(int seats);
 

@@ -21,7 +21,7 @@ void GameScene::findWhoIsTakingTheTrick() {
   const int winner = trick.winnerSeat();
   const int points = trick.points();
   // The trick is the winner's from here on; its flight to the pile only shows it.
-  const int number = mMatch->isFirstTrick() ? 1 : mMatch->trickNumber() - (mMatch->roundPlay().isOver() ? 0 : 1);
+  const int number = mMatch->trickOnTableNumber();
   mMatch->takeTrick();
   trickTakingPlayer = mPlayers[winner];
   if (points > 0) showPenalty(winner);

@@ -24,7 +24,7 @@ void PhotonManager::startNewGameNotice() {
 void PhotonManager::stopNewGameNotice() { cancelInvoke("countdown"); }
 
 void PhotonManager::countdownStep() {
-  if (mHeld) {
+  if (mGameComp && mGameComp->isHeld()) {
     invoke("countdown", 1.0, [this] { countdownStep(); });
     return;
   }

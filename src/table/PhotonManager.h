@@ -17,6 +17,8 @@ class PhotonTable {
   virtual void onPassNotification(int from, int to, const std::vector<std::string>& codes) = 0;
   virtual void findNonPassPlayers() = 0;
   virtual void startNextRound() = 0;
+  // Offline, the pause screen or the quit question holds the table: its countdown waits too.
+  virtual bool isHeld() const = 0;
 };
 
 class PhotonManager : public engine::Component {
@@ -32,8 +34,6 @@ class PhotonManager : public engine::Component {
   bool mIsRematchRequested = false;
   bool isShowingResult = false;
   int mNewGameTimer = NEW_MATCH_INTERVAL;
-  // Offline, the countdown waits while the table is held (the quit question is open).
-  bool mHeld = false;
 
   // Each countdown second, with the seconds left (the result panel shows them).
   static engine::Event<int>& onPhotonNewGameEvent();

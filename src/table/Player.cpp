@@ -4,7 +4,6 @@
 
 #include "engine/Node.h"
 #include "game/Card.h"
-#include "rules/LegalPlays.h"
 #include "table/Draggable.h"
 #include "table/Profile.h"
 
@@ -25,7 +24,6 @@ bool dragOn(Card* c) {
   auto* d = drag(c);
   return d && d->isDragEnabled();
 }
-rules::Suit toRules(GameConsts::CardSymbols s) { return static_cast<rules::Suit>(static_cast<int>(s)); }
 }  // namespace
 
 void Player::addCard(Card* card, int index) {
@@ -66,23 +64,9 @@ void Player::setDefaluts(bool isNewGame) {
   (void)isNewGame;
 }
 
-rules::CardSet Player::hand() const {
-  rules::CardSet set;
-  for (Card* c : mCards) set.add(c->rulesCard());
-  return set;
-}
-
 void Player::markLegal(rules::CardSet on) {
   for (Card* c : mCards) setDrag(c, on.contains(c->rulesCard()));
   highlightCards();
-}
-
-void Player::enableDragForMyLead(bool isHeartBroken, bool isFirstTrick) {
-  markLegal(rules::LegalPlays::leads(hand(), isHeartBroken, isFirstTrick));
-}
-
-void Player::enableDrag(CardSymbols suit, bool isHeartBroken, bool isFirstTrick) {
-  markLegal(rules::LegalPlays::legal(hand(), toRules(suit), isHeartBroken, isFirstTrick));
 }
 
 void Player::enableDragForAll(CardSymbols exceptSuit) {
@@ -127,12 +111,6 @@ void Player::enabl2Club() {
 
 bool Player::isHavingAllHearts() const {
   return std::all_of(mCards.begin(), mCards.end(), [](Card* c) { return c->mSymbol == CardSymbols::Heart; });
-}
-
-bool Player::canLead() const {
-  return std::any_of(mCards.begin(), mCards.end(), [](Card* c) {
-    return c->mSymbol == CardSymbols::Club && c->mFaceCard == GameConsts::FaceCards::Two;
-  });
 }
 
 void Player::updateProfileInfo() {

@@ -35,15 +35,12 @@ class Player {
   void removeCard(Card* card, int index = 0);
   std::vector<Card*> getCardObjs(const std::vector<std::string>& codes) const;
   void setDefaluts(bool isNewGame);
-  rules::CardSet hand() const;
   Card* findCard(const std::string& code) const;
   Card* findCard(rules::Card card) const;
 
   // --- legal plays
   // Switches on exactly the cards of `on`, then tints the rest.
   void markLegal(rules::CardSet on);
-  void enableDragForMyLead(bool isHeartBroken, bool isFirstTrick);
-  void enableDrag(CardSymbols suit, bool isHeartBroken, bool isFirstTrick);
   void enableDragForAll(CardSymbols exceptSuit);
   void enableDragForPass();
   void disableDrag();
@@ -52,7 +49,6 @@ class Player {
   void disableQSpade();
   void enabl2Club();
   bool isHavingAllHearts() const;
-  bool canLead() const;
 
   // --- seat widget
   void updateProfileInfo();

@@ -217,13 +217,16 @@ TEST(Match, WholeGamesMatchTheRulesCore) {
       m.addListener(&counter);
       for (const auto& hands : seen.deals) {
         ASSERT_TRUE(m.deal(hands));
-        if (m.phase() == Phase::Pass)
+        if (m.phase() == Phase::Pass) {
           for (int s = 0; s < seats; ++s) ASSERT_TRUE(m.pass(s, first3(m.hand(s))));
+        }
         while (m.phase() != Phase::RoundDone) {
           ASSERT_EQ(m.phase(), Phase::Play);
           int s = m.turn();
           ASSERT_TRUE(m.play(s, rules::ComputerPlayer::chooseLowest(m.legalPlays(s))));
-          if (m.phase() == Phase::TrickDone) ASSERT_TRUE(m.takeTrick());
+          if (m.phase() == Phase::TrickDone) {
+            ASSERT_TRUE(m.takeTrick());
+          }
         }
         ASSERT_TRUE(m.closeRound());
       }

@@ -57,9 +57,13 @@ Expected expectedOf(const Match& m) {
 // Plays the match on with the computer's choices to the end of the round; every command must
 // be accepted.
 void playOut(Match& m) {
-  if (m.phase() == Phase::Pass)
-    for (int s = 0; s < m.seatCount(); ++s)
-      if (!m.hasPassed(s)) ASSERT_TRUE(m.pass(s, rules::ComputerPlayer::choosePass(m.hand(s))));
+  if (m.phase() == Phase::Pass) {
+    for (int s = 0; s < m.seatCount(); ++s) {
+      if (!m.hasPassed(s)) {
+        ASSERT_TRUE(m.pass(s, rules::ComputerPlayer::choosePass(m.hand(s))));
+      }
+    }
+  }
   while (m.phase() == Phase::Play || m.phase() == Phase::TrickDone) {
     if (m.phase() == Phase::TrickDone) {
       ASSERT_TRUE(m.takeTrick());
@@ -96,7 +100,9 @@ TEST(SavedGame, ASaveAfterAnyCommandOfAGameResumesWithTheTrickPutBack) {
       ++checked;
       for (int s = 0; s < seats; ++s) {
         EXPECT_EQ(back->seat(s).stake, seatList[s].stake);
-        if (s > 0) EXPECT_EQ(back->seat(s).name, seatList[s].name);
+        if (s > 0) {
+          EXPECT_EQ(back->seat(s).name, seatList[s].name);
+        }
       }
       if (m.phase() == Phase::RoundDone || m.phase() == Phase::TrickDone || m.phase() == Phase::Play ||
           m.phase() == Phase::Pass) {
@@ -107,7 +113,9 @@ TEST(SavedGame, ASaveAfterAnyCommandOfAGameResumesWithTheTrickPutBack) {
           EXPECT_EQ(back->roundPoints(s), e.points[s]) << "seat " << s;
           EXPECT_EQ(back->total(s), m.total(s));
         }
-        if (back->phase() == Phase::Play) EXPECT_EQ(back->turn(), e.leader);
+        if (back->phase() == Phase::Play) {
+          EXPECT_EQ(back->turn(), e.leader);
+        }
       } else {
         EXPECT_EQ(back->phase(), Phase::Deal);
         EXPECT_EQ(back->totals(), m.totals());
