@@ -243,6 +243,12 @@ constexpr const char* kNames[kLKeysCount] = {
     "RECEIVEDFROMACROSS",
     "POT",
     "NEXTROUNDIN",
+    "FOLLOWSUIT",
+    "HEARTSNOTBROKEN",
+    "NOPOINTSFIRSTTRICK",
+    "LEADTWOCLUBS",
+    "NOTYOURTURN",
+    "COINSWON",
 };
 // clang-format on
 }  // namespace

@@ -246,9 +246,15 @@ enum class LKeys : int32_t {
   RECEIVEDFROMACROSS = 235,
   POT = 236,
   NEXTROUNDIN = 237,
+  FOLLOWSUIT = 238,
+  HEARTSNOTBROKEN = 239,
+  NOPOINTSFIRSTTRICK = 240,
+  LEADTWOCLUBS = 241,
+  NOTYOURTURN = 242,
+  COINSWON = 243,
 };
 
-inline constexpr int kLKeysCount = 238;
+inline constexpr int kLKeysCount = 244;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);
