@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -51,10 +52,36 @@ std::unique_ptr<Renderer> App::setRenderer(std::unique_ptr<Renderer> r) {
   return r;
 }
 
-Vec2 App::screenSize() {
-  if (auto* r = renderer()) return r->outputSize();
-  if (current_) return {static_cast<float>(current_->options_.width), static_cast<float>(current_->options_.height)};
-  return {1280, 720};
+Rect App::letterbox(Vec2 out) {
+  constexpr float kNarrowest = 4.f / 3.f, kWidest = 21.f / 9.f;
+  if (out.x <= 0 || out.y <= 0) return {0, 0, out.x, out.y};
+  float w = out.x, h = out.y;
+  if (w / h > kWidest) w = std::round(h * kWidest);
+  if (w / h < kNarrowest) h = std::round(w / kNarrowest);
+  return {std::floor((out.x - w) / 2), std::floor((out.y - h) / 2), w, h};
+}
+
+Rect App::gameArea() {
+  Vec2 out{1280, 720};
+  if (auto* r = renderer())
+    out = r->outputSize();
+  else if (current_)
+    out = {static_cast<float>(current_->options_.width), static_cast<float>(current_->options_.height)};
+  return letterbox(out);
+}
+
+Vec2 App::screenSize() { return gameArea().size(); }
+
+Vec2 App::toGame(int x, int y) const {
+  Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+  // Mouse events come in window points; the output may have more pixels than points.
+  if (window_ && renderer()) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Vec2 out = renderer()->outputSize();
+    if (ww > 0 && wh > 0) p = {p.x * out.x / ww, p.y * out.y / wh};
+  }
+  return p - gameArea().min();
 }
 
 float App::aspect() {
@@ -115,8 +142,8 @@ bool App::init() {
   }
   auto r = SdlRenderer::createWindowed(window_);
   if (!r) return false;
-  // Draw in the design resolution and let SDL letterbox it into whatever the window is.
-  SDL_RenderSetLogicalSize(r->sdl(), options_.width, options_.height);
+  // The interface scales itself to the window's pixels; below this it would not be readable.
+  SDL_SetWindowMinimumSize(window_, 640, 360);
   setRenderer(std::move(r));
   SDL_StartTextInput();
   return true;
@@ -135,13 +162,11 @@ void App::pollEvents() {
     switch (e.type) {
       case SDL_QUIT: requestQuit(0); break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          Input::pointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerDown(toGame(e.button.x, e.button.y));
         break;
-      case SDL_MOUSEMOTION: Input::pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
+      case SDL_MOUSEMOTION: Input::pointerMove(toGame(e.motion.x, e.motion.y)); break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          Input::pointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerUp(toGame(e.button.x, e.button.y));
         break;
       case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
@@ -212,7 +237,19 @@ void App::drawFrame() {
   Renderer* r = renderer();
   if (!r) return;
   r->beginFrame(options_.clearColor);
-  drawTree(*r, World::instance().root(), Affine{}, 1.f);
+  Rect area = gameArea();
+  Affine origin;
+  origin.tx = area.x;
+  origin.ty = area.y;
+  drawTree(*r, World::instance().root(), origin, 1.f);
+  // Whatever reaches past the game area (a card flying in from off the table) stays off the bars.
+  Vec2 out = r->outputSize();
+  if (area.w < out.x || area.h < out.y) {
+    const Color bar{0, 0, 0, 1};
+    for (Rect b : {Rect{0, 0, out.x, area.y}, Rect{0, area.y + area.h, out.x, out.y - area.y - area.h},
+                   Rect{0, 0, area.x, out.y}, Rect{area.x + area.w, 0, out.x - area.x - area.w, out.y}})
+      if (b.w > 0 && b.h > 0) r->drawRoundedRect(Affine{}, b, 0, bar);
+  }
   r->endFrame();
 }
 

@@ -61,8 +61,13 @@ class App {
   // Replaces the renderer (tests: the null one without any app) and hands back the one it replaces,
   // so a benchmark can put the real one back.
   static std::unique_ptr<Renderer> setRenderer(std::unique_ptr<Renderer> r);
+  // The part of the output the game is drawn in: all of it when its aspect lies between 4:3 and
+  // 21:9, the table's landscape range, and otherwise the widest such box in its middle.
+  static Rect gameArea();
+  // The game's screen: the game area's size. Everything laid out, drawn and touched is in it.
   static Vec2 screenSize();
   static float aspect();
+  static Rect letterbox(Vec2 output);
 
   // true when the app goes to the background (minimised), false when it comes back.
   static Event<bool>& onApplicationPause();
@@ -72,6 +77,8 @@ class App {
 
  private:
   void pollEvents();
+  // A pointer at window coordinates, in the game area's pixels.
+  Vec2 toGame(int x, int y) const;
 
   AppOptions options_;
   SDL_Window* window_ = nullptr;

@@ -22,6 +22,8 @@ class NullRenderer : public Renderer {
   void endFrame() override {}
   bool saveScreenshot(const std::string&) override { return false; }
   Vec2 outputSize() const override { return size_; }
+  // A window resized under a headless run.
+  void setOutputSize(Vec2 size) { size_ = size; }
   int drawCalls() const override { return drawCalls_; }
 
  private:

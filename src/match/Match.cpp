@@ -156,12 +156,22 @@ Outcome Match::pass(int seat, const CardList& cards) {
   return {};
 }
 
-Outcome Match::play(int seat, Card card) {
+Outcome Match::whyRefused(int seat, Card card) const {
   if (mPhase != Phase::Play) return {Refusal::WrongPhase};
   if (!validSeat(seat)) return {Refusal::NoSuchSeat};
   if (seat != mRoundPlay.turn()) return {Refusal::OutOfTurn};
-  if (!card.isValid() || !mRoundPlay.hand(seat).contains(card)) return {Refusal::NotHeld};
-  if (!mRoundPlay.legalPlays().contains(card)) return {Refusal::Illegal};
+  const CardSet hand = mRoundPlay.hand(seat);
+  if (!card.isValid() || !hand.contains(card)) return {Refusal::NotHeld};
+  if (mRoundPlay.legalPlays().contains(card)) return {};
+  rules::PlayFault fault =
+      rules::playFault(hand, mRoundPlay.trickSuit(), mRoundPlay.isHeartBroken(), mRoundPlay.isFirstTrick(), card);
+  // The rules core decides; a fault that disagreed with it would name the wrong rule.
+  assert(fault != rules::PlayFault::None);
+  return {Refusal::Illegal, fault};
+}
+
+Outcome Match::play(int seat, Card card) {
+  if (Outcome refused = whyRefused(seat, card); !refused) return refused;
   const int trick = mRoundPlay.trickNumber();
   const bool wasBroken = mRoundPlay.isHeartBroken();
   rules::Round::PlayResult result = mRoundPlay.play(card);

@@ -74,6 +74,9 @@ class Match {
   int turn() const;
   // What the seat to play may play; empty for any other seat and outside play.
   rules::CardSet legalPlays(int s) const;
+  // What play(seat, card) would answer now, without playing: accepted, or the refusal, with the
+  // rule that forbids the card when it is Illegal.
+  Outcome whyRefused(int seat, rules::Card card) const;
   // The cards on the table: the trick under way, or the completed trick not yet taken.
   const rules::Trick& trickOnTable() const;
   // 1-based number of the trick under way (of the last one once every trick is played).

@@ -2,6 +2,8 @@
 // Why the match refused a command. A refused command changes nothing.
 #include <cstdint>
 
+#include "rules/PlayFault.h"
+
 namespace match {
 
 enum class Refusal : std::uint8_t {
@@ -33,7 +35,12 @@ constexpr const char* reasonText(Refusal r) {
 
 // What a command answers: accepted, or the reason it was refused.
 struct Outcome {
+  constexpr Outcome() = default;
+  constexpr Outcome(Refusal r, rules::PlayFault f = rules::PlayFault::None) : refusal(r), fault(f) {}
+
   Refusal refusal = Refusal::None;
+  // For an Illegal card, the rule that forbids it; None for every other answer.
+  rules::PlayFault fault = rules::PlayFault::None;
   constexpr bool ok() const { return refusal == Refusal::None; }
   constexpr explicit operator bool() const { return ok(); }
   constexpr const char* reason() const { return reasonText(refusal); }

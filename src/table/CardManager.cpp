@@ -1,6 +1,9 @@
 #include "CardManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
 
 #include "engine/Node.h"
 #include "engine/Tween.h"
@@ -19,6 +22,13 @@ namespace hearts {
 
 using namespace engine;
 namespace t = timings;
+
+namespace {
+// A refused card's shake: a few units either way, three swings dying out over a third of a second.
+constexpr double kShakeTime = 0.3;
+constexpr float kShakeReach = 8.f;
+constexpr float kShakeSwings = 3.f;
+}  // namespace
 
 Event<>& CardManager::onCardDealt() {
   static Event<> e;
@@ -53,6 +63,8 @@ void CardManager::onEnable() {
   dragSubs_.push_back(Draggable::onDragBegin().subscribe([this](Card* c) { onBeginDrag(c); }));
   dragSubs_.push_back(Draggable::onCardDrag().subscribe([this](Card* c) { onCardBeingDragged(c); }));
   dragSubs_.push_back(Draggable::onDragComplete().subscribe([this](Card* c) { onCardDragComplete(c); }));
+  dragSubs_.push_back(Draggable::onCardTap().subscribe([this](Card* c) { onCardTapped(c); }));
+  dragSubs_.push_back(Draggable::onDragDenied().subscribe([this](Card* c) { onCardDragDenied(c); }));
 }
 
 void CardManager::onDisable() { dragSubs_.clear(); }
@@ -148,20 +160,30 @@ Routine CardManager::dealToPlayer(int seat, Card* card, bool animate) {
   int n = static_cast<int>(p->mCards.size());
   Node* anchor = rowOf(seat)[std::clamp(n - 1, 0, ANCHORS - 1)];
   Node* cn = card->node();
-  cn->setParent(anchor, true);
-  if (seat == YOU) {
-    card->setFaceVisible();
-    cn->setLocalScale(t::PLAYER_CARD_SCALE);
-  } else {
-    card->setFaceHidden();
-    cn->setLocalScale(t::OPPNT_CARD_SCALE);
+  // A dealt card leaves from the top of the deck at the deck's size, and turns to its row on the
+  // way.
+  if (animate && mDeckStack) {
+    cn->setWorldPosition(mDeckStack->worldPosition());
+    cn->setWorldRotation(0);
   }
-  cn->setLocalRotation(0);  // the anchor's rotation, as its child
-  cn->setAsLastSibling();
-  if (animate)
-    Tweens::instance().moveLocal(cn, {0, 0}, t::DEAL_MOVE).setEase(Ease::OutCubic);
+  cn->setParent(anchor, true);
+  const float scale = seat == YOU ? t::PLAYER_CARD_SCALE : t::OPPNT_CARD_SCALE;
+  if (seat == YOU)
+    card->setFaceVisible();
   else
+    card->setFaceHidden();
+  cn->setAsLastSibling();
+  if (animate) {
+    cn->setLocalScale(t::OPPNT_CARD_SCALE);
+    auto& tw = Tweens::instance();
+    tw.moveLocal(cn, {0, 0}, t::DEAL_MOVE).setEase(Ease::OutCubic);
+    tw.rotateLocal(cn, 0, t::DEAL_MOVE);
+    tw.scaleTo(cn, {scale, scale}, t::DEAL_MOVE);
+  } else {
+    cn->setLocalScale(scale);
+    cn->setLocalRotation(0);  // the anchor's rotation, as its child
     cn->setLocalPosition({0, 0});
+  }
   co_await WaitSeconds{t::DEAL_TO_PLAYER_WAIT};
 }
 
@@ -333,7 +355,7 @@ Routine CardManager::trickRoutine(std::vector<Card*> trickCards, Player* toPlaye
     Tweens::instance().killTarget(cn);
     cn->setParent(pile, true);
     Tweens::instance().moveLocal(cn, {0, 0}, t::TRICK_TO_PILE).setEase(Ease::InOutQuad);
-    Tweens::instance().scaleTo(cn, {0.45f, 0.45f}, t::TRICK_TO_PILE);
+    Tweens::instance().scaleTo(cn, {layout::kPileScale, layout::kPileScale}, t::TRICK_TO_PILE);
     Tweens::instance().rotateLocal(cn, 0, t::TRICK_TO_PILE).onComplete([c] { c->setFaceHidden(); });
     toPlayer->mTrickCards.push_back(c);
     co_await WaitFrames{1};
@@ -349,20 +371,43 @@ std::vector<Card*> CardManager::getCardsInPassSlot() const {
   return out;
 }
 
-bool CardManager::putIntoPassSlot(Card* card) {
-  // The card would visit every free slot in turn and so ends in the last free one.
-  for (int i = 2; i >= 0; --i) {
-    Node* slot = mPassTargets[i];
-    if (slot->childCount() != 1) continue;
-    Node* cn = card->node();
-    Tweens::instance().killTarget(cn);
-    cn->setParent(slot, true);
-    Tweens::instance().moveLocal(cn, {0, 0}, t::INTO_SLOT).setEase(Ease::OutCubic);
-    Tweens::instance().rotateLocal(cn, 0, t::INTO_SLOT);
-    Tweens::instance().scaleTo(cn, {t::DISCARD_SCALE, t::DISCARD_SCALE}, t::INTO_SLOT);
-    return true;
+int CardManager::freePassSlot(bool fromLeft) const {
+  for (int k = 0; k < 3; ++k) {
+    const int i = fromLeft ? k : 2 - k;
+    const Node* slot = mPassTargets[i];
+    bool holdsCard = false;
+    for (const auto& ch : slot->children()) holdsCard = holdsCard || ch->getComponent<Card>() != nullptr;
+    if (!holdsCard) return i;
   }
-  return false;
+  return -1;
+}
+
+bool CardManager::putIntoPassSlot(Card* card) {
+  // A dragged card would visit every free slot in turn and so ends in the last free one.
+  const int slot = freePassSlot(false);
+  if (slot < 0) return false;
+  moveIntoPassSlot(card, slot);
+  return true;
+}
+
+void CardManager::moveIntoPassSlot(Card* card, int slot) {
+  Player* me = mPlayers[YOU];
+  Node* cn = card->node();
+  auto& tw = Tweens::instance();
+  tw.killTarget(cn);
+  cn->setParent(mPassTargets[slot], true);
+  tw.moveLocal(cn, {0, 0}, t::INTO_SLOT).setEase(Ease::OutCubic);
+  tw.rotateLocal(cn, 0, t::INTO_SLOT);
+  tw.scaleTo(cn, {t::DISCARD_SCALE, t::DISCARD_SCALE}, t::INTO_SLOT);
+  me->removeCard(card, YOU);
+  moveCardsToCenter(YOU, mPlayerHolders, true);
+  if (auto* d = cn->getComponent<Draggable>()) d->disableDrag();
+  if (getCardsInPassSlot().size() != 3) return;
+  std::array<Card*, 3> bySlot{};
+  for (int i = 0; i < 3; ++i)
+    for (auto& ch : mPassTargets[i]->children())
+      if (auto* c = ch->getComponent<Card>()) bySlot[i] = c;
+  onPassCardsInSlot().raise(bySlot);
 }
 
 void CardManager::onPassSlotClicked(int slot) {
@@ -398,7 +443,8 @@ void CardManager::onCardDragComplete(Card* card) {
   if (!card || mPlayers.empty()) return;
   Player* me = mPlayers[YOU];
   Node* cn = card->node();
-  if (mPlayerDropArea.contains(cn->worldPosition())) {
+  // The drop area is in the table's units, as every place on it.
+  if (mPlayerDropArea.contains(node()->worldToLocal(cn->worldPosition()))) {
     Tweens::instance().scaleTo(cn, {1, 1}, t::DROP_BACK_SCALE);
     moveCardsToCenter(YOU, mPlayerHolders, true);
     return;
@@ -407,22 +453,74 @@ void CardManager::onCardDragComplete(Card* card) {
     onCardDropComplete().raise(card, me);
     return;
   }
-  if (putIntoPassSlot(card)) {
-    me->removeCard(card, YOU);
-    moveCardsToCenter(YOU, mPlayerHolders, true);
-    if (auto* d = cn->getComponent<Draggable>()) d->disableDrag();
-    auto inSlots = getCardsInPassSlot();
-    if (inSlots.size() == 3) {
-      std::array<Card*, 3> bySlot{};
-      for (int i = 0; i < 3; ++i)
-        for (auto& ch : mPassTargets[i]->children())
-          if (auto* c = ch->getComponent<Card>()) bySlot[i] = c;
-      onPassCardsInSlot().raise(bySlot);
-    }
-  } else {
+  if (!putIntoPassSlot(card)) {
     Tweens::instance().scaleTo(cn, {1, 1}, t::NO_SLOT_SCALE);
     moveCardsToCenter(YOU, mPlayerHolders, true);
   }
+}
+
+bool CardManager::restsInHand(const Card* card) const {
+  if (!card || mPlayers.empty()) return false;
+  const auto& hand = mPlayers[YOU]->mCards;
+  // On its anchor, not on its way to the table or a slot: a card in flight is still listed in the
+  // hand until it lands.
+  const Node* at = card->node()->parent();
+  return std::find(hand.begin(), hand.end(), card) != hand.end() &&
+         std::find(mPlayerHolders.begin(), mPlayerHolders.end(), at) != mPlayerHolders.end();
+}
+
+void CardManager::offerToTable(Card* card) {
+  // Only while the table waits for the local card, which is when some card of the hand can be
+  // dragged: out of turn nothing in the hand moves, and a tap or a tried drag asks nothing either.
+  const auto& hand = mPlayers[YOU]->mCards;
+  const bool open = std::any_of(hand.begin(), hand.end(), [](const Card* c) {
+    const auto* d = c->node()->getComponent<Draggable>();
+    return d && d->isDragEnabled();
+  });
+  if (open) onCardDropComplete().raise(card, mPlayers[YOU]);
+}
+
+void CardManager::onCardTapped(Card* card) {
+  if (!restsInHand(card)) return;
+  if (mPlayers[YOU]->mIsPassOver) {
+    offerToTable(card);
+    return;
+  }
+  // Passing: the hand is open for the pass while its cards can be dragged, and a tap fills the slots
+  // from the left, the order they are read in.
+  const auto* d = card->node()->getComponent<Draggable>();
+  const int slot = freePassSlot(true);
+  if (d && d->isDragEnabled() && slot >= 0) moveIntoPassSlot(card, slot);
+}
+
+void CardManager::onCardDragDenied(Card* card) {
+  // While passing, a card that cannot be dragged belongs to a pass already made.
+  if (!restsInHand(card) || !mPlayers[YOU]->mIsPassOver) return;
+  offerToTable(card);
+}
+
+void CardManager::shakeBackToHand(Card* card) {
+  if (!card || mPlayers.empty()) return;
+  returnToHand(card);
+  if (!restsInHand(card)) return;
+  // The layout's move for this card gives way to one that shakes it side to side on the way home and
+  // comes to rest on the anchor as the layout's would.
+  Node* cn = card->node();
+  auto& tw = Tweens::instance();
+  tw.killTarget(cn);
+  tw.rotateLocal(cn, 0, t::LAYOUT_ROTATE);
+  tw.scaleTo(cn, {t::PLAYER_CARD_SCALE, t::PLAYER_CARD_SCALE}, t::LAYOUT_SCALE);
+  auto from = std::make_shared<Vec3>();
+  const double duration = std::max(t::LAYOUT_MOVE, kShakeTime);
+  auto start = [cn, from] { *from = cn->localPosition(); };
+  auto apply = [cn, from](float p) {
+    const float away = 1.f - evaluate(Ease::OutQuad, p);
+    const float swing = kShakeReach * (1.f - p) * std::sin(p * kShakeSwings * 2.f * std::numbers::pi_v<float>);
+    cn->setLocalPosition({from->x * away + swing, from->y * away, from->z * away});
+  };
+  tw.run(cn, cn->lifeToken(), duration, start, apply).setEase(Ease::Linear).onComplete([card] {
+    card->mCardCurPos = Vec3(card->node()->worldPosition());
+  });
 }
 
 void CardManager::dealCardsOnResume(const std::vector<std::string>& p1, const std::vector<std::string>& p2,
@@ -431,6 +529,8 @@ void CardManager::dealCardsOnResume(const std::vector<std::string>& p1, const st
 }
 
 Routine CardManager::resumeRoutine(std::array<std::vector<std::string>, 4> hands) {
+  // A resumed round is past its deal: the deck is in the hands.
+  if (mDeckStack) mDeckStack->setActive(false);
   int seats = static_cast<int>(mPlayers.size());
   for (int s = 0; s < seats && s < 4; ++s)
     for (const auto& code : hands[s]) {

@@ -44,7 +44,8 @@ class CardManager : public engine::Component {
   bool mDealing = false;
 
   static engine::Event<>& onCardDealt();
-  // The local player let go of a card over the table: the table decides whether it is played.
+  // The local player let go of a card over the table, or tapped it in play: the table decides
+  // whether it is played.
   static engine::Event<Card*, Player*>& onCardDropComplete();
   static engine::Event<const std::array<Card*, 3>&>& onPassCardsInSlot();
   static engine::Event<>& onPassComplete();
@@ -62,6 +63,8 @@ class CardManager : public engine::Component {
   void discardCard(Card* card, Player* player);
   // A card let go of but not played goes back to its place in the local hand.
   void returnToHand(Card* card);
+  // A card the match refused goes back as returnToHand does, shaking briefly on the way.
+  void shakeBackToHand(Card* card);
   void passCardsAmongPlayers(std::vector<PassComp> passMap);
   void moveTrickCards(std::vector<Card*> trickCards, Player* toPlayer);
   std::vector<Card*> getCardsInPassSlot() const;
@@ -74,6 +77,12 @@ class CardManager : public engine::Component {
   void onBeginDrag(Card* card);
   void onCardBeingDragged(Card* card);
   void onCardDragComplete(Card* card);
+  // A tap on a card of the local hand: while passing, into the first free slot from the left; in
+  // play, offered to the table as a card dropped there.
+  void onCardTapped(Card* card);
+  // A drag tried on a card that may not be dragged: in play, offered to the table all the same, so
+  // that the refusal is shown.
+  void onCardDragDenied(Card* card);
 
  protected:
   void onEnable() override;
@@ -92,6 +101,15 @@ class CardManager : public engine::Component {
   Card* newCard(bool shown, const std::string& code = "");
   void placeOnAnchor(int seat, Card* card, engine::Node* anchor, bool showCards);
   bool putIntoPassSlot(Card* card);
+  // The first pass slot without a card, from the left or from the right; -1 when all are taken.
+  int freePassSlot(bool fromLeft) const;
+  // Moves a card of the local hand into a free slot, and reports the pass ready once all three
+  // are taken.
+  void moveIntoPassSlot(Card* card, int slot);
+  // In the local hand and resting on its anchor.
+  bool restsInHand(const Card* card) const;
+  // Raises onCardDropComplete for the card when the table is waiting for the local card.
+  void offerToTable(Card* card);
   Player* playerById(int id) const;
   int seatOf(const Player* p) const;
 

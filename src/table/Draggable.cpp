@@ -20,6 +20,14 @@ Event<Card*>& Draggable::onCardDrag() {
   static Event<Card*> e;
   return e;
 }
+Event<Card*>& Draggable::onCardTap() {
+  static Event<Card*> e;
+  return e;
+}
+Event<Card*>& Draggable::onDragDenied() {
+  static Event<Card*> e;
+  return e;
+}
 
 void Draggable::awake() {
   if (!CardComp) CardComp = node()->getComponent<Card>();
@@ -30,7 +38,19 @@ void Draggable::follow(engine::Vec2 pointer, float share) {
   node()->setWorldPosition(engine::lerp(cur, pointer, share));
 }
 
+bool Draggable::handlesClick() const {
+  for (const engine::Node* n = node()->parent(); n; n = n->parent())
+    for (const auto& c : n->components()) {
+      const auto* h = dynamic_cast<const engine::PointerHandler*>(c.get());
+      if (h && c->isActiveAndEnabled() && h->handlesClick()) return false;
+    }
+  return true;
+}
+
+void Draggable::onPointerClick(const engine::PointerEvent&) { onCardTap().raise(CardComp); }
+
 void Draggable::onBeginDrag(const engine::PointerEvent& e) {
+  denied_ = !mIsDragEnabled;
   if (!mIsDragEnabled) return;
   dragging_ = true;
   follow(e.position, timings::DRAG_BEGIN_FOLLOW);
@@ -44,6 +64,11 @@ void Draggable::onDrag(const engine::PointerEvent& e) {
 }
 
 void Draggable::onEndDrag(const engine::PointerEvent&) {
+  if (denied_) {
+    denied_ = false;
+    onDragDenied().raise(CardComp);
+    return;
+  }
   if (!mIsDragEnabled || !dragging_) return;
   dragging_ = false;
   onDragComplete().raise(CardComp);

@@ -16,12 +16,15 @@
 #include "rules/ComputerPlayer.h"
 #include "support/SoundManager.h"
 #include "table/CardManager.h"
+#include "table/PlayRefusal.h"
 #include "table/Player.h"
 #include "table/PrefsRecordStore.h"
 #include "table/Profile.h"
 #include "table/TableEvents.h"
 #include "table/TableObserver.h"
 #include "table/TableTimings.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
 #include "ui/GameSkinData.h"
 
 namespace hearts {
@@ -106,6 +109,9 @@ void GameScene::start() {
   mCardsDeck->createDeck();
   if (GameConsts::PLAY_MODE == PlayMode::Offline && GameConsts::PLAY_TYPE == PlayType::Resume) {
     showProgress("Resuming game...");
+    // The seats have no players until the saved game is read: empty seats, not blank ones.
+    for (Profile* p : mPlayerProfiles) p->setVisible(false);
+    for (engine::Label* score : mPlayerScores) score->node()->setActive(false);
     invoke("onResume", t::RESUME_DELAY, [this] { onResume(); });
     return;
   }
@@ -194,7 +200,7 @@ void GameScene::initPlayers(bool isResume) {
                                    mPlayers[i]->mBetAmount, false);
   for (auto* p : mPlayers) p->enableProfiles();
   for (size_t i = seats; i < mPlayerProfiles.size(); ++i) mPlayerProfiles[i]->setVisible(false);
-  if (mPlayerScores.size() > 3) mPlayerScores[3]->node()->setActive(seats == 4);
+  for (size_t i = 0; i < mPlayerScores.size(); ++i) mPlayerScores[i]->node()->setActive(static_cast<int>(i) < seats);
   // A resumed game brings its own seat count, which may not be the one the table was built for.
   placeSeatWidgets(seats);
   updatePlayerScore();
@@ -344,10 +350,22 @@ void GameScene::discardCardForPlayer(Player* player) {
 
 void GameScene::onCardDropCompleted(Card* card, Player* player) {
   if (!card || !player) return;
-  if (mIsTimeout || !playCard(player->mSeatID, card, true)) {
-    // Not played: the card goes back into the hand.
+  if (mIsTimeout) {
+    // The turn has gone to the computer: the card goes back into the hand without a word.
     mCardsManager->returnToHand(card);
+    return;
   }
+  const match::Outcome answer = mMatch->whyRefused(player->mSeatID, card->rulesCard());
+  if (answer && playCard(player->mSeatID, card, true)) return;
+  // Not played. A refusal the player can act on shakes the card back and says why; anything else
+  // (a card the match no longer counts in the hand) only puts it back.
+  std::optional<LKeys> why = refusalKey(answer);
+  if (!why) {
+    mCardsManager->returnToHand(card);
+    return;
+  }
+  mCardsManager->shakeBackToHand(card);
+  DialogBox::ShowToastMessage(Game::GetLocTxt(*why));
 }
 
 bool GameScene::playCard(int seat, Card* card, bool fromDrag) {

@@ -29,6 +29,7 @@ class CardManager;
 class Deck;
 class Player;
 class Profile;
+class TableFit;
 class TableObserver;
 
 class GameScene : public engine::Component, public PhotonTable {
@@ -99,6 +100,9 @@ class GameScene : public engine::Component, public PhotonTable {
   bool isHeld() const override { return mHeld; }
   // Places the seat widgets with their score badges for a game of `seats`.
   void placeSeatWidgets(int seats);
+  int laidOutSeats() const { return mLaidOutSeats; }
+  // Fits the table to the screen; the seat widgets are placed on its frame.
+  TableFit* mFit = nullptr;
 
   // --- round driver
   void play();
@@ -118,6 +122,10 @@ class GameScene : public engine::Component, public PhotonTable {
   // The result screen, then the countdown or the settlement.
   void showResultScreen();
   void startNextRound() override;
+  // Offline, with a round's results up, the player may end the countdown: nobody else waits on it.
+  bool canSkipResultCountdown() const;
+  // Ends the countdown to the next round now, the way its last second does.
+  void skipResultCountdown();
   void resetForNewRound();
   void onRematchRequested();
   void resetForReMatch();
@@ -152,6 +160,8 @@ class GameScene : public engine::Component, public PhotonTable {
   void TriggerPlayGameAchievements();
   // At the end of the game: bookkeeping and the local seat's share of the pot, once.
   void settleGame();
+  // What the settlement paid the local seat: its share of the pot, 0 when it did not win.
+  int coinsWon() const { return mCoinsWon; }
   void onNewGame();
 
   // --- save and resume
@@ -174,6 +184,8 @@ class GameScene : public engine::Component, public PhotonTable {
   void onDisable() override;
 
  private:
+  int mLaidOutSeats = GameConsts::NUM_OF_PLAYERS;
+  int mCoinsWon = 0;
   engine::Routine playAIRoutine(Player* player);
   // Carries out a card of a seat: the command first, then the flight. False when refused.
   bool playCard(int seat, Card* card, bool fromDrag);

@@ -16,8 +16,10 @@
 #include "table/PassSummaryPanel.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
+#include "table/TableFit.h"
 #include "table/TableLayout.h"
 #include "table/TableTimings.h"
+#include "ui/SceneCanvas.h"
 #include "ui/UIBuild.h"
 #include "ui/UIButton.h"
 
@@ -57,9 +59,8 @@ Node* heart(Node* parent, const char* name, Vec2 pos, float size) {
 }  // namespace
 
 GameScene* buildTable(Node& sceneRoot) {
-  Node* table = sceneRoot.createChild("Table");
-  table->setRect(RectTransform::stretch());
-  table->rect().pivot = {0, 0};
+  // The table scales with the interface: its frame is the screen in the same units as the HUD's.
+  Node* table = SceneCanvas::create(sceneRoot, "Table");
   table->addComponent<Sprite>("table/felt.png");
 
   Node* piles = table->createChild("TrickPiles");
@@ -104,11 +105,9 @@ GameScene* buildTable(Node& sceneRoot) {
     d->setLocalPosition(Vec3(discardAt(GameConsts::NUM_OF_PLAYERS, s)));
     d->setLocalRotation(kDiscardTurn[s]);
     cards->mDiscardTargets[s] = d;
-    Node* pile = piles->createChild("Pile" + std::to_string(s));
-    pile->setLocalPosition(Vec3(kPiles[s]));
-    cards->mTrickTargets[s] = pile;
+    cards->mTrickTargets[s] = piles->createChild("Pile" + std::to_string(s));
   }
-  cards->mPlayerDropArea = {200, 548, 880, 172};
+  cards->mPlayerDropArea = kPlayerDropArea;
 
   for (int i = 0; i < 3; ++i) {
     Node* slot = passSlots->createChild("PassSlot" + std::to_string(i));
@@ -175,6 +174,18 @@ GameScene* buildTable(Node& sceneRoot) {
   // What the table has already shown, on demand: the last trick and this round's pass.
   LastTrickPanel::build(overlays, game, cards);
   PassSummaryPanel::build(overlays, game);
+
+  auto* fit = table->addComponent<TableFit>();
+  for (int s = 0; s < 4; ++s) fit->addGroup(rows[s], kRowAnchor[s]);
+  fit->addGroup(centre, kCentre);
+  fit->addGroup(passSlots, kCentre);
+  fit->addGroup(overlays, kCentre);
+  fit->onLayout = [game, cards, fit](Vec2) {
+    game->placeSeatWidgets(game->laidOutSeats());
+    Vec2 at = fit->place(kPlayerDropArea.min(), kRowAnchor[0]);
+    cards->mPlayerDropArea = {at.x, at.y, kPlayerDropArea.w, kPlayerDropArea.h};
+  };
+  game->mFit = fit;
 
   return game;
 }

@@ -8,8 +8,8 @@
 
 namespace hearts {
 
-engine::Node* SceneCanvas::create(engine::Node& sceneRoot) {
-  engine::Node* canvas = sceneRoot.createChild("Canvas");
+engine::Node* SceneCanvas::create(engine::Node& sceneRoot, const std::string& name) {
+  engine::Node* canvas = sceneRoot.createChild(name);
   auto* scaler = canvas->addComponent<CanvasScaler>();
   auto* cam = canvas->addComponent<UICamera>();
   auto* root = canvas->addComponent<UIRootScaler>();

@@ -18,8 +18,15 @@ void UIRootScaler::Apply() {
     UIServices::log("Assign the UI Camera to uiCam field");
     return;
   }
-  int h = referenceHeight(uiCam->aspect(), tenXNinHeight, tenXSixtenHeight, fourXThreeHeight);
-  if (canvasScaler) canvasScaler->referenceResolution = {canvasScaler->referenceResolution.x, static_cast<float>(h)};
+  appliedAspect_ = uiCam->aspect();
+  int h = referenceHeight(appliedAspect_, tenXNinHeight, tenXSixtenHeight, fourXThreeHeight);
+  if (!canvasScaler) return;
+  canvasScaler->referenceResolution = {canvasScaler->referenceResolution.x, static_cast<float>(h)};
+  canvasScaler->apply();
+}
+
+void UIRootScaler::update(float) {
+  if (uiCam && uiCam->aspect() != appliedAspect_) Apply();
 }
 
 }  // namespace hearts

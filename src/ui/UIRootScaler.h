@@ -22,6 +22,11 @@ class UIRootScaler : public engine::Component {
 
  protected:
   void start() override { Apply(); }
+  // A window resized into another band of the table takes that band's height in the same frame.
+  void update(float) override;
+
+ private:
+  float appliedAspect_ = 0;
 };
 
 }  // namespace hearts

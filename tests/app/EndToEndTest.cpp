@@ -111,12 +111,12 @@ TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
       red += c[0] > 170 && c[1] < 60 && c[2] < 60;
     }
   EXPECT_GT(red, 100) << "red indices or pips in the hand";
-  // The hand's cards overlap, 52 px apart from 640 out: each index must show, whole, in the strip
-  // its neighbour leaves uncovered.
+  // The hand's cards overlap, 52 px apart from 640 out, their tops at 523: each index must show,
+  // whole, in the strip its neighbour leaves uncovered.
   for (int i = 0; i < 13; ++i) {
     const int left = 640 + 52 * (i - 6) - 70;
     int ink = 0;
-    for (int y = 548; y < 596; ++y)
+    for (int y = 529; y < 577; ++y)
       for (int x = left + 4; x < left + 40; ++x) {
         auto c = img.at(x, y);
         ink += (c[0] < 110 && c[1] < 110 && c[2] < 110) || (c[0] > 150 && c[1] < 90 && c[2] < 90);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "TableFixture.h"
@@ -333,4 +334,27 @@ TEST_F(TableFixture, NoSeatWidgetLiesUnderAnyHandOnceDealt) {
       }
     }
   }
+}
+
+TEST_F(TableFixture, EveryDealtCardLeavesFromTheDeck) {
+  table(4, 12, true);
+  const engine::Vec2 deck = game->mDeckStack->worldPosition();
+  // The first frame a card shows, it has barely left the deck on its way to its row, whichever seat
+  // it goes to.
+  std::set<Card*> seen;
+  int checked = 0;
+  ASSERT_TRUE(runUntil([&] {
+    for (Player* p : game->mPlayers)
+      for (Card* c : p->mCards) {
+        if (!c->node()->activeInHierarchy() || !seen.insert(c).second) continue;
+        engine::Vec2 at = c->node()->worldPosition();
+        engine::Vec2 to = c->node()->parent()->worldPosition();
+        auto dist = [](engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        EXPECT_LT(dist(at, deck), 0.25f * dist(to, deck))
+            << c->mCardStr << " to seat " << p->mSeatID << " first shows at " << at.x << "," << at.y;
+        ++checked;
+      }
+    return game->misDealComplete;
+  }));
+  EXPECT_EQ(checked, 52);
 }

@@ -235,3 +235,23 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
         << "the new game counts as played";
   }
 }
+
+TEST_F(SaveResume, WhileResumingTheSeatsWaitEmptyAndTheDealtDeckStaysAway) {
+  table(4, 31, true);
+  ASSERT_TRUE(runUntil([&] { return model().trickNumber() == 2 && model().trickOnTable().size() == 1; }, 600));
+  leaveAndResume(4, true);
+  frames(2);
+  ASSERT_TRUE(game->mOverlayCanvas->activeSelf()) << "the resuming notice is up";
+  for (Profile* p : game->mPlayerProfiles) EXPECT_FALSE(p->node()->activeSelf()) << "no blank seat shows meanwhile";
+  ASSERT_TRUE(runUntil([&] { return turnLit(); }, 10));
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_TRUE(game->mPlayerProfiles[s]->node()->activeSelf());
+    EXPECT_EQ(game->mPlayerProfiles[s]->shownName(), s == 0 ? game->mPlayers[0]->mName : model().seat(s).name);
+  }
+  // Trick after trick: the cards are in the hands, so no deck lies under the trick.
+  for (int i = 0; i < 2; ++i) {
+    const int trick = model().trickNumber();
+    EXPECT_FALSE(game->mDeckStack->activeInHierarchy()) << "trick " << trick;
+    ASSERT_TRUE(runUntil([&] { return model().trickNumber() > trick; }, 30));
+  }
+}
