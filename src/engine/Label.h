@@ -1,12 +1,20 @@
 #pragma once
 // Text on a node, with the rich-text tags, word wrap inside the node's rectangle (or `width`), and
-// alignment. Layout is redone only when the text or its style changes.
+// alignment; or one line of plain text cut with an ellipsis to fit. Layout is redone only when the
+// text, its style or its width changes.
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/RichText.h"
 
 namespace engine {
+
+// The text itself when it is at most `maxWidth` pixels wide in `style`; otherwise its longest start
+// that fits with "…" after it, the spaces before the "…" dropped; empty when not even "…" fits.
+// Cuts fall between characters, and a combining mark or joiner stays with the character before it.
+std::string ellipsize(const std::string& utf8, TextStyle style, float maxWidth);
+// The first character of a text (with its combining marks), for initials; empty for empty text.
+std::string firstCharacter(const std::string& utf8);
 
 class Label : public Component {
  public:
@@ -37,6 +45,18 @@ class Label : public Component {
     box_ = box;
     dirty_ = true;
   }
+  // One line of plain text (tags are text, no wrap) cut with "…" to the width of the area, as
+  // measured in the label's font: for names and other text of any length that must keep to its place.
+  void setEllipsis(bool on) {
+    ellipsis_ = on;
+    dirty_ = true;
+  }
+  bool ellipsis() const { return ellipsis_; }
+  // The text as it is drawn: with ellipsis on, cut to the area's current width.
+  const std::string& shownText();
+  TextStyle textStyle() const { return style_; }
+  // The rectangle the text is laid out in, in the node's units: its rect, else the box.
+  Rect area() const;
   // Draws a dark copy offset below the text, for text over pictures.
   void setShadow(Color c, Vec2 offset = {0, 2}) {
     shadow_ = c;
@@ -51,7 +71,6 @@ class Label : public Component {
   void draw(Renderer& r, const Affine& world, float alpha) override;
 
  private:
-  Rect area() const;
   Vec2 origin(const TextBlock& b) const;
 
   std::string text_;
@@ -59,12 +78,13 @@ class Label : public Component {
   Color color_ = Color::white();
   HAlign halign_ = HAlign::Center;
   VAlign valign_ = VAlign::Middle;
-  bool wrap_ = true, rich_ = true, dirty_ = true;
+  bool wrap_ = true, rich_ = true, dirty_ = true, ellipsis_ = false;
   Vec2 box_{0, 0};
   Color shadow_{0, 0, 0, 0};
   Vec2 shadowOffset_{0, 2};
   TextBlock block_;
-  float laidOutWidth_ = -1;
+  std::string shown_;
+  float laidOutWidth_ = -1, laidOutFit_ = -1;
 };
 
 }  // namespace engine

@@ -86,6 +86,17 @@ void GameScene::startNextRound() {
   onDeal(true);
 }
 
+bool GameScene::canSkipResultCountdown() const {
+  return mPhotonMgr && !mPhotonMgr->isConnected() && mPhotonMgr->isShowingResult && !isGameOver();
+}
+
+void GameScene::skipResultCountdown() {
+  if (!canSkipResultCountdown()) return;
+  // The countdown's own last step deals the next round; it runs now instead of in a few seconds.
+  mPhotonMgr->mNewGameTimer = 0;
+  mPhotonMgr->startNewGameNotice();
+}
+
 void GameScene::resetForNewRound() {
   for (auto* p : mPlayers) {
     for (Card* c : p->mTrickCards) mCardsDeck->recycle(c);

@@ -35,7 +35,8 @@ int GameScene::getCollectiveBetAmount() const {
 
 void GameScene::updateWinAmount(int numOfWinners) {
   if (numOfWinners < 1) return;
-  PlayerProfile::AddCoins(getCollectiveBetAmount() / numOfWinners);
+  mCoinsWon = getCollectiveBetAmount() / numOfWinners;
+  PlayerProfile::AddCoins(mCoinsWon);
 }
 
 void GameScene::updateWinAchievements() {
@@ -60,6 +61,7 @@ void GameScene::settleGame() {
   if (!mMatch->isGameOver()) return;
   auto winners = getWinners();
   bool won = std::find(winners.begin(), winners.end(), mPlayers[0]) != winners.end();
+  mCoinsWon = 0;
   // The win count, the pay-out and the end of the saved game land together or not at all: a
   // finished game that could still be resumed would pay again.
   engine::Preferences::Batch batch;

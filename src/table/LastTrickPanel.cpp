@@ -57,6 +57,7 @@ LastTrickPanel* LastTrickPanel::build(Node* parent, GameScene* game, CardManager
     s.mark->addComponent<engine::Panel>(UIPalette::gold, 10, kMarkSize);
     s.card = recap::faceCard(s.node, {0, kCardY});
     s.name = UIBuild::text(s.node, "Name", RectTransform::fixed({0, 0}, kNameAt, kNameBox), "", "text.small");
+    s.name->setEllipsis(true);  // under its card, no wider than the gap to the next one
   }
   for (int seat = 0; seat < static_cast<int>(cards->mTrickTargets.size()); ++seat) {
     Node* pile = cards->mTrickTargets[seat];

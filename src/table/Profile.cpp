@@ -33,6 +33,8 @@ Profile* Profile::build(Node* parent, const std::string& name, Vec2 pos) {
   p->mName = plate->addComponent<Label>("", 16, p->mProfTextNormalColor, true);
   p->mName->setBox({128, 26});
   p->mName->setWrap(false);
+  // Names may be long; the plate is not.
+  p->mName->setEllipsis(true);
 
   p->mAvatar = root->createChild("Avatar");
   p->mAvatar->addComponent<Panel>(kAvatarColors[0], 32, Vec2{64, 64});
@@ -60,7 +62,7 @@ Profile* Profile::build(Node* parent, const std::string& name, Vec2 pos) {
 void Profile::show(const std::string& name, int picture, int bet, bool /*local*/) {
   name_ = name;
   mName->setText(name);
-  mInitial->setText(name.empty() ? "?" : name.substr(0, 1));
+  mInitial->setText(name.empty() ? "?" : firstCharacter(name));
   // The guest avatar at that position of the skin's list; without one, the initial on a colour.
   const auto& avatars = GameSkinData::currentGameData().guestAvatars;
   bool drawn = picture >= 0 && static_cast<size_t>(picture) < avatars.size();

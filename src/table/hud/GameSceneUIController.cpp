@@ -57,10 +57,9 @@ void GameSceneUIController::onEnable() {
     updatePoints(t.match().total(0), 0);
     showResults(&t, over);
   });
-  gameplay_ = TableEvents::onGameplay().subscribe([this] {
-    showGameplay();
-    if (mGameOverPanel) mGameOverPanel->resetResItems();
-  });
+  // The result rows keep what they show while the screen slides away; the panel clears them as it
+  // next opens.
+  gameplay_ = TableEvents::onGameplay().subscribe([this] { showGameplay(); });
   noCoins_ = TableEvents::onNoCoins().subscribe([this] { ShowNoCoinsDialog(); });
 }
 
@@ -243,6 +242,10 @@ void GameSceneUIController::RetryGame() {
   // no-coins dialogs.
   GameConsts::PLAY_TYPE = PlayType::New;
   t->onNewGame();
+}
+
+void GameSceneUIController::ContinueToNextRound() {
+  if (GameScene* t = table()) t->skipResultCountdown();
 }
 
 void GameSceneUIController::ShowNoCoinsDialog() {

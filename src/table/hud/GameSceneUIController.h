@@ -1,7 +1,7 @@
 #pragma once
 // The table's HUD controller: the gameplay bar (round, pot, points, coins), the pause screen with
-// the music and sound switches, leaving the table (saved when offline), the result screen and
-// the new game from it, and the rules and how-to-play windows.
+// the music and sound switches, leaving the table (saved when offline), the result screen with the
+// next round or the new game from it, and the rules and how-to-play windows.
 #include <cstdint>
 
 #include "engine/Event.h"
@@ -66,6 +66,8 @@ class GameSceneUIController : public UIController {
   void QuitToMainMenu();
   void ContinueToMenu();
   void RetryGame();
+  // Between rounds, offline: the next round now rather than at the countdown's end.
+  void ContinueToNextRound();
   void ShareGame() {}
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();

@@ -116,7 +116,7 @@ void buildGameOver(GameSceneUIController& c, Node* canvas) {
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
   GameSceneUIController* hud = &c;
   c.mGameOverPanel = UIGameOverPanel::build(
-      n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); });
+      n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); }, [hud] { hud->ContinueToNextRound(); });
 }
 
 // A window whose body is a page of wrapped rich text.

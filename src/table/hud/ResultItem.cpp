@@ -55,6 +55,7 @@ ResultItem* ResultItem::build(Node* parent, int seat) {
   crown->setShadow(UIPalette::goldDeep, {0, 2});
 
   item->mName = ownStyle(UIBuild::text(n, "Name", top(128, {184, 32}), "", "text.label"), 20, UIPalette::ink);
+  item->mName->setEllipsis(true);
   ownStyle(UIBuild::keyText(n, "RoundCaption", top(164, {184, 22}), LKeys::THISROUND, "text.small"), 17,
            UIPalette::inkSoft);
   item->mRoundPointsText =
@@ -71,7 +72,7 @@ ResultItem* ResultItem::build(Node* parent, int seat) {
 void ResultItem::show(const std::string& name, const Profile* seat, int roundPoints, int total) {
   node()->setActive(true);
   mName->setText(name);
-  mAvatarInitial->setText(name.empty() ? "?" : name.substr(0, 1));
+  mAvatarInitial->setText(name.empty() ? "?" : engine::firstCharacter(name));
   // The same face as at the table; a seat without a picture keeps its initial on its colour.
   std::string picture = seat ? seat->shownPicture() : "";
   if (!picture.empty()) mAvatarPicture->setPicture(picture);

@@ -131,10 +131,13 @@ ScoreSheet* ScoreSheet::build(GameSceneUIController& c, Node* canvas) {
   ownStyle(UIBuild::keyText(table, "RoundCaption", top(roundColumnX(), kHeaderY, {kRoundColumn - 10, 30}), LKeys::ROUND,
                             "text.small"),
            17, UIPalette::inkSoft);
-  for (int s = 0; s < kMaxSeats; ++s)
+  for (int s = 0; s < kMaxSeats; ++s) {
     sheet->names_[s] =
         ownStyle(UIBuild::text(table, "Name" + std::to_string(s), top(0, kHeaderY, {180, 32}), "", "text.label"), 20,
                  s == 0 ? UIPalette::felt : UIPalette::ink);
+    // Cut to the column, which is narrower the more seats share the sheet.
+    sheet->names_[s]->setEllipsis(true);
+  }
   Node* rule = UIBuild::panel(table, "HeaderRule", top(0, kFirstRowY - 4, {kTableWidth, 2}), UIPalette::felt, 1);
   rule->getComponent<engine::Panel>()->raycastTarget = false;
 

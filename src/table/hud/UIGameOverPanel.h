@@ -1,8 +1,12 @@
 #pragma once
 // The result panel of the game-over screen: a column per seat with the round's points and the
-// totals, the moon of the round, the countdown to the next round, and at the end of the game the
-// winners' crowns, the win or loss banner and the new-game button.
+// totals, the line naming who shot the moon in the round, the countdown to the next round (offline
+// with a button that ends it), and at the end of the game the winners' crowns, the win or loss
+// banner, the coins the settlement paid and the new-game button.
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -22,8 +26,9 @@ class UIButton;
 class UIGameOverPanel : public engine::Component {
  public:
   UIGameOverPanel() { skipUpdates(); }
-  // Builds the panel's card on the game-over screen with what its two buttons do.
-  static UIGameOverPanel* build(engine::Node* screen, std::function<void()> onNewGame, std::function<void()> onHome);
+  // Builds the panel's card on the game-over screen with what its buttons do.
+  static UIGameOverPanel* build(engine::Node* screen, std::function<void()> onNewGame, std::function<void()> onHome,
+                                std::function<void()> onContinue);
 
   engine::Node* winAnimationScreen = nullptr;
   engine::Node* looseAnimationScreen = nullptr;
@@ -35,6 +40,13 @@ class UIGameOverPanel : public engine::Component {
   engine::Label* mNewGameButtonText = nullptr;
   engine::Node* mNewGameNotice = nullptr;
   engine::Label* mNewGameNoticeText = nullptr;
+  // Between rounds, offline: starts the next round without waiting for the countdown.
+  UIButton* mContinueBtn = nullptr;
+  // "<name> — Shot the moon", in a round where somebody did.
+  engine::Label* mMoonText = nullptr;
+  // At the end: the coins the settlement paid the local player.
+  engine::Node* mCoinsWon = nullptr;
+  engine::Label* mCoinsWonText = nullptr;
   std::vector<ResultItem*> mResItems;
   engine::Label* mRoundText = nullptr;
   engine::Label* mMatchPointsText = nullptr;
@@ -54,6 +66,10 @@ class UIGameOverPanel : public engine::Component {
  private:
   void fill();
   void layOut(int shown);
+  // The bottom row, right to left: `buttons` (with their widths) against the right edge, and the
+  // status plate (countdown or coins won) in the room they leave.
+  void layOutBottomRow(std::initializer_list<std::pair<engine::Node*, float>> buttons);
+  void showMoon(const std::string& name);
   void showBanner(bool won);
 
   engine::Event<int>::Subscription countdown_;
