@@ -42,6 +42,8 @@ class Renderer {
   // `src` selects a part of the texture in fractions (0..1); default the whole.
   virtual void drawTexture(const Texture& tex, const Affine& world, const Rect& dst, Color tint,
                            const Rect& src = {0, 0, 1, 1}) = 0;
+  // A filled rounded rectangle whose edges and radius land on whole output pixels, so that panels
+  // side by side meet exactly and a panel's own pieces never leave a seam.
   virtual void drawRoundedRect(const Affine& world, const Rect& dst, float radius, Color color) = 0;
   // A pie of a texture from 12 o'clock clockwise over `fraction` of the full turn (ring timers).
   virtual void drawRadial(const Texture& tex, const Affine& world, const Rect& dst, float fraction, Color tint) = 0;

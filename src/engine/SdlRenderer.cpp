@@ -809,8 +809,15 @@ void SdlRenderer::drawRoundedRect(const Affine& world, const Rect& dst, float ra
   if (color.a <= 0.002f) return;
   // Panels are drawn axis-aligned at their transformed bounds: interface panels do not rotate.
   Vec2 p0 = world.apply(dst.min()), p1 = world.apply({dst.x + dst.w, dst.y + dst.h});
-  float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x), y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
-  float r = std::min({radius * std::fabs(world.scale().x), (x1 - x0) / 2, (y1 - y0) / 2});
+  // The nine pieces meet on whole output pixels. SDL truncates a rectangle's position and its size
+  // each on its own, so pieces cut at fractional edges (any scale but 1) round apart into a
+  // one-pixel gap or overlap, and a piece of no size is still drawn a pixel wide: a line through
+  // every pill-shaped badge. Snapped edges, a whole radius and no empty pieces leave neither.
+  auto snap = [](float v) { return std::round(v); };
+  float x0 = snap(std::min(p0.x, p1.x)), x1 = snap(std::max(p0.x, p1.x));
+  float y0 = snap(std::min(p0.y, p1.y)), y1 = snap(std::max(p0.y, p1.y));
+  if (x1 <= x0 || y1 <= y0) return;
+  float r = std::min({snap(radius * std::fabs(world.scale().x)), std::floor((x1 - x0) / 2), std::floor((y1 - y0) / 2)});
   SDL_Color c = toSdl(color);
   clearIfDue(nullptr);
   Op fill;
@@ -840,6 +847,7 @@ void SdlRenderer::drawRoundedRect(const Affine& world, const Rect& dst, float ra
   const SDL_FRect fills[3] = {
       {x0 + r, y0, x1 - x0 - 2 * r, y1 - y0}, {x0, y0 + r, r, y1 - y0 - 2 * r}, {x1 - r, y0 + r, r, y1 - y0 - 2 * r}};
   for (const SDL_FRect& f : fills) {
+    if (f.w <= 0 || f.h <= 0) continue;
     // An opaque fill is a plain one at once; a shade is prepared like any faded picture.
     fill.dst = f;
     draw(fill, c.a < 255);

@@ -10,7 +10,7 @@
 #include "shell/IntroScreenUIController.h"
 #include "shell/LanguageFollower.h"
 #include "shell/LevelBar.h"
-#include "shell/ShellPages.h"
+#include "shell/VersionGate.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIScrollView.h"
 #include "support/SoundManager.h"
@@ -36,7 +36,9 @@ using engine::Vec2;
 
 namespace {
 
-const char* kLanguageNames[kLanguageCount] = {"English", "Français", "Deutsch", "Español", "Italiano", "Português"};
+// In the order of GD_LangCode; each language is named in its own words.
+constexpr LKeys kLanguageNames[kLanguageCount] = {LKeys::LANGENGLISH, LKeys::LANGFRENCH,  LKeys::LANGGERMAN,
+                                                  LKeys::LANGSPANISH, LKeys::LANGITALIAN, LKeys::LANGPORTUGUESE};
 
 RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
 RectTransform centre(Vec2 pos, Vec2 size) { return RectTransform::fixed({0.5f, 0.5f}, pos, size); }
@@ -65,12 +67,18 @@ void languageGrid(Node* parent, Vec2 pos, std::array<UIButton*, kLanguageCount>*
     auto code = static_cast<GD_LangCode>(i);
     std::function<void()> onClick;
     if (pick) onClick = [pick, code] { pick(code); };
-    UIButton* b = UIBuild::plainButton(grid, kLanguageNames[i], centre({x, y}, {204, 56}), "button.chip",
-                                       kLanguageNames[i], onClick, "text.labelLight");
+    UIButton* b = UIBuild::button(grid, toString(code), centre({x, y}, {204, 56}), "button.chip", kLanguageNames[i],
+                                  onClick, "text.labelLight");
     // Coloured by the controller to mark the current language, not by the text style.
     UIGraphic::firstLabel(b->node())->node()->getComponent<UIText>()->style = nullptr;
     if (out) (*out)[static_cast<size_t>(i)] = b;
   }
+}
+
+// A coin at the left of a button whose label is an amount, the amount moved over to make room.
+void coinLabel(UIButton* b, float size) {
+  UIBuild::coin(b->node(), "Coin", at({0, 0.5f}, {14 + size / 2, 0}, {size, size}));
+  if (engine::Label* l = UIGraphic::firstLabel(b->node())) l->node()->rect().setOffsets({16 + size, 4}, {-12, -4});
 }
 
 void buildSplash(IntroScreenUIController& c, Node* canvas) {
@@ -134,7 +142,7 @@ void modeCard(IntroSceneEx* ex, Node* parent, const char* name, float x, LKeys t
   Node* betRow = UIBuild::panel(card, "BetRow", at({0.5f, 0}, {0, 112}, {280, 48}),
                                 featured ? UIPalette::creamDim : UIPalette::felt, 16);
   UIBuild::keyText(betRow, "Label", at({0, 0.5f}, {76, 0}, {130, 40}), LKeys::BET, ink, HAlign::Left);
-  UIBuild::panel(betRow, "Coin", at({1, 0.5f}, {-104, 0}, {22, 22}), UIPalette::gold, 11);
+  UIBuild::coin(betRow, "Coin", at({1, 0.5f}, {-104, 0}, {22, 22}));
   *bet = UIBuild::text(betRow, "Amount", at({1, 0.5f}, {-50, 0}, {80, 40}), "", ink, HAlign::Right);
   Node* plRow = UIBuild::panel(card, "PlayersRow", at({0.5f, 0}, {0, 168}, {280, 48}),
                                featured ? UIPalette::creamDim : UIPalette::felt, 16);
@@ -167,21 +175,30 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   c.mainMenuLevelLabel = UIBuild::text(badge, "Level", RectTransform::stretch(), "0", "text.small");
   c.mainMenuProfileNameLabel =
       UIBuild::text(chip, "Name", at({0, 0}, {210, 24}, {200, 32}), "", "text.labelLight", HAlign::Left);
+  c.mainMenuProfileNameLabel->setEllipsis(true);
   Node* coins = UIBuild::node(chip, "Coins", at({0, 0}, {210, 52}, {200, 26}));
-  c.coinIcon = UIBuild::panel(coins, "Coin", at({0, 0.5f}, {11, 0}, {22, 22}), UIPalette::gold, 11);
-  UIBuild::panel(c.coinIcon, "Inner", centre({0, 0}, {12, 12}), UIPalette::goldDeep, 6);
+  c.coinIcon = UIBuild::coin(coins, "Coin", at({0, 0.5f}, {11, 0}, {22, 22}));
   c.mainMenuCoinsLabel =
-      UIBuild::text(coins, "Amount", at({0, 0.5f}, {120, 0}, {180, 28}), "", "text.small", HAlign::Left);
+      UIBuild::text(coins, "Amount", at({0, 0.5f}, {100, 0}, {140, 28}), "", "text.small", HAlign::Left);
+  // More coins: the daily wheel, next to the coins it adds to. A gold coin of a button, smaller than
+  // any button style, so it keeps its own size and colours.
+  Node* plus = UIBuild::panel(chip, "FreeCoins", at({1, 0}, {-30, 48}, {36, 36}), UIPalette::gold, 18);
+  auto* plusButton = plus->addComponent<UIButton>();
+  plusButton->appearAnimation = false;
+  plusButton->SCALETO = {0.9f, 0.9f};
+  plusButton->onButtonPressAction += [ctl] { ctl->ShowFreeRewardWindow(); };
+  engine::Label* plusSign = UIBuild::text(plus, "Label", RectTransform::stretch(), "+", "text.round");
+  plusSign->node()->getComponent<UIText>()->style = nullptr;
+  plusSign->setColor(UIPalette::ink);
+  plusSign->setSize(26);
+  c.freeChipsButton = plusButton;
   c.mainMenuProfileLevelSlider = LevelBar::build(chip, "LevelBar", at({0, 0}, {210, 78}, {200, 10}));
 
-  // Top right: the daily wheel, free coins and settings.
+  // Top right: the daily wheel and settings.
   UIButton* wheel = UIBuild::plainButton(
-      n, "DailyReward", at({1, 0}, {-210, 56}, {64, 64}), "button.chip", "", [ctl] { ctl->ShowFreeRewardWindow(); },
+      n, "DailyReward", at({1, 0}, {-135, 56}, {64, 64}), "button.chip", "", [ctl] { ctl->ShowFreeRewardWindow(); },
       "text.round");
   UIBuild::node(wheel->node(), "Icon", centre({0, 0}, {50, 50}))->addComponent<engine::Sprite>("wheel/wheel.png");
-  c.freeChipsButton = UIBuild::plainButton(
-      n, "FreeCoins", at({1, 0}, {-135, 56}, {64, 64}), "button.chip", "+", [ctl] { ctl->onRewardVideoAdTap(); },
-      "text.round");
   UIBuild::plainButton(
       n, "Settings", at({1, 0}, {-60, 56}, {64, 64}), "button.chip", "⚙", [ctl] { ctl->ShowSettingsScreen(); },
       "text.round");
@@ -220,7 +237,10 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
         UIBuild::button(row, it.name, centre({0, 0}, {220, 56}), "button.chip", it.key, it.fn, "text.labelLight");
     if (it.out) *it.out = b->node();
   }
-  c.versionLabel = UIBuild::text(n, "Version", at({1, 1}, {-100, -24}, {160, 28}), "", "text.small", HAlign::Right);
+  engine::Label* version =
+      UIBuild::text(n, "Version", at({1, 1}, {-130, -24}, {220, 28}), "", "text.small", HAlign::Right);
+  version->node()->addComponent<LanguageFollower>([version] { version->setText(VersionGate::VersionText()); });
+  c.versionLabel = version;
 }
 
 void buildSettings(IntroScreenUIController& c, Node* canvas) {
@@ -276,6 +296,7 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
   c.profileWindowPlayerNameLabel =
       UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.heading", HAlign::Left);
+  c.profileWindowPlayerNameLabel->setEllipsis(true);
   c.profileWindowPlayerLevelLabel =
       UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);
   c.profileWindowProfileLevelSlider = LevelBar::build(body, "LevelBar", at({0, 0}, {480, 200}, {440, 14}));
@@ -318,13 +339,21 @@ void buildBetWindow(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) 
   Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::BetSelectionWindow, LKeys::CHOOSEBET, {820, 500}, &body);
   const int bets[] = {100, 250, 500, 1000, 2500, 5000};
+  ex->betMarks.clear();
   for (int i = 0; i < 6; ++i) {
     int v = bets[i];
     float x = static_cast<float>(i % 3 - 1) * 230.f, y = i < 3 ? 150.f : 236.f;
+    // A ring of felt around the bet the kind of game has now; drawn under its button.
+    Node* mark =
+        UIBuild::panel(body, "Mark" + std::to_string(v), at({0.5f, 0}, {x, y}, {216, 86}), UIPalette::felt, 26);
+    mark->getComponent<engine::Panel>()->raycastTarget = false;
+    mark->setActive(false);
+    ex->betMarks.push_back({v, mark});
     UIButton* b = UIBuild::plainButton(
-        body, "Bet" + std::to_string(v), at({0.5f, 0}, {x, y}, {200, 70}), "button.primary", "● " + std::to_string(v),
+        body, "Bet" + std::to_string(v), at({0.5f, 0}, {x, y}, {200, 70}), "button.secondary", std::to_string(v),
         [ex, v] { ex->onChooseBetAmount(v); }, "text.button");
     b->SCALETO = {0.93f, 0.93f};
+    coinLabel(b, 30);
   }
   UIBuild::keyText(body, "PlayersHeading", at({0.5f, 0}, {0, 318}, {600, 36}), LKeys::PLAYERS, "text.label");
   static UIToggleGroup group;  // the two seat toggles exclude each other
@@ -365,22 +394,10 @@ void buildFriendsWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
 }
 
 void buildPages(IntroScreenUIController& c, Node* canvas) {
-  struct Page {
-    UIWindows window;
-    LKeys title;
-    const char* page;
-  };
-  for (const Page& p : {Page{UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, "howtoplay"},
-                        Page{UIWindows::GameRulesWindow, LKeys::GAMERULES, "rules"}}) {
-    Node* body = nullptr;
-    UIBuild::window(c, canvas, p.window, p.title, {900, 600}, &body);
-    auto* text =
-        UIBuild::text(body, "Text", at({0.5f, 0}, {0, 330}, {800, 480}), "", "text.dialogBody", HAlign::Left, true);
-    std::string page = p.page;
-    auto refresh = [text, page] { text->setText(ShellPages::Text(page, Localization::CurrentLanguage())); };
-    refresh();
-    text->node()->addComponent<LanguageFollower>(refresh);
-  }
+  // The rules are the table's own page, so the menu never tells the game differently.
+  UIBuild::pageWindow(c, canvas, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY, LKeys::MENUHOWTOPLAYTEXT);
+  UIBuild::pageWindow(c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES, LKeys::RULESTEXT);
+  UIBuild::pageWindow(c, canvas, UIWindows::TermsWindow, LKeys::TERMSOFUSE, LKeys::TERMSTEXT);
   // Windows whose content comes with the backend: only reachable through the online guard.
   struct Shell {
     UIWindows window;
@@ -433,7 +450,7 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
 
   Node* side = UIBuild::node(body, "Side", at({1, 0.5f}, {-210, 40}, {360, 470}));
   Node* coinBox = UIBuild::panel(side, "Coins", at({0.5f, 0}, {0, 40}, {300, 72}), UIPalette::feltDeep, 22);
-  UIBuild::panel(coinBox, "Coin", at({0, 0.5f}, {40, 0}, {34, 34}), UIPalette::gold, 17);
+  UIBuild::coin(coinBox, "Coin", at({0, 0.5f}, {40, 0}, {34, 34}));
   wheel->CurrentCoinsText =
       UIBuild::text(coinBox, "Amount", at({0, 0.5f}, {170, 0}, {200, 50}), "", "text.heading", HAlign::Left);
   wheel->CurrentCoinsText->node()->getComponent<UIText>()->style = nullptr;
@@ -456,8 +473,9 @@ void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
       side, "FreeTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", LKeys::GET,
       [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
   wheel->PaidTurnButton = UIBuild::plainButton(
-      side, "PaidTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", "⟳  ● " + std::to_string(wheel->TurnCost),
+      side, "PaidTurn", at({0.5f, 0}, {0, 330}, {280, 76}), "button.primary", "⟳  " + std::to_string(wheel->TurnCost),
       [wheel] { wheel->TurnWheelButtonClick(); }, "text.menuButton");
+  coinLabel(wheel->PaidTurnButton, 34);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
+#include "engine/Node.h"
 #include "engine/Scenes.h"
 #include "shell/AdvertState.h"
 #include "shell/IntroScreenUIController.h"
@@ -71,15 +72,23 @@ void IntroSceneEx::updatePlayerToggles() {
   m4PlayerToggle->setIsOn(!three, false);
 }
 
+void IntroSceneEx::updateBetMarks() {
+  const PrefInt* bet = betOf(GameConsts::PLAY_MODE);
+  for (auto& [value, mark] : betMarks)
+    if (mark) mark->setActive(bet && bet->get() == value);
+}
+
 void IntroSceneEx::onChangeBetTap(int mode) {
   GameConsts::PLAY_MODE = static_cast<PlayMode>(mode);
   if (mIntroSceneComp) mIntroSceneComp->ShowWindow(UIWindows::BetSelectionWindow);
   updatePlayerToggles();
+  updateBetMarks();
 }
 
 void IntroSceneEx::onChooseBetAmount(int val) {
   if (const PrefInt* bet = betOf(GameConsts::PLAY_MODE)) bet->set(val);
   updateBetAmounts();
+  updateBetMarks();
   GameConsts::PLAYER_BET_AMOUNT = val;
   if (mIntroSceneComp) mIntroSceneComp->HideWindow(UIWindows::BetSelectionWindow);
 }

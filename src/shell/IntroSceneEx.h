@@ -3,13 +3,16 @@
 // number of players, the bet window, the coin check with its reward-video offer, the resume
 // question, and the private-room code entry. Writes the game settings the table scene reads.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "game/GameConsts.h"
 
 namespace engine {
 class Label;
-}
+class Node;
+}  // namespace engine
 
 namespace hearts {
 
@@ -25,6 +28,8 @@ class IntroSceneEx : public engine::Component {
   engine::Label *mOnlineBetText = nullptr, *mPWFBetText = nullptr, *mPofBetText = nullptr;
   engine::Label *mONPlayersText = nullptr, *mPWFPlayersText = nullptr, *mOFPlayersText = nullptr;
   UIToggle *m3PlayerToggle = nullptr, *m4PlayerToggle = nullptr;
+  // The bet window's marks, one per bet it offers: the one of the current kind of game's bet shows.
+  std::vector<std::pair<int, engine::Node*>> betMarks;
   engine::Label *mGamePlayedText = nullptr, *mGameWonText = nullptr, *mWinPercentText = nullptr,
                 *mLeaderboardRankText = nullptr;
 
@@ -44,6 +49,7 @@ class IntroSceneEx : public engine::Component {
   void updateBetAmounts();
   void updateNumOfPlayers();
   void updatePlayerToggles();
+  void updateBetMarks();
   void updatePlayerStats();
 
   // The not-enough-coins offer, shared by every way to a table.

@@ -51,7 +51,7 @@ void IntroScreenUIController::onEnable() {
   musicSub_ = SoundManager::onMusicToggleEvent().subscribe([this](bool) { syncTicks(); });
   fxSub_ = SoundManager::onFXToggleEvent().subscribe([this](bool) { syncTicks(); });
   nameSub_ = PlayerProfile::onPlayerNameUpdatedEvent().subscribe([this](const std::string& name) {
-    if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(name.substr(0, 8));
+    if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(MenuName(name));
   });
   xpSub_ = PlayerProfile::onPlayerXPModifiedEvent().subscribe([this](int) { RefreshLevelBar(); });
   coinsSub_ = Currency::OnPlayerCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
@@ -141,9 +141,25 @@ void IntroScreenUIController::CloseSplashScreen() {
 void IntroScreenUIController::ShowLoginScreenButtons() {
   bool chosen = PlayerPreference::defaultLangSelected();
   if (selectLangButtons) selectLangButtons->setActive(!chosen);
-  if (loginButtons) loginButtons->setActive(chosen);
-  // Offline there is only the guest way in, so the language choice leads straight to it.
-  if (chosen && offlineBuild() && Game::uiScreen == UIScreens::LoginScreen) ShowGuestLoginWindow();
+  // Offline there is only the guest way in, so the language choice leads straight to it; the card's
+  // own guest button waits until the window has gone (see update).
+  bool straightIn = chosen && offlineBuild() && Game::uiScreen == UIScreens::LoginScreen;
+  if (loginButtons) loginButtons->setActive(chosen && !straightIn);
+  if (straightIn) ShowGuestLoginWindow();
+}
+
+bool IntroScreenUIController::guestWindowShowing() const {
+  UIWindow* w = GetWindow(UIWindows::GuestLoginWindow);
+  return w && (w->node()->activeSelf() || engine::Tweens::instance().isTweening(w->node()));
+}
+
+void IntroScreenUIController::update(float /*dt*/) {
+  // The guest window fades in and out over the login card: were the card's heading and guest button
+  // showing meanwhile, the two titles would read through each other. Offline they only come back
+  // once the window is closed without a name.
+  if (!loginButtons || !offlineBuild() || Game::uiScreen != UIScreens::LoginScreen) return;
+  if (!PlayerPreference::defaultLangSelected() || PlayerPreference::isLoggedIn()) return;
+  loginButtons->setActive(!guestWindowShowing());
 }
 
 std::string IntroScreenUIController::AvatarPicture(int index) {
@@ -277,7 +293,8 @@ std::string IntroScreenUIController::MenuName(const std::string& playerName) {
   size_t start = playerName.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return "";
   size_t end = playerName.find_first_of(" \t\r\n", start);
-  return playerName.substr(start, end == std::string::npos ? std::string::npos : end - start).substr(0, 8);
+  // The label cuts the word to its own width.
+  return playerName.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void IntroScreenUIController::applyButtonVisibility() {

@@ -56,8 +56,8 @@ class IntroScreenUIController : public UIController {
   engine::Sprite* mainMenuProfileImage = nullptr;
   LevelBar* mainMenuProfileLevelSlider = nullptr;
   engine::Label* mainMenuLevelLabel = nullptr;
-  UIButton* freeChipsButton = nullptr;
-  std::string freeChipsAnimation = "DisableFreeChips";  // the reward-video button's current look
+  UIButton* freeChipsButton = nullptr;                  // the "+" by the coins: opens the daily wheel
+  std::string freeChipsAnimation = "DisableFreeChips";  // whether a reward video is ready, for the promo work
   engine::Node* coinIcon = nullptr;                     // pops when coins change
   FortuneWheelManager* freeRewardManager = nullptr;
   IntroSceneEx* sceneEx = nullptr;
@@ -134,7 +134,7 @@ class IntroScreenUIController : public UIController {
 
   // The picture of guest avatar `index` of the skin; empty when there is none.
   static std::string AvatarPicture(int index);
-  // What the menu's name label shows: the first word, at most 8 characters.
+  // What the menu's name label shows: the first word (cut to the label's width as it is drawn).
   static std::string MenuName(const std::string& playerName);
   // The text the share sheet gets.
   static std::string ShareText();
@@ -143,6 +143,7 @@ class IntroScreenUIController : public UIController {
  protected:
   void onEnable() override;
   void onDisable() override;
+  void update(float dt) override;
 
  private:
   bool onlineGuard();
@@ -153,6 +154,8 @@ class IntroScreenUIController : public UIController {
   void refreshMenuPicture();
   void applyButtonVisibility();
   void scrollAvatarsIn(UIScrollView* view);
+  // The guest window is up, or on its way in or out.
+  bool guestWindowShowing() const;
 
   engine::Event<bool>::Subscription musicSub_, fxSub_;
   engine::Event<const std::string&>::Subscription nameSub_;

@@ -81,8 +81,8 @@ void IntroScreenUIController::RefreshLevelBar() {
 }
 
 void IntroScreenUIController::SetRewardVideoAnimation(bool videoReady) {
+  // The free-coins button opens the daily wheel, which needs no video: it stays enabled.
   freeChipsAnimation = videoReady ? "FreeChips" : "DisableFreeChips";
-  if (freeChipsButton) freeChipsButton->ChangeButtonState(videoReady ? ButtonState::Enabled : ButtonState::Disabled);
 }
 
 void IntroScreenUIController::onRewardVideoAdTap() {
@@ -224,9 +224,7 @@ void IntroScreenUIController::RefreshLanguageColours() {
         l->setColor((i == current ? langSelectedColor : langDeselectedColor).withAlpha(l->color().a));
 }
 
-void IntroScreenUIController::ShowTermsOfUse() {
-  if (CheckIfConnectedToInternet(true)) engine::Platform::openUrl(GameSkinData::currentGameData().privacyPolicyURL);
-}
+void IntroScreenUIController::ShowTermsOfUse() { ShowWindow(UIWindows::TermsWindow); }
 
 void IntroScreenUIController::ShowFacebookPage() {
   if (CheckIfConnectedToInternet(true)) engine::Platform::openUrl(GameSkinData::currentGameData().facebookPageURL);
@@ -274,9 +272,9 @@ void IntroScreenUIController::ShowFreeRewardWindow() {
 }
 
 std::string IntroScreenUIController::ShareText() {
-  const GameData& g = GameSkinData::currentGameData();
-  return "Hi there,\n\nCheck this Game out. \n" + g.gameTitle +
-         ", It's Super Fun! \n\n Please download and install the Game:\n" + g.appShareURL + "\n\nThanks.";
+  // The friend reads it in the sharer's language, as every other text of the game.
+  return Game::GetLocTxt(LKeys::SHAREBODY6) + "\n" + Game::GetLocTxt(LKeys::SHAREBODY31) + " " +
+         GameSkinData::currentGameData().appShareURL;
 }
 
 void IntroScreenUIController::ShareOnFacebook() {

@@ -26,7 +26,7 @@ std::string VersionGate::StoreDetailsUrl() {
 
 void VersionGate::OpenStore() { engine::Platform::openUrl(StoreDetailsUrl()); }
 
-std::string VersionGate::VersionText() { return std::string("V ") + HEARTS_VERSION; }
+std::string VersionGate::VersionText() { return Game::GetLocTxt(LKeys::VERSION) + " " + HEARTS_VERSION; }
 
 void VersionGate::SetRemoteVersion(const std::string& v) {
   char* end = nullptr;

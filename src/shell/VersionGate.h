@@ -14,7 +14,7 @@ class VersionGate {
   static bool CheckIfNewVersionAvailable();
   static void OpenStore();
   static std::string StoreDetailsUrl();
-  // The visible version text: "V " and the version string.
+  // The visible version text: the sheet's word for it and the version string ("Version 0.1.0").
   static std::string VersionText();
   // Parses the title-data value; text that is not a number reads as 0.
   static void SetRemoteVersion(const std::string& titleDataValue);

@@ -108,7 +108,7 @@ void GameScene::start() {
   if (mPhotonMgr) mPhotonMgr->mGameComp = this;
   mCardsDeck->createDeck();
   if (GameConsts::PLAY_MODE == PlayMode::Offline && GameConsts::PLAY_TYPE == PlayType::Resume) {
-    showProgress("Resuming game...");
+    showProgress(Game::GetLocTxt(LKeys::RESUMINGGAME));
     // The seats have no players until the saved game is read: empty seats, not blank ones.
     for (Profile* p : mPlayerProfiles) p->setVisible(false);
     for (engine::Label* score : mPlayerScores) score->node()->setActive(false);

@@ -249,6 +249,18 @@ constexpr const char* kNames[kLKeysCount] = {
     "LEADTWOCLUBS",
     "NOTYOURTURN",
     "COINSWON",
+    "RULESTEXT",
+    "HOWTOPLAYTEXT",
+    "MENUHOWTOPLAYTEXT",
+    "TERMSTEXT",
+    "LANGENGLISH",
+    "LANGFRENCH",
+    "LANGGERMAN",
+    "LANGSPANISH",
+    "LANGITALIAN",
+    "LANGPORTUGUESE",
+    "VERSION",
+    "RESUMINGGAME",
 };
 // clang-format on
 }  // namespace

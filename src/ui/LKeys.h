@@ -252,9 +252,21 @@ enum class LKeys : int32_t {
   LEADTWOCLUBS = 241,
   NOTYOURTURN = 242,
   COINSWON = 243,
+  RULESTEXT = 244,
+  HOWTOPLAYTEXT = 245,
+  MENUHOWTOPLAYTEXT = 246,
+  TERMSTEXT = 247,
+  LANGENGLISH = 248,
+  LANGFRENCH = 249,
+  LANGGERMAN = 250,
+  LANGSPANISH = 251,
+  LANGITALIAN = 252,
+  LANGPORTUGUESE = 253,
+  VERSION = 254,
+  RESUMINGGAME = 255,
 };
 
-inline constexpr int kLKeysCount = 244;
+inline constexpr int kLKeysCount = 256;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

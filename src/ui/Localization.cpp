@@ -47,6 +47,7 @@ bool Localization::LoadSheet(const std::string& text, std::string& error) {
     e.fit = fit == "button"    ? TextFit::Button
             : fit == "title"   ? TextFit::Title
             : fit == "message" ? TextFit::Message
+            : fit == "page"    ? TextFit::Page
                                : TextFit::Label;
     for (int i = 0; i < kLanguageCount; ++i) {
       auto t = it->find(kCodes[i]);

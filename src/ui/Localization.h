@@ -18,8 +18,9 @@ inline constexpr int kLanguageCount = 6;
 const char* toString(GD_LangCode code);
 std::optional<GD_LangCode> langCodeFromString(std::string_view code);
 
-// How much room a text gets where it is shown; the sheet says which one each key uses.
-enum class TextFit { Button, Title, Label, Message };
+// How much room a text gets where it is shown; the sheet says which one each key uses. A page is
+// prose (rules, terms) with a window of its own.
+enum class TextFit { Button, Title, Label, Message, Page };
 
 class Localization {
  public:

@@ -1,5 +1,8 @@
 #include "ui/UIBuild.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -20,12 +23,21 @@ using engine::Node;
 using engine::RectTransform;
 using engine::Vec2;
 
+namespace {
+// The page panel of a page window, below the title band, and the text inside its margins.
+constexpr Vec2 kPagePanel{UIBuild::kPageWindow.x - 48, 570};
+constexpr float kPagePanelCentre = 370;
+constexpr Vec2 kPageMargin{22, 14};
+constexpr Vec2 pageTextBox() { return {kPagePanel.x - 2 * kPageMargin.x, kPagePanel.y - 2 * kPageMargin.y}; }
+}  // namespace
+
 UIBuild::Fit UIBuild::fitOf(TextFit kind) {
   switch (kind) {
     case TextFit::Button: return {{236, 56}, "text.button", false};
     case TextFit::Title: return {{600, 56}, "text.dialogTitle", false};
     case TextFit::Label: return {{300, 40}, "text.label", false};
     case TextFit::Message: return {{600, 190}, "text.dialogBody", true};
+    case TextFit::Page: return {pageTextBox(), "text.dialogBody", true, kPageFontSize};
   }
   return {{300, 40}, "text.label", false};
 }
@@ -172,6 +184,41 @@ UIWindow* UIBuild::window(UIController& c, Node* parent, UIWindows name, LKeys t
   c.windows.push_back(w);
   n->setActive(false);
   return w;
+}
+
+engine::Label* UIBuild::pageWindow(UIController& c, Node* parent, UIWindows name, LKeys title, LKeys text) {
+  Node* body = nullptr;
+  window(c, parent, name, title, kPageWindow, &body);
+  Node* page =
+      panel(body, "Page", RectTransform::fixed({0.5f, 0}, {0, kPagePanelCentre}, kPagePanel), UIPalette::creamDim, 18);
+  page->getComponent<engine::Panel>()->raycastTarget = false;
+  RectTransform area = RectTransform::stretch();
+  area.setOffsets(kPageMargin, {-kPageMargin.x, -kPageMargin.y});
+  Node* n = node(page, "Text", area);
+  // The page keeps its own size and ink, with no style: a style would shrink it for every language
+  // but English, and the page was laid out to hold the longest of them at this size. The size is
+  // the label's before the text component comes, which keeps it as the authored one.
+  auto* l = n->addComponent<engine::Label>("", kPageFontSize, UIPalette::ink);
+  l->setAlignment(engine::HAlign::Left, engine::VAlign::Top);
+  l->setWrap(true);
+  n->addComponent<UIText>(nullptr, false);
+  n->addComponent<UILocalizedText>(text);
+  return l;
+}
+
+Node* UIBuild::coin(Node* parent, const std::string& name, const RectTransform& rect) {
+  // A dark rim, the gold face and a dark centre: the rim keeps the coin whole on a gold button too.
+  const float d = std::min(rect.sizeDelta.x, rect.sizeDelta.y);
+  Node* n = panel(parent, name, rect, UIPalette::goldDeep, d / 2);
+  n->getComponent<engine::Panel>()->raycastTarget = false;
+  auto disc = [](Node* under, const char* part, float size, engine::Color color) {
+    Node* p = panel(under, part, RectTransform::fixed({0.5f, 0.5f}, {0, 0}, {size, size}), color, size / 2);
+    p->getComponent<engine::Panel>()->raycastTarget = false;
+    return p;
+  };
+  Node* face = disc(n, "Face", d - 2 * std::max(2.f, std::round(d * 0.08f)), UIPalette::gold);
+  disc(face, "Inner", std::round(d * 0.45f), UIPalette::goldDeep);
+  return n;
 }
 
 }  // namespace hearts

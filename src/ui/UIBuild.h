@@ -31,8 +31,17 @@ struct UIBuild {
     engine::Vec2 box;
     const char* textStyle;
     bool wrap;
+    int fontSize = 0;  // a size of its own, whatever the language; 0 for the style's
   };
   static Fit fitOf(TextFit kind);
+
+  // A page window: a card of kPageWindow with a page of the sheet's prose in kPageFontSize ink, the
+  // layout of the table's rules window, so the one rules text fits the menu's page and the table's.
+  static constexpr engine::Vec2 kPageWindow{1040, 670};
+  static constexpr int kPageFontSize = 18;
+  static engine::Label* pageWindow(UIController& c, engine::Node* parent, UIWindows name, LKeys title, LKeys text);
+  // The gold coin that stands for the player's coins wherever they are counted.
+  static engine::Node* coin(engine::Node* parent, const std::string& name, const engine::RectTransform& rect);
 
   static engine::Node* node(engine::Node* parent, const std::string& name, const engine::RectTransform& rect);
   static engine::Node* panel(engine::Node* parent, const std::string& name, const engine::RectTransform& rect,

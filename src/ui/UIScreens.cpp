@@ -30,7 +30,8 @@ const char* toString(UIWindows w) {
                                 "GameModeSelWindow",
                                 "PlayWithFrndsWindow",
                                 "BetSelectionWindow",
-                                "ScoreSheetWindow"};
+                                "ScoreSheetWindow",
+                                "TermsWindow"};
   auto i = static_cast<int>(w);
   return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "Unknown";
 }

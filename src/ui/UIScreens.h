@@ -34,6 +34,7 @@ enum class UIWindows : int32_t {
   PlayWithFrndsWindow,
   BetSelectionWindow,
   ScoreSheetWindow,
+  TermsWindow,
 };
 
 const char* toString(UIScreens s);

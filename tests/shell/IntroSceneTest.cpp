@@ -26,6 +26,7 @@
 #include "support/SoundManager.h"
 #include "support/SoundSettings.h"
 #include "table/hud/GameSceneUIController.h"
+#include "table/hud/HudHelpText.h"
 #include "table/hud/HudScene.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
@@ -260,6 +261,122 @@ TEST_F(IntroSceneTest, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   auto overflows = testfit::keyedLabelOverflows(*engine::Scenes::root("IntroScene"), count);
   EXPECT_GT(count, 20u);
   EXPECT_TRUE(overflows.empty()) << testfit::lines(overflows);
+}
+
+// One text of the rules for the menu and the table: the menu's page is the table's, three seats
+// and the first trick included, and it follows the language.
+TEST_F(IntroSceneTest, TheMenuShowsTheTablesRulesInEveryLanguage) {
+  toMenu();
+  auto* page = find("Canvas/GameRulesWindow/Card/Page/Text")->getComponent<engine::Label>();
+  for (int l = 0; l < kLanguageCount; ++l) {
+    auto lang = static_cast<GD_LangCode>(l);
+    SCOPED_TRACE(toString(lang));
+    Localization::SetLanguage(lang);
+    controller->ShowGameRulesWindow();
+    run(0.8);
+    ASSERT_TRUE(controller->GetWindow(UIWindows::GameRulesWindow)->IsActive());
+    EXPECT_EQ(page->text(), HudHelpText::rules(lang));
+    controller->HideWindow(UIWindows::GameRulesWindow);
+    run(0.8);
+  }
+  Localization::SetLanguage(GD_LangCode::en);
+  const std::string rules = HudHelpText::rules(GD_LangCode::en);
+  EXPECT_NE(rules.find("With three players"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("<b>First trick</b>"), std::string::npos) << rules;
+}
+
+// The terms come with the game: a page of its own, offline too, and no address handed to a browser.
+TEST_F(IntroSceneTest, TermsOfUseIsAPageOfTheGame) {
+  engine::Platform::setForceOffline(true);
+  toMenu();
+  controller->ShowSettingsScreen();
+  run(1.2);
+  tap(find("Canvas/SettingsScreen/Card/Terms"));
+  run(0.8);
+  EXPECT_TRUE(controller->GetWindow(UIWindows::TermsWindow)->IsActive());
+  EXPECT_FALSE(DialogBox::showingDialog()) << "no connection needed";
+  EXPECT_EQ(engine::Platform::lastOpenedUrl(), "");
+  auto* page = find("Canvas/TermsWindow/Card/Page/Text")->getComponent<engine::Label>();
+  EXPECT_EQ(page->text(), Game::GetLocTxt(LKeys::TERMSTEXT));
+  engine::Input::key(engine::Key::Back);
+  run(0.8);
+  EXPECT_FALSE(controller->IsAnyWindowOpen());
+  EXPECT_EQ(Game::uiScreen, UIScreens::SettingsScreen);
+}
+
+// The "+" by the coins opens the daily wheel, with no reward video to be had, and only the wheel:
+// the player panel under it is not tapped as well.
+TEST_F(IntroSceneTest, ThePlusByTheCoinsOpensTheDailyWheel) {
+  toMenu();
+  engine::Node* plus = find("Canvas/MainMenuScreen/Profile/FreeCoins");
+  ASSERT_NE(plus, nullptr);
+  EXPECT_TRUE(plus->getComponent<UIButton>()->interactable());
+  tap(plus);
+  run(0.8);
+  EXPECT_TRUE(controller->GetWindow(UIWindows::DailyRewardWindow)->IsActive());
+  EXPECT_FALSE(controller->GetWindow(UIWindows::ProfileWindow)->IsActive());
+}
+
+// The bet window marks the bet the kind of game has now, and the mark follows a new choice.
+TEST_F(IntroSceneTest, TheBetWindowMarksTheCurrentBet) {
+  toMenu();
+  auto marked = [&] {
+    std::vector<int> on;
+    for (int v : {100, 250, 500, 1000, 2500, 5000})
+      if (find("Canvas/BetSelectionWindow/Card/Mark" + std::to_string(v))->activeSelf()) on.push_back(v);
+    return on;
+  };
+  auto choose = [&](const char* card) {
+    tap(find(std::string("Canvas/MainMenuScreen/") + card + "/Change"));
+    run(0.8);
+    ASSERT_TRUE(controller->GetWindow(UIWindows::BetSelectionWindow)->IsActive());
+  };
+  GameConsts::POfbetAmount.set(250);
+  GameConsts::onlineBetAmount.set(2500);
+  choose("OfflineCard");
+  EXPECT_EQ(marked(), std::vector<int>{250});
+  tap(find("Canvas/BetSelectionWindow/Card/Bet1000"));
+  run(0.8);
+  EXPECT_EQ(GameConsts::POfbetAmount.get(), 1000);
+  choose("OnlineCard");
+  EXPECT_EQ(marked(), std::vector<int>{2500});
+  controller->HideWindow(UIWindows::BetSelectionWindow);
+  run(0.8);
+  choose("OfflineCard");
+  EXPECT_EQ(marked(), std::vector<int>{1000});
+  // Every bet carries the coin, not a dot in its text.
+  for (int v : {100, 5000}) {
+    engine::Node* bet = find("Canvas/BetSelectionWindow/Card/Bet" + std::to_string(v));
+    EXPECT_NE(bet->find("Coin"), nullptr);
+    EXPECT_EQ(bet->find("Label")->getComponent<engine::Label>()->text(), std::to_string(v));
+  }
+}
+
+// On the first run the guest window comes in over the login card alone: the card's heading and
+// guest button stay away while it moves, and come back once it is closed without a name.
+TEST_F(IntroSceneTest, TheFirstRunsGuestWindowNeverShowsOverTheLoginHeading) {
+  engine::Preferences::instance().setInt("isLoggedIn", 0);
+  ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
+  controller = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
+  run(controller->splashScreenDisplayDuration + 1.2);
+  ASSERT_EQ(Game::uiScreen, UIScreens::LoginScreen);
+  tap(controller->loginLanguageButtons[0]->node());
+  UIWindow* guest = controller->GetWindow(UIWindows::GuestLoginWindow);
+  bool together = false;
+  for (int i = 0; i < 90; ++i) {
+    frames(1);
+    together |= guest->node()->activeSelf() && controller->loginButtons->activeInHierarchy();
+  }
+  EXPECT_TRUE(guest->IsActive());
+  EXPECT_FALSE(together);
+  tap(guest->node()->findDeep("Card/Close"));
+  for (int i = 0; i < 90 && guest->node()->activeSelf(); ++i) {
+    EXPECT_FALSE(controller->loginButtons->activeInHierarchy()) << "while the window leaves";
+    frames(1);
+  }
+  run(0.2);
+  EXPECT_FALSE(guest->node()->activeSelf());
+  EXPECT_TRUE(controller->loginButtons->activeInHierarchy()) << "the way back to the guest window";
 }
 
 TEST_F(IntroSceneTest, OfflineBuildHidesBackendButtonsAndOnlinePlayEndsAtANotice) {

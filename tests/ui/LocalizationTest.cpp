@@ -55,7 +55,7 @@ TEST_F(LocalizationTest, RichTextTagsAreBalanced) {
 }
 
 // Every text, in every language, laid out in the widget its kind is shown in, at the size the
-// font-size rule gives it there.
+// font-size rule gives it there (a page at its own size).
 TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
   std::vector<std::string> overflows;
   for (int l = 0; l < kLanguageCount; ++l) {
@@ -66,6 +66,10 @@ TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
       engine::Label* label =
           UIBuild::keyText(&root(), "Probe", engine::RectTransform::fixed({0.5f, 0.5f}, {0, 0}, fit.box), key,
                            fit.textStyle, engine::HAlign::Center, fit.wrap);
+      if (fit.fontSize > 0) {
+        label->node()->getComponent<UIText>()->style = nullptr;
+        label->setSize(fit.fontSize);
+      }
       frames(1);
       engine::Vec2 size = label->preferredSize();
       if (size.x > fit.box.x + 0.5f || size.y > fit.box.y + 0.5f)
@@ -82,6 +86,35 @@ TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
     for (auto& o : overflows) all += o + "\n";
     return all;
   }();
+}
+
+// The help pages tell the player which button to tap by the words on it, in every language.
+TEST_F(LocalizationTest, TheHelpPagesNameTheButtonsAsTheyRead) {
+  struct Mention {
+    LKeys page, button;
+  };
+  const Mention mentions[] = {{LKeys::HOWTOPLAYTEXT, LKeys::PASS},
+                              {LKeys::HOWTOPLAYTEXT, LKeys::NEWGAME},
+                              {LKeys::MENUHOWTOPLAYTEXT, LKeys::CHOOSE}};
+  for (int l = 0; l < kLanguageCount; ++l)
+    for (const Mention& m : mentions) {
+      auto lang = static_cast<GD_LangCode>(l);
+      std::string page = Localization::GetLocalizedString(toString(m.page), lang);
+      std::string button = Localization::GetLocalizedString(toString(m.button), lang);
+      EXPECT_NE(page.find(button), std::string::npos)
+          << toString(m.page) << " (" << toString(lang) << ") never says " << button;
+    }
+}
+
+// The German sheet speaks to the player as "du"; a formal "Sie" or "Ihr" inside a sentence gives a
+// text away that does not.
+TEST_F(LocalizationTest, TheGermanSheetSaysDuThroughout) {
+  std::regex formal(R"([a-zäöüß,;:] (Sie|Ihr|Ihre|Ihren|Ihrem|Ihrer|Ihres|Ihnen)\b)");
+  for (int k = 0; k < kLKeysCount; ++k) {
+    const char* token = toString(static_cast<LKeys>(k));
+    std::string text = Localization::GetLocalizedString(token, GD_LangCode::de);
+    EXPECT_FALSE(std::regex_search(text, formal)) << token << ": " << text;
+  }
 }
 
 TEST_F(LocalizationTest, KeyedLabelsFollowTheLanguageAndTheFontSizeRule) {

@@ -1,6 +1,6 @@
 #pragma once
-// The long texts of the rules and how-to-play windows, in the six languages of the sheet. They
-// are pages of prose rather than labels, so they live here instead of in the one-line sheet.
+// The pages of the rules and how-to-play windows. They are the sheet's (RULESTEXT, HOWTOPLAYTEXT),
+// so the menu's rules page and the table's read the same words.
 #include <string>
 
 #include "ui/Localization.h"
@@ -9,8 +9,8 @@ namespace hearts {
 
 struct HudHelpText {
   // Rich text (<b>, <#RRGGBB>) for a window body.
-  static const std::string& rules(GD_LangCode language);
-  static const std::string& howToPlay(GD_LangCode language);
+  static std::string rules(GD_LangCode language);
+  static std::string howToPlay(GD_LangCode language);
 };
 
 }  // namespace hearts
