@@ -101,6 +101,8 @@ class GameScene : public engine::Component, public PhotonTable {
   // Places the seat widgets with their score badges for a game of `seats`.
   void placeSeatWidgets(int seats);
   int laidOutSeats() const { return mLaidOutSeats; }
+  // Shows or hides the seats' score badges and trick piles.
+  void showSeatMarks(bool on);
   // Fits the table to the screen; the seat widgets are placed on its frame.
   TableFit* mFit = nullptr;
 

@@ -51,6 +51,7 @@ void GameScene::updatePlayerScore() {
 
 void GameScene::showResultScreen() {
   for (auto* p : mPlayers) p->hideProfile();
+  showSeatMarks(false);
   if (mPhotonMgr) {
     mPhotonMgr->mNewGameTimer = PhotonManager::NEW_MATCH_INTERVAL;
     mPhotonMgr->isShowingResult = true;
@@ -145,6 +146,7 @@ void GameScene::resetForReMatch() {
 
 void GameScene::updateProfiles() {
   for (auto* p : mPlayers) p->enableProfiles();
+  showSeatMarks(true);
 }
 
 }  // namespace hearts

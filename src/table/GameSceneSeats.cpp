@@ -38,4 +38,13 @@ void GameScene::placeSeatWidgets(int seats) {
           engine::Vec3(kRows[0].centre + engine::Vec2{step, 0} * static_cast<float>(i - CardManager::ANCHORS / 2)));
 }
 
+void GameScene::showSeatMarks(bool on) {
+  // The result screen shows each seat's round itself; the badges and piles beside it would only
+  // peek out from under it.
+  for (int s = 0; s < mLaidOutSeats && s < static_cast<int>(mPlayerScores.size()); ++s) {
+    mPlayerScores[s]->node()->setActive(on);
+    if (mCardsManager && mCardsManager->mTrickTargets[s]) mCardsManager->mTrickTargets[s]->setActive(on);
+  }
+}
+
 }  // namespace hearts

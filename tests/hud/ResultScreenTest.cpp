@@ -10,6 +10,7 @@
 #include "MatchStates.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "table/CardManager.h"
 #include "table/Player.h"
 #include "table/Profile.h"
 #include "table/hud/ResultItem.h"
@@ -316,8 +317,17 @@ TEST_F(ResultScreen, NothingOfTheTableDrawsAboveTheResultOverlay) {
       if ((*it)->parent() && (*it)->parent()->name().rfind("Pile", 0) == 0) ++piles;
       if ((*it)->name().rfind("Score", 0) == 0) ++badges;
     }
-    EXPECT_EQ(piles, 52u) << "every card of the round lies in a pile";
-    EXPECT_EQ(badges, 4u);
+    // The result screen shows the round itself; the badges and piles would only peek out from under it.
+    EXPECT_EQ(piles, 0u);
+    EXPECT_EQ(badges, 0u);
+    if (!game()->isGameOver()) {
+      game()->skipResultCountdown();
+      run(0.5);
+      for (int s = 0; s < 4; ++s) {
+        EXPECT_TRUE(game()->mPlayerScores[s]->node()->activeInHierarchy()) << "back with the next round";
+        EXPECT_TRUE(game()->mCardsManager->mTrickTargets[s]->activeInHierarchy());
+      }
+    }
   }
 }
 
