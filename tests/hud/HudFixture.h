@@ -86,13 +86,9 @@ class HudFixture : public EngineFixture {
   static hearts::Dialog* dialog() {
     return hearts::DialogBox::mInst() ? hearts::DialogBox::mInst()->messageBox() : nullptr;
   }
-  bool runUntil(const std::function<bool()>& done, double seconds = 120) {
-    double until = engine::Time::time() + seconds;
-    while (!done()) {
-      if (engine::Time::time() > until) return false;
-      frames(1);
-    }
-    return true;
+  // A whole round of the HUD's flows takes longer than the engine's default budget.
+  static bool runUntil(const std::function<bool()>& done, double seconds = 120) {
+    return EngineFixture::runUntil(done, seconds);
   }
   void tap(engine::Node* n) {
     engine::Vec2 c = n->worldRect().center();

@@ -106,14 +106,6 @@ class SheetTexts : public EngineFixture, public ::testing::WithParamInterface<GD
     return r ? r->getComponentInChildren<GameSceneUIController>() : nullptr;
   }
   static GameScene* table() { return GameSceneUIController::table(); }
-  bool runUntil(const std::function<bool()>& done, double seconds) {
-    double until = engine::Time::time() + seconds;
-    while (!done()) {
-      if (engine::Time::time() > until) return false;
-      frames(1);
-    }
-    return true;
-  }
   static void tap(engine::Node* n) {
     engine::Vec2 c = n->worldRect().center();
     engine::Input::pointerDown(c);

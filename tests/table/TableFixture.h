@@ -87,15 +87,6 @@ class TableFixture : public EngineFixture {
     hearts::GameConsts::PLAY_TYPE = hearts::PlayType::Resume;
   }
   const match::Match& model() { return game->match(); }
-  // Runs frames until `done` holds or the game-time budget runs out.
-  bool runUntil(const std::function<bool()>& done, double seconds = 60) {
-    double until = engine::Time::time() + seconds;
-    while (!done()) {
-      if (engine::Time::time() > until) return false;
-      frames(1);
-    }
-    return true;
-  }
   hearts::CardManager* cards() { return game->mCardsManager; }
   hearts::Player* me() { return game->mPlayers[0]; }
   bool passPhase() { return game->mPassComponent && game->mPassComponent->activeSelf(); }
