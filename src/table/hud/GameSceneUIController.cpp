@@ -361,6 +361,7 @@ void GameSceneUIController::ShowScoreSheetWindow() { ShowWindow(UIWindows::Score
 void GameSceneUIController::ShowChatWindow() { ShowWindow(UIWindows::ChatWindow); }
 
 void GameSceneUIController::fillHelpTexts() {
+  // Filled at once, not when the windows first show, so a page is measured before it is opened.
   if (rulesText) rulesText->setText(HudHelpText::rules(Localization::CurrentLanguage()));
   if (howToPlayText) howToPlayText->setText(HudHelpText::howToPlay(Localization::CurrentLanguage()));
 }

@@ -119,21 +119,6 @@ void buildGameOver(GameSceneUIController& c, Node* canvas) {
       n, [hud] { hud->RetryGame(); }, [hud] { hud->onHomeBtnTap(); }, [hud] { hud->ContinueToNextRound(); });
 }
 
-// A window whose body is a page of wrapped rich text.
-engine::Label* textWindow(GameSceneUIController& c, Node* canvas, UIWindows name, LKeys title) {
-  Node* body = nullptr;
-  constexpr Vec2 size{1040, 670};
-  UIBuild::window(c, canvas, name, title, size, &body);
-  Node* page = UIBuild::panel(body, "Page", at({0.5f, 0}, {0, 370}, {size.x - 48, 570}), UIPalette::creamDim, 18);
-  page->getComponent<engine::Panel>()->raycastTarget = false;
-  engine::Label* text =
-      ownStyle(UIBuild::text(page, "Text", RectTransform::stretch(), "", "text.dialogBody", HAlign::Left, true), 18,
-               UIPalette::ink);
-  text->node()->rect().setOffsets({22, 14}, {-22, -14});
-  text->setAlignment(HAlign::Left, engine::VAlign::Top);
-  return text;
-}
-
 }  // namespace
 
 void buildHudScene(Node& root) {
@@ -143,7 +128,7 @@ void buildHudScene(Node& root) {
   buildGameplay(*c, canvas);
   buildPause(*c, canvas);
   buildGameOver(*c, canvas);
-  c->rulesText = textWindow(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES);
+  c->rulesText = UIBuild::pageWindow(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES, LKeys::RULESTEXT);
   c->howToPlayText = HowToPlayWindow::build(*c, canvas);
   UIBuild::window(*c, canvas, UIWindows::ChatWindow, LKeys::ENTERCHATTEXT, {720, 480});
   ScoreSheet::build(*c, canvas);
