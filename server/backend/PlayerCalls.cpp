@@ -21,7 +21,7 @@ json PlayerCalls::updateDisplayName(const json& body, const Caller& caller) {
   std::string name = Params(body).text("DisplayName", 3, 25);
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f) throw ApiError::param("DisplayName", "DisplayName must not hold control characters");
-  if (!ctx_.store.setDisplayName(caller.playerId, name))
+  if (!ctx_.store.setDisplayName(caller.playerId, name, ctx_.config.uniqueDisplayNames))
     throw ApiError(ApiError::NameNotAvailable, "Name not available");
   return {{"DisplayName", name}};
 }

@@ -332,10 +332,12 @@ std::vector<PlayerRecord> SqlStore::playersByFacebookIds(const std::vector<std::
   });
 }
 
-bool SqlStore::setDisplayName(int64_t playerId, const std::string& name) {
+bool SqlStore::setDisplayName(int64_t playerId, const std::string& name, bool unique) {
+  // The key column is unique; a name that reserves nothing leaves it empty (NULLs never collide).
+  SqlParam key = unique ? SqlParam{nameKey(name)} : SqlParam{};
   try {
     write([&](SqlConnection& c) {
-      c.run("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?", {name, nameKey(name), playerId});
+      c.run("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?", {name, key, playerId});
     });
     return true;
   } catch (const SqlError& e) {

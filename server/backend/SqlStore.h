@@ -30,7 +30,7 @@ class SqlStore : public Store {
   std::optional<PlayerRecord> playerByPlayFabId(const std::string& playFabId) override;
   std::vector<PlayerRecord> playersByIds(const std::vector<int64_t>& ids) override;
   std::vector<PlayerRecord> playersByFacebookIds(const std::vector<std::string>& facebookIds) override;
-  bool setDisplayName(int64_t playerId, const std::string& name) override;
+  bool setDisplayName(int64_t playerId, const std::string& name, bool unique) override;
   void setAvatarUrl(int64_t playerId, const std::string& url) override;
   std::optional<int64_t> updateUserData(int64_t playerId, const std::map<std::string, std::string>& values,
                                         bool isPublic, const std::vector<std::string>& remove, size_t maxKeys,

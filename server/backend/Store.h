@@ -129,8 +129,9 @@ class Store {
   virtual std::optional<PlayerRecord> playerByPlayFabId(const std::string& playFabId) = 0;
   virtual std::vector<PlayerRecord> playersByIds(const std::vector<int64_t>& ids) = 0;
   virtual std::vector<PlayerRecord> playersByFacebookIds(const std::vector<std::string>& facebookIds) = 0;
-  // False when another player holds the name (compared without regard to ASCII case).
-  virtual bool setDisplayName(int64_t playerId, const std::string& name) = 0;
+  // With `unique`, false when another player holds the name (compared without regard to ASCII case);
+  // without, the name is set and reserves nothing.
+  virtual bool setDisplayName(int64_t playerId, const std::string& name, bool unique) = 0;
   virtual void setAvatarUrl(int64_t playerId, const std::string& url) = 0;
 
   // Sets and removes keys in one transaction; returns the new data version, or nullopt (and changes nothing)

@@ -154,6 +154,7 @@ TitleConfig TitleConfig::parse(const std::string& text) {
       readRate(l, "callsPerPlayer", m.callsPerPlayer);
     }
     c.publicUrl = j.value("publicUrl", std::string());
+    c.uniqueDisplayNames = j.value("uniqueDisplayNames", false);
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("title configuration: ") + e.what());
   }

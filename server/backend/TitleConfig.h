@@ -67,6 +67,9 @@ struct TitleConfig {
   Limits limits;
   // Base address the service tells clients for its own pictures; empty: taken from the request's Host.
   std::string publicUrl;
+  // Whether a display name belongs to one player only. Off by default: card players share names, and
+  // every guest starts as the same one.
+  bool uniqueDisplayNames = false;
 
   const StatisticConfig* statistic(const std::string& name) const;
   const CurrencyConfig* currency(const std::string& code) const;

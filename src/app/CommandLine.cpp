@@ -33,6 +33,9 @@ std::string CommandLine::usage() {
          "  --players 3|4         ... at a table of this many seats (default 4)\n"
          "  --log FILE            ... writing one JSON line per deal, pass, card, trick, round and game\n"
          "  --size WxH            screen size in pixels (default 1280x720)\n"
+         "  --sign-in guest       sign this data folder's device in to the backend, print one JSON line\n"
+         "                        (playFabId, newlyCreated, displayName, coins, xp), then quit\n"
+         "  --name NAME           ... with this display name\n"
          "  --help                this text\n";
 }
 
@@ -115,6 +118,20 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
       }
       width = static_cast<int>(w);
       height = static_cast<int>(h);
+    } else if (a == "--sign-in") {
+      if (!value(v)) return false;
+      signIn = v;
+      if (signIn != "guest") {
+        error = "--sign-in needs guest, not \"" + signIn + "\"";
+        return false;
+      }
+    } else if (a == "--name") {
+      if (!value(v)) return false;
+      name = v;
+      if (name.empty()) {
+        error = "--name needs a name";
+        return false;
+      }
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;

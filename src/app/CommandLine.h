@@ -20,6 +20,9 @@ struct CommandLine {
   std::string log;
   bool timeScaleGiven = false;
   bool help = false;
+  // Signs this data folder's device in to the backend ("guest"), prints the outcome and exits.
+  std::string signIn;
+  std::string name;  // the guest's name for --sign-in
 
   // Reads argv; false with `error` set for anything it does not understand.
   bool parse(int argc, const char* const* argv, std::string& error);

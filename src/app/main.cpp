@@ -5,6 +5,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/SignIn.h"
 #include "support/SoundManager.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
@@ -46,6 +47,20 @@ int main(int argc, char** argv) {
   options.timeScale = cl.autoplay && cl.headless && !cl.timeScaleGiven ? 1000 : cl.timeScale;
   options.script = cl.script;
   engine::Platform::setHeadless(cl.headless);
+
+  if (!cl.signIn.empty()) {
+    // No window, no scenes: the login path alone, against the configured backend.
+    engine::Platform::setHeadless(true);
+    engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
+    hearts::GameManager::OnAppStart();
+    hearts::SignInOutcome signedIn = hearts::signInGuest(cl.name, 30);
+    if (!signedIn.ok) {
+      std::fprintf(stderr, "hearts: sign-in failed: %s\n", signedIn.error.c_str());
+      return 1;
+    }
+    std::printf("%s\n", hearts::signInLine(signedIn).c_str());
+    return 0;
+  }
 
   engine::App app(options);
   if (!app.init()) return 1;

@@ -1,26 +1,114 @@
 #include "PlayFabManager.h"
 
+#include "backend/BackendClient.h"
+#include "backend/SkinBackendConfig.h"
+#include "engine/Platform.h"
+#include "ui/UIServices.h"
+
 namespace hearts {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kUserDataRetries = 5;
+
+bool online() { return engine::Platform::reachability() != engine::Platform::Reachability::NotReachable; }
+
+}  // namespace
+
+PlayFabManager::PlayFabManager() = default;
+PlayFabManager::~PlayFabManager() = default;
 
 PlayFabManager& PlayFabManager::instance() {
   static PlayFabManager manager;
   return manager;
 }
 
-// Without a session there is nobody to write to; the local copies stay the truth.
-void PlayFabManager::UpdateUserData(const std::string&, const std::string&, UserDataPermission) {
-  if (!loggedInToCurrentSession) ++skipped_;
+engine::Event<bool, LoginType, bool, const BackendError*>& PlayFabManager::onLoginEvent() {
+  static engine::Event<bool, LoginType, bool, const BackendError*> e;
+  return e;
 }
-void PlayFabManager::SubmitStatistic(const std::string&, int) {
-  if (!loggedInToCurrentSession) ++skipped_;
-}
-void PlayFabManager::AddUserVirtualCurrency(int, const std::string&) {
-  if (!loggedInToCurrentSession) ++skipped_;
-}
-void PlayFabManager::SubtractUserVirtualCurrency(int, const std::string&) {
-  if (!loggedInToCurrentSession) ++skipped_;
+engine::Event<bool>& PlayFabManager::onPlayfabSetupCompleteEvent() {
+  static engine::Event<bool> e;
+  return e;
 }
 
-void PlayFabManager::reset() { *this = PlayFabManager(); }
+BackendClient& PlayFabManager::client() {
+  if (!client_) client_ = std::make_unique<BackendClient>(skinBackendConfig());
+  return *client_;
+}
+void PlayFabManager::setClient(std::unique_ptr<BackendClient> c) { client_ = std::move(c); }
+
+bool PlayFabManager::canWrite() {
+  if (online() && loggedInToCurrentSession) return true;
+  ++skipped_;
+  return false;
+}
+
+void PlayFabManager::UpdateUserData(const std::string& key, const std::string& value, UserDataPermission permission) {
+  if (!canWrite()) return;
+  sendUserData(key, value, permission == UserDataPermission::Private, kUserDataRetries);
+}
+
+void PlayFabManager::sendUserData(std::string key, std::string value, bool isPrivate, int retriesLeft) {
+  ++sent_;
+  client().updateUserData({{key, value}}, !isPrivate,
+                          [this, key, value, isPrivate, retriesLeft](const BackendResult& r) {
+                            if (r.ok) return;
+                            UIServices::log("Got error setting user data " + r.error.name);
+                            // Tried again at once while the network is there; the caller is never told.
+                            if (online() && retriesLeft - 1 >= 0) sendUserData(key, value, isPrivate, retriesLeft - 1);
+                          });
+}
+
+void PlayFabManager::UpdateUserAvatarURL(const std::string& url) {
+  if (!canWrite()) return;
+  ++sent_;
+  client().updateAvatarUrl(url, [](const BackendResult& r) {
+    if (!r.ok) UIServices::log("UpdateUserAvatarURL error : " + r.error.message);
+  });
+}
+
+void PlayFabManager::GetLocalPlayerTitleData(const std::string& key,
+                                             const std::function<void(bool, const std::string&)>& done) const {
+  if (!done) return;
+  auto it = completeUserData.find(key);
+  if (it == completeUserData.end())
+    done(false, "");
+  else
+    done(true, it->second);
+}
+
+void PlayFabManager::SubmitStatistic(const std::string& name, int value) {
+  if (!canWrite()) return;
+  ++sent_;
+  client().updatePlayerStatistic(name, value, [](const BackendResult&) {});
+}
+void PlayFabManager::AddUserVirtualCurrency(int amount, const std::string& currency) {
+  if (!canWrite()) return;
+  ++sent_;
+  client().addUserVirtualCurrency(currency, amount, [](const BackendResult&) {});
+}
+void PlayFabManager::SubtractUserVirtualCurrency(int amount, const std::string& currency) {
+  if (!canWrite()) return;
+  ++sent_;
+  client().subtractUserVirtualCurrency(currency, amount, [](const BackendResult&) {});
+}
+
+void PlayFabManager::reset() {
+  loggedInToCurrentSession = false;
+  isNewAccount = false;
+  guestAvatarIndex = -1;
+  profileURL.clear();
+  completeUserData.clear();
+  completeTitleData.clear();
+  userAccountInfo = json();
+  title = TitleSettings{};
+  showLoginScreen = nullptr;
+  client_.reset();
+  skipped_ = 0;
+  sent_ = 0;
+}
 
 }  // namespace hearts

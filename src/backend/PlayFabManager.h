@@ -1,29 +1,91 @@
 #pragma once
-// The game's backend manager. Until a session exists (the login arrives with its own work) it is
-// not signed in and every write is skipped, so the rest of the game can call it at all times.
+// The game's one gateway to the player backend: the guest login, what a login brings back (coins,
+// name, XP, user data and the title's settings), and the writes of user data, statistics and coins.
+// Until a login succeeds every write is skipped, so the rest of the game can call it at all times.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "backend/BackendResult.h"
+#include "backend/PlayerPreference.h"
+#include "engine/Event.h"
 
 namespace hearts {
 
+class BackendClient;
+
 enum class UserDataPermission { Private, Public };
+
+// The title's remote settings, as the last login that had each key left them.
+struct TitleSettings {
+  int photonGameVersion = -1;
+  int admobPriority = -1;
+  bool showInterstitialOnLaunch = false;
+  int interstitialOnLaunchFrequency = 1;
+  std::string crossPromotionDataJSON;
+  std::string shareUrlAvailablePlatformsMessage;
+};
 
 class PlayFabManager {
  public:
   static PlayFabManager& instance();
 
+  // After every login attempt: success, the type signed in with, whether the account is new, and the
+  // error of a failure (null on success).
+  static engine::Event<bool, LoginType, bool, const BackendError*>& onLoginEvent();
+  // When the login's data has been applied (true), or when the game must go on without it (false).
+  static engine::Event<bool>& onPlayfabSetupCompleteEvent();
+
   bool loggedInToCurrentSession = false;
+  bool isNewAccount = false;
+  int guestAvatarIndex = -1;
+  std::string profileURL;
+  std::map<std::string, std::string> completeUserData;
+  std::map<std::string, std::string> completeTitleData;
+  nlohmann::json userAccountInfo;  // null until a login brings it
+  TitleSettings title;
+
+  void Login(LoginType type);
+  void ProcessPlayerDataPayLoad(const nlohmann::json& payload);
 
   void UpdateUserData(const std::string& key, const std::string& value, UserDataPermission permission);
+  void UpdateUserTitleDisplayName(const std::string& name);
+  void UpdateUserAvatarURL(const std::string& url);
+  std::string GetLocalUserAvatarURL() const;
+  // The stored user-data value of `key`, looked up synchronously.
+  void GetLocalPlayerTitleData(const std::string& key, const std::function<void(bool, const std::string&)>& done) const;
   void SubmitStatistic(const std::string& name, int value);
   void AddUserVirtualCurrency(int amount, const std::string& currency);
   void SubtractUserVirtualCurrency(int amount, const std::string& currency);
 
-  // What was skipped, for tests and diagnostics.
+  // The client the calls go through; made from the skin's settings on first use.
+  BackendClient& client();
+  void setClient(std::unique_ptr<BackendClient> client);
+  // Shows the login screen after a failure the player must answer; the shell sets it.
+  std::function<void()> showLoginScreen;
+
+  // What was skipped and sent, for tests, diagnostics and measurements.
   int skippedWrites() const { return skipped_; }
+  int requestsSent() const { return sent_; }
   void reset();
 
+  PlayFabManager();
+  ~PlayFabManager();
+
  private:
+  void guestLogin();
+  void onLoginEventHandler(bool success, LoginType type, bool newAccount, const BackendError* error);
+  void onPlayfabError(const BackendError& error);
+  void sendUserData(std::string key, std::string value, bool isPrivate, int retriesLeft);
+  bool canWrite();
+  void applyTitleData();
+
+  std::unique_ptr<BackendClient> client_;
   int skipped_ = 0;
+  int sent_ = 0;
 };
 
 }  // namespace hearts

@@ -8,6 +8,7 @@
 #include "backend/PlayerPreference.h"
 #include "engine/Platform.h"
 #include "support/SoundManager.h"
+#include "ui/Game.h"
 #include "ui/GameSkinData.h"
 
 namespace hearts {
@@ -57,7 +58,8 @@ int PlayerProfile::playerXP() { return backendMode() ? s().playerXP : PlayerPref
 void PlayerProfile::setPlayerXP(int xp) {
   s().playerXP = std::max(xp, 0);
   if (backendMode())
-    PlayFabManager::instance().UpdateUserData("playerXP", std::to_string(s().playerXP), UserDataPermission::Private);
+    PlayFabManager::instance().UpdateUserData(Game::PLAYERDATA_PLAYERXP, std::to_string(s().playerXP),
+                                              UserDataPermission::Private);
   PlayerPreference::setPlayerXP(s().playerXP);
   onPlayerXPModifiedEvent().raise(s().playerXP);
 }
@@ -67,7 +69,8 @@ int PlayerProfile::gamesPlayed() { return backendMode() ? s().gamesPlayed : Play
 void PlayerProfile::setGamesPlayed(int n) {
   s().gamesPlayed = n;
   if (backendMode())
-    PlayFabManager::instance().UpdateUserData("gamesPlayed", std::to_string(n), UserDataPermission::Private);
+    PlayFabManager::instance().UpdateUserData(Game::PLAYERDATA_GAMESPLAYEDCOUNT, std::to_string(n),
+                                              UserDataPermission::Private);
   PlayerPreference::setGamesPlayed(n);
 }
 
@@ -76,7 +79,8 @@ int PlayerProfile::gamesWon() { return backendMode() ? s().gamesWon : PlayerPref
 void PlayerProfile::setGamesWon(int n) {
   s().gamesWon = n;
   if (backendMode())
-    PlayFabManager::instance().UpdateUserData("gamesWon", std::to_string(n), UserDataPermission::Private);
+    PlayFabManager::instance().UpdateUserData(Game::PLAYERDATA_GAMESWONCOUNT, std::to_string(n),
+                                              UserDataPermission::Private);
   PlayerPreference::setGamesWon(n);
 }
 

@@ -58,8 +58,10 @@ fs::path DataFolder::path() {
   fs::path folder = chosenFolder ? *chosenFolder : defaultFolder();
   if (createdFolder != folder) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    const bool made = fs::create_directories(folder, ec);
     if (ec) std::cerr << "data folder: cannot create " << folder.string() << ": " << ec.message() << "\n";
+    // A folder made here is the player's alone; one that was there keeps the rights it was given.
+    if (made) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     createdFolder = folder;
   }
   return folder;
@@ -84,7 +86,8 @@ bool DataFolder::writeAtomically(const fs::path& file, std::string_view contents
     ::unlink(temporary.c_str());
     return false;
   };
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The player's files (the device's id, the profile, the saved game) are theirs alone.
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot create a temporary file");
   if (!writeAll(fd, contents) || ::fsync(fd) != 0) {
     int saved = errno;

@@ -30,6 +30,14 @@ class Game {
   static engine::Event<UIScreens>& onUIStateChangedEvent();
   static void SetUIState(UIScreens state);
 
+  // The backend's names: the coins' currency code and the player's user-data keys.
+  static constexpr const char* CURRENCY_COINS = "CN";
+  static constexpr const char* PLAYERDATA_PLAYERXP = "playerXP";
+  static constexpr const char* PLAYERDATA_GAMESPLAYEDCOUNT = "gamesPlayed";
+  static constexpr const char* PLAYERDATA_GAMESWONCOUNT = "gamesWon";
+  static constexpr const char* PLAYERDATA_FACEBOOKID = "facebookID";
+  static constexpr const char* PLAYERDATA_ACHIEVEMENTS = "achievements";
+
   static bool isConnectedToInternet();
   static std::string GetLocTxt(LKeys key);
 

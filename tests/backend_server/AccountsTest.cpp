@@ -132,8 +132,20 @@ TEST_P(Accounts, ConcurrentWritesNeverTakeAPlayerPastTheKeyLimit) {
       << "a refused call leaves none of its keys behind";
 }
 
-TEST_P(Accounts, DisplayNamesAreUniqueAndBounded) {
+TEST_P(Accounts, DisplayNamesAreSharedByDefaultAndBounded) {
   start();
+  std::string a = api->login("n1")["SessionTicket"], b = api->login("n2")["SessionTicket"];
+  ASSERT_TRUE(api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Player"}}, a).ok());
+  Reply same = api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Player"}}, b);
+  ASSERT_TRUE(same.ok()) << "two guests may both be called Player";
+  EXPECT_EQ(same.data()["DisplayName"], "Player");
+  EXPECT_EQ(api->call("UpdateUserTitleDisplayName", {{"DisplayName", "ab"}}, b).errorCode(), 1000);
+}
+
+TEST_P(Accounts, DisplayNamesAreUniqueWhenTheTitleSaysSoAndBounded) {
+  auto config = InProcessBackend::testConfig();
+  config.uniqueDisplayNames = true;
+  start(config);
   std::string a = api->login("n1")["SessionTicket"], b = api->login("n2")["SessionTicket"];
   Reply set = api->call("UpdateUserTitleDisplayName", {{"DisplayName", "Hearty"}}, a);
   ASSERT_TRUE(set.ok());

@@ -31,6 +31,8 @@ https.globalAgent.options.ca = fs.readFileSync(cert);
 
 const config = JSON.parse(fs.readFileSync(configPath, "utf8"));
 config.limits.loginsPerAddress = { burst: 0, perMinute: 0 };
+// The refusal of a taken name is part of the wire format; the title turns unique names on for it.
+config.uniqueDisplayNames = true;
 fs.writeFileSync(path.join(dir, "title.json"), JSON.stringify(config));
 const portFile = path.join(dir, "port");
 const service = spawn(backendBinary, ["--port", "0", "--port-file", portFile, "--data-dir", path.join(dir, "data"),

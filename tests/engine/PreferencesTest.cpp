@@ -242,6 +242,8 @@ TEST_F(PreferencesTest, FailedWriteKeepsOldFileAndMemory) {
   const fs::path roErr = folder.path.string() + "-stderr.txt";
   const bool root = geteuid() == 0;
   if (!root) fs::permissions(folder.path, fs::perms::owner_write, fs::perm_options::remove);
+  // The file is its owner's alone; the other user of the root case is let read it, not write.
+  if (root) fs::permissions(file, fs::perms::others_read, fs::perm_options::add);
   int status = inChild(
       [&] {
         if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;

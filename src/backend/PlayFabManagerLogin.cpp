@@ -1,0 +1,207 @@
+// The login half of the backend manager: signing in, and applying what a login brings back to the
+// profile and the title's settings. It is the half that talks to the profile.
+#include <cstdlib>
+
+#include "backend/AchievementsHandler.h"
+#include "backend/BackendClient.h"
+#include "backend/PlayFabManager.h"
+#include "backend/PlayerProfile.h"
+#include "engine/App.h"
+#include "engine/Platform.h"
+#include "engine/Time.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
+#include "ui/UIServices.h"
+
+namespace hearts {
+
+using nlohmann::json;
+
+namespace {
+
+bool online() { return engine::Platform::reachability() != engine::Platform::Reachability::NotReachable; }
+
+// The payload is outside input: a member of the wrong type reads as absent, never as a crash.
+const json* member(const json& j, const char* key) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+std::string text(const json& j, const char* key) {
+  const json* m = member(j, key);
+  return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+// A decimal integer, as the title and user data hold them; anything else reads as 0.
+int decimal(const std::string& s) {
+  if (s.empty()) return 0;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int>(v);
+}
+
+std::string loginErrorLine(const BackendError& e) {
+  if (e.code == 1000 && e.details.count("Password")) return "Invalid Password";
+  if (e.code == 1000 && e.details.count("Username")) return "Invalid Username";
+  switch (e.code) {
+    case 1001:
+      return "Account Not Found, you must have a linked PlayFab account. Start by registering a new account or "
+             "using your device id";
+    case 1002: return "Account Banned";
+    case 1003: return "Invalid Username or Password";
+    case 1007: return "Invalid Username";
+    default: return "Error " + std::to_string(e.httpStatus) + ": " + e.message;
+  }
+}
+
+double loginStarted = 0;
+
+}  // namespace
+
+void PlayFabManager::Login(LoginType type) {
+  loginStarted = engine::Time::realNow();
+  if (!online()) {
+    // Nothing is sent: the game cannot start its session without a network.
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
+                    [](bool, bool) {
+                      if (auto* app = engine::App::current()) app->requestQuit(0);
+                    });
+    return;
+  }
+  if (type == LoginType::Guest) guestLogin();
+  // Facebook sign-in comes with its desktop layer; None asks for nothing.
+}
+
+void PlayFabManager::guestLogin() {
+  ++sent_;
+  client().loginWithCustomId(engine::Platform::deviceId(), true, BackendClient::loginPayloadRequest(),
+                             [this](const BackendResult& r) {
+                               if (!r.ok) {
+                                 onLoginEventHandler(false, LoginType::None, false, &r.error);
+                                 onLoginEvent().raise(false, LoginType::None, false, &r.error);
+                                 onPlayfabError(r.error);
+                                 return;
+                               }
+                               const json* newly = member(r.data, "NewlyCreated");
+                               const bool created = newly && newly->is_boolean() && newly->get<bool>();
+                               PlayerProfile::playFabID = text(r.data, "PlayFabId");
+                               onLoginEventHandler(true, LoginType::Guest, created, nullptr);
+                               onLoginEvent().raise(true, LoginType::Guest, created, nullptr);
+                               PlayerPreference::setLoginType(LoginType::Guest);
+                               UpdateUserTitleDisplayName(PlayerPreference::playerName());
+                               if (guestAvatarIndex != -1) UpdateUserAvatarURL(std::to_string(guestAvatarIndex));
+                               profileURL = std::to_string(PlayerPreference::avatarIndex());
+                               const json* payload = member(r.data, "InfoResultPayload");
+                               ProcessPlayerDataPayLoad(payload ? *payload : json::object());
+                             });
+}
+
+void PlayFabManager::onLoginEventHandler(bool success, LoginType type, bool newAccount, const BackendError* error) {
+  loggedInToCurrentSession = success;
+  if (success) {
+    PlayerPreference::setLoginType(type);
+    PlayerPreference::setIsLoggedIn(true);
+    isNewAccount = newAccount;
+    return;
+  }
+  if (error) UIServices::log("OnLoginError : " + loginErrorLine(*error));
+}
+
+void PlayFabManager::onPlayfabError(const BackendError& error) {
+  if (PlayerPreference::isLoggedIn()) {
+    // This device signed in before: it plays on with the profile it keeps.
+    onPlayfabSetupCompleteEvent().raise(false);
+    return;
+  }
+  // A service that cannot be reached is told apart from a refusal: the player is asked to check the
+  // connection, then sent back to the login screen.
+  if (error.code == 1123) {
+    DialogBox::HideLoadingScreen();
+    DialogBox::Show(Game::GetLocTxt(LKeys::NETWORKERROR), Game::GetLocTxt(LKeys::CONNECTFAILED),
+                    Game::GetLocTxt(LKeys::OK), [this](bool, bool) {
+                      if (showLoginScreen) showLoginScreen();
+                    });
+  }
+}
+
+void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
+  // 1. Coins, from the backend's balance.
+  if (const json* currency = member(payload, "UserVirtualCurrency"); currency && currency->is_object()) {
+    const json* cn = member(*currency, Game::CURRENCY_COINS);
+    PlayerProfile::InitCurrency(cn && cn->is_number_integer() ? cn->get<int>() : 0);
+  } else {
+    UIServices::log("Virtual Currency Entry Not Found.");
+  }
+  // 2. The name the account holds; an account without one takes the local name.
+  const json empty = json::object();
+  const json* account = member(payload, "AccountInfo");
+  const json* titleInfo = account ? member(*account, "TitleInfo") : nullptr;
+  const std::string displayName = titleInfo ? text(*titleInfo, "DisplayName") : std::string();
+  if (!displayName.empty()) PlayerProfile::setPlayerName(displayName);
+  if (PlayerProfile::playerName().empty()) UpdateUserTitleDisplayName(PlayerPreference::playerName());
+  // 3. Keep what came: user data, account info, title data. Each login replaces all three.
+  completeUserData.clear();
+  if (const json* data = member(payload, "UserData"); data && data->is_object())
+    for (auto& [key, record] : data->items())
+      if (const json* v = member(record, "Value"); v && v->is_string()) completeUserData[key] = v->get<std::string>();
+  userAccountInfo = account && account->is_object() ? *account : json();
+  completeTitleData.clear();
+  if (const json* data = member(payload, "TitleData"); data && data->is_object())
+    for (auto& [key, value] : data->items())
+      if (value.is_string()) completeTitleData[key] = value.get<std::string>();
+  AchievementsHandler::instance().progressLoaded = true;
+  // 4. The avatar: a guest's field holds its picture's index, and the device's choice is written back.
+  if (guestAvatarIndex == -1) guestAvatarIndex = decimal(titleInfo ? text(*titleInfo, "AvatarUrl") : "");
+  if (PlayerPreference::loginType() == LoginType::Guest)
+    UpdateUserAvatarURL(std::to_string(PlayerPreference::avatarIndex()));
+  // 5. XP.
+  if (auto it = completeUserData.find(Game::PLAYERDATA_PLAYERXP); it != completeUserData.end())
+    PlayerProfile::setPlayerXP(decimal(it->second));
+  else
+    UpdateUserData(Game::PLAYERDATA_PLAYERXP, "0", UserDataPermission::Private);
+  // 6.
+  UIServices::log("Login data applied in " + std::to_string(engine::Time::realNow() - loginStarted) + " s");
+  // 8. The title's settings, each only when its key came.
+  applyTitleData();
+  // 9.
+  onPlayfabSetupCompleteEvent().raise(true);
+}
+
+void PlayFabManager::applyTitleData() {
+  auto has = [this](const char* key, auto apply) {
+    if (auto it = completeTitleData.find(key); it != completeTitleData.end()) apply(it->second);
+  };
+  has("photongameversion", [this](const std::string& v) { title.photonGameVersion = decimal(v); });
+  has("crosspromotiondata", [this](const std::string& v) { title.crossPromotionDataJSON = v; });
+  has("admobpriority", [this](const std::string& v) { title.admobPriority = decimal(v); });
+  has("shareurl", [this](const std::string& v) {
+    if (v.empty()) return;
+    json share = json::parse(v, nullptr, false);
+    title.shareUrlAvailablePlatformsMessage = text(share, "message");
+  });
+  has("showinterstitialonlaunch", [this](const std::string& v) { title.showInterstitialOnLaunch = v == "true"; });
+  has("interstitialonlaunchfrequency",
+      [this](const std::string& v) { title.interstitialOnLaunchFrequency = decimal(v); });
+}
+
+void PlayFabManager::UpdateUserTitleDisplayName(const std::string& name) {
+  if (!canWrite()) return;
+  ++sent_;
+  client().updateUserTitleDisplayName(name, [name](const BackendResult& r) {
+    if (r.ok)
+      PlayerProfile::setPlayerName(name);
+    else
+      UIServices::log("UpdateUserTitleDisplayNameCallBackError : " + r.error.message);
+  });
+}
+
+std::string PlayFabManager::GetLocalUserAvatarURL() const {
+  if (userAccountInfo.is_null()) {
+    UIServices::log("GetUserAvatarURL Error : userAccountInfo is null");
+    return "";
+  }
+  const json* titleInfo = member(userAccountInfo, "TitleInfo");
+  return titleInfo ? text(*titleInfo, "AvatarUrl") : "";
+}
+
+}  // namespace hearts
