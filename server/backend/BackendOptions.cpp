@@ -18,6 +18,7 @@ std::string BackendOptions::usage() {
          "  --threads N           request threads (default 8)\n"
          "  --port-file FILE      write the port here once listening\n"
          "  --quiet               no request log lines\n"
+         "  --test-faults         tests only: POST /Test/Fault makes later client calls fail or answer badly\n"
          "  --help\n";
 }
 
@@ -75,6 +76,8 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
       if (!value(o.portFile)) return std::nullopt;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--test-faults") {
+      o.testFaults = true;
     } else {
       error = "unknown option " + arg;
       return std::nullopt;

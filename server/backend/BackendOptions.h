@@ -17,7 +17,8 @@ struct BackendOptions {
   std::string sync = "FULL";
   int threads = 8;
   std::string portFile;
-  bool quiet = false;  // no request log lines
+  bool quiet = false;       // no request log lines
+  bool testFaults = false;  // tests only: /Test/Fault plans bad answers to later calls
 
   // nullopt with `error` set on a bad command line; `help` set for --help.
   static std::optional<BackendOptions> parse(int argc, char** argv, std::string& error, bool& help);

@@ -62,6 +62,7 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
       log_(!options.quiet) {
   store_->seedTitle(config_.titleData, config_.news);
   store_->purgeSessions(now_());
+  if (options_.testFaults) faults_ = std::make_unique<TestFaults>();
   if (options_.certFile.empty()) {
     http_ = std::make_unique<httplib::Server>();
   } else {
@@ -105,8 +106,15 @@ void BackendServer::routes() {
     if (!isJson(req.get_header_value("Content-Type")))
       return answer(
           res, ClientApi::failure(ApiError(ApiError::InvalidContentType, "Content-Type must be application/json")));
+    if (faults_ && faults_->misanswer(req.matches[1], res)) return;
     answer(res, client_.call(req.matches[1], req.body, req.get_header_value("X-Authorization"), req.remote_addr));
   });
+  if (faults_)
+    http_->Post("/Test/Fault", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string error;
+      res.status = faults_->plan(req.body, error) ? 200 : 400;
+      res.set_content(error.empty() ? "{}" : nlohmann::json{{"error", error}}.dump(), "application/json");
+    });
   http_->Post(R"(/Admin/([A-Za-z]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     if (!isJson(req.get_header_value("Content-Type")))
       return answer(

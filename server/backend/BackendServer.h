@@ -9,6 +9,7 @@
 #include "ClientApi.h"
 #include "GraphApi.h"
 #include "RequestLog.h"
+#include "TestFaults.h"
 #include "Store.h"
 #include "TitleConfig.h"
 
@@ -46,6 +47,7 @@ class BackendServer {
   AdminApi admin_;
   GraphApi graph_;
   RequestLog log_;
+  std::unique_ptr<TestFaults> faults_;  // only with --test-faults
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

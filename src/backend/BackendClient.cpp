@@ -53,8 +53,22 @@ int BackendClient::call(const std::string& name, json body, Callback done) {
     if (!shared->alive) return;
     BackendResult result = BackendResult::fromResponse(r.status, r.body, r.error);
     if (login && result.ok) {
-      shared->ticket = result.data.value("SessionTicket", std::string());
-      shared->playFabId = result.data.value("PlayFabId", std::string());
+      // A login is only one with both: an answer without them is the service's fault, not a session.
+      auto text = [&](const char* key) {
+        auto it = result.data.find(key);
+        return it != result.data.end() && it->is_string() ? it->get<std::string>() : std::string();
+      };
+      shared->ticket = text("SessionTicket");
+      shared->playFabId = text("PlayFabId");
+      if (shared->ticket.empty() || shared->playFabId.empty()) {
+        shared->ticket.clear();
+        shared->playFabId.clear();
+        result = BackendResult{};
+        result.error.httpStatus = r.status;
+        result.error.code = 1123;
+        result.error.name = "ServiceUnavailable";
+        result.error.message = "the service's login answer has no session ticket or player id";
+      }
     }
     if (done) done(result);
   });

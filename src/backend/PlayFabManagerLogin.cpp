@@ -1,5 +1,6 @@
 // The login half of the backend manager: signing in, and applying what a login brings back to the
 // profile and the title's settings. It is the half that talks to the profile.
+#include <cstdint>
 #include <cstdlib>
 
 #include "backend/AchievementsHandler.h"
@@ -128,7 +129,13 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
   // 1. Coins, from the backend's balance.
   if (const json* currency = member(payload, "UserVirtualCurrency"); currency && currency->is_object()) {
     const json* cn = member(*currency, Game::CURRENCY_COINS);
-    PlayerProfile::InitCurrency(cn && cn->is_number_integer() ? cn->get<int>() : 0);
+    // A balance that is not a whole number is a broken answer: the coins the device has stay.
+    if (!cn)
+      PlayerProfile::InitCurrency(0);
+    else if (cn->is_number_integer() && cn->get<long long>() >= 0 && cn->get<long long>() <= INT32_MAX)
+      PlayerProfile::InitCurrency(cn->get<int>());
+    else
+      UIServices::log("Virtual Currency Entry is not a balance: " + cn->dump());
   } else {
     UIServices::log("Virtual Currency Entry Not Found.");
   }
