@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "backend/PlayFabManager.h"
 #include "engine/Platform.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
@@ -9,9 +10,14 @@
 
 namespace hearts {
 
+// The login keeps the title's settings; the gate reads its number there, so one login feeds both.
+int VersionGate::remoteVersion() { return PlayFabManager::instance().title.photonGameVersion; }
+
+void VersionGate::reset() { PlayFabManager::instance().title.photonGameVersion = -1; }
+
 bool VersionGate::CheckIfNewVersionAvailable() {
-  if (photonRemoteGameVersion < 0) return false;
-  bool older = GameSkinData::currentGameData().gameVersion < photonRemoteGameVersion;
+  if (remoteVersion() < 0) return false;
+  bool older = GameSkinData::currentGameData().gameVersion < remoteVersion();
   if (older)
     DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME), Game::GetLocTxt(LKeys::UPDATE),
                     Game::GetLocTxt(LKeys::CANCEL), [](bool update, bool) {
@@ -31,7 +37,7 @@ std::string VersionGate::VersionText() { return Game::GetLocTxt(LKeys::VERSION) 
 void VersionGate::SetRemoteVersion(const std::string& v) {
   char* end = nullptr;
   long n = std::strtol(v.c_str(), &end, 10);
-  photonRemoteGameVersion = (end == v.c_str() || *end != '\0') ? 0 : static_cast<int>(n);
+  PlayFabManager::instance().title.photonGameVersion = (end == v.c_str() || *end != '\0') ? 0 : static_cast<int>(n);
 }
 
 }  // namespace hearts

@@ -8,8 +8,8 @@ namespace hearts {
 
 class VersionGate {
  public:
-  // -1 until the title data has been read.
-  static inline int photonRemoteGameVersion = -1;
+  // The title data's "photongameversion" as the last login brought it; -1 until one has.
+  static int remoteVersion();
   // True when this build is older than the published one; the update dialog is then showing.
   static bool CheckIfNewVersionAvailable();
   static void OpenStore();
@@ -18,7 +18,7 @@ class VersionGate {
   static std::string VersionText();
   // Parses the title-data value; text that is not a number reads as 0.
   static void SetRemoteVersion(const std::string& titleDataValue);
-  static void reset() { photonRemoteGameVersion = -1; }
+  static void reset();
 };
 
 }  // namespace hearts

@@ -11,6 +11,7 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "game/GameConsts.h"
+#include "backend/PlayFabManager.h"
 #include "shell/FortuneWheelManager.h"
 #include "shell/GuestName.h"
 #include "shell/IntroSceneEx.h"
@@ -276,6 +277,13 @@ TEST(VersionGate, RemoteNumbers) {
   VersionGate::SetRemoteVersion(std::to_string(GameSkinData::currentGameData().gameVersion + 1));
   EXPECT_TRUE(VersionGate::CheckIfNewVersionAvailable());
   VersionGate::SetRemoteVersion("abc");
-  EXPECT_EQ(VersionGate::photonRemoteGameVersion, 0);
+  EXPECT_EQ(VersionGate::remoteVersion(), 0);
   VersionGate::reset();
+  // A login's title data feeds the gate.
+  const int newer = GameSkinData::currentGameData().gameVersion + 1;
+  PlayFabManager::instance().ProcessPlayerDataPayLoad(
+      {{"TitleData", {{"photongameversion", std::to_string(newer)}}}, {"UserVirtualCurrency", {{"CN", 5}}}});
+  EXPECT_EQ(VersionGate::remoteVersion(), newer);
+  EXPECT_TRUE(VersionGate::CheckIfNewVersionAvailable());
+  PlayFabManager::instance().reset();
 }
