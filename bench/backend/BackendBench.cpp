@@ -21,6 +21,8 @@
 #include <sstream>
 
 #include "ApiCaller.h"
+#include "backend/BackendClient.h"
+#include "engine/WebRequests.h"
 #include "BackendProcess.h"
 #include "ClientApi.h"
 #include "IsoTime.h"
@@ -151,6 +153,57 @@ void BM_GuestLogins(benchmark::State& state) {
   if (cpu) cpu->report(state);
 }
 BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kPostgres)->Arg(kSqliteNormal)->Threads(8)->UseRealTime()->MinTime(3);
+
+// The game's whole guest sign-in (the login, then its name, avatar and XP writes, each sent when the
+// one before answers, as the game does), for 200 devices at once through the game's own client and
+// web requests. Items are sign-ins: items_per_second is sign-ins a second while 200 clients sign in.
+void BM_GameSignInsAtOnce(benchmark::State& state) {
+  pinTo(1);
+  Service* s = service(static_cast<int>(state.range(0)));
+  if (!s) return state.SkipWithError("PostgreSQL is not available");
+  constexpr int kClients = 200;
+  hearts::BackendConfig config;
+  config.baseUrl = "http://127.0.0.1:" + std::to_string(s->process->port());
+  std::optional<ServiceCpu> cpu;
+  cpu.emplace(s->process->pid());
+  int failures = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<hearts::BackendClient>> clients;
+    int done = 0;
+    for (int c = 0; c < kClients; ++c) {
+      clients.push_back(std::make_unique<hearts::BackendClient>(config));
+      hearts::BackendClient* client = clients.back().get();
+      auto step = [&failures](const hearts::BackendResult& r) { failures += !r.ok; };
+      client->loginWithCustomId(
+          "signin-" + std::to_string(nextDevice++), true, hearts::BackendClient::loginPayloadRequest(),
+          [client, step, &done](const hearts::BackendResult& r) {
+            step(r);
+            if (!r.ok) return void(++done);
+            client->updateUserTitleDisplayName("Player", [client, step, &done](const hearts::BackendResult& r) {
+              step(r);
+              client->updateAvatarUrl("0", [client, step, &done](const hearts::BackendResult& r) {
+                step(r);
+                client->updateUserData({{"playerXP", "0"}}, false, [step, &done](const hearts::BackendResult& r) {
+                  step(r);
+                  ++done;
+                });
+              });
+            });
+          });
+    }
+    auto& web = engine::WebRequests::instance();
+    while (done < kClients) web.poll();
+  }
+  if (failures > 0) state.counters["failed_calls"] = failures;
+  state.SetItemsProcessed(state.iterations() * kClients);
+  cpu->report(state);
+}
+BENCHMARK(BM_GameSignInsAtOnce)
+    ->Arg(kSqliteFull)
+    ->Arg(kSqliteNormal)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 void BM_UserDataWrites(benchmark::State& state) {
   pinTo(1);
