@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "backend/Currency.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
@@ -57,6 +59,11 @@ void IntroScreenUIController::onEnable() {
   coinsSub_ = Currency::OnPlayerCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
   offlineCoinsSub_ =
       PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
+  loginSub_ = PlayFabManager::onLoginEvent().subscribe(
+      [this](bool success, LoginType, bool, const BackendError*) { OnLogin(success); });
+  PlayFabManager::instance().showLoginScreen = [this] {
+    ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); });
+  };
 }
 
 void IntroScreenUIController::onDisable() {
@@ -68,6 +75,9 @@ void IntroScreenUIController::onDisable() {
   xpSub_.reset();
   coinsSub_.reset();
   offlineCoinsSub_.reset();
+  loginSub_.reset();
+  setupSub_.reset();
+  PlayFabManager::instance().showLoginScreen = nullptr;
 }
 
 void IntroScreenUIController::InitApp() {
@@ -128,8 +138,8 @@ void IntroScreenUIController::CloseSplashScreen() {
   if (CheckIfLoggedInToCurrentSession(false)) {
     HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
   } else if (PlayerPreference::isLoggedIn()) {
-    // The backend login arrives with its own work; a remembered player plays on the device.
-    ContinueToMainMenu();
+    // A login remembered from an earlier run signs in again while the splash stays up.
+    loginFromSplash(PlayerPreference::loginType());
   } else {
     ShowScreen(UIScreens::LoginScreen, [this] {
       paintAvatars(guestAvatars, guestAvatarIndex);
@@ -256,10 +266,48 @@ void IntroScreenUIController::SubmitUserName() {
   }
   PlayerProfile::setPlayerName(name);
   PlayerPreference::setPlayerName(name);
+  if (guestNameInputField) guestNameInputField->DeactivateInputField();
+  if (!offlineBuild()) {
+    // The account is the backend's: the splash shows while the device signs in as this guest.
+    HideWindow(UIWindows::GuestLoginWindow,
+               [this] { ShowScreen(UIScreens::SplashScreen, [this] { loginFromSplash(LoginType::Guest); }); });
+    return;
+  }
   PlayerPreference::setIsLoggedIn(true);
   PlayerPreference::setLoginType(LoginType::Guest);
-  if (guestNameInputField) guestNameInputField->DeactivateInputField();
   HideWindow(UIWindows::GuestLoginWindow, [this] { ContinueToMainMenu(); });
+}
+
+void IntroScreenUIController::loginFromSplash(LoginType type) {
+  setupSub_ = PlayFabManager::onPlayfabSetupCompleteEvent().subscribe([this](bool ok) { OnPlayfabSetupComplete(ok); });
+  PlayFabManager::instance().Login(type);
+}
+
+void IntroScreenUIController::OnLogin(bool success) {
+  // Success is followed by the set-up event; a first login that failed asks again.
+  if (success || PlayerPreference::isLoggedIn()) return;
+  setupSub_.reset();
+  ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); });
+}
+
+void IntroScreenUIController::OnPlayfabSetupComplete(bool success) {
+  setupSub_.reset();
+  HideScreen(UIScreens::SplashScreen, false, [this] { ContinueToMainMenu(); });
+  loadGamesPlayed();
+  if (success) invoke("CheckForVarnoAds", 1.0, [this] { CheckForVarnoAds(); });
+}
+
+void IntroScreenUIController::loadGamesPlayed() {
+  PlayFabManager::instance().GetLocalPlayerTitleData(
+      Game::PLAYERDATA_GAMESPLAYEDCOUNT, [](bool found, const std::string& value) {
+        if (found) {
+          char* end = nullptr;
+          long n = std::strtol(value.c_str(), &end, 10);
+          PlayerProfile::setGamesPlayed(*end == '\0' ? static_cast<int>(n) : 0);
+        } else {
+          PlayerProfile::setGamesPlayed(0);
+        }
+      });
 }
 
 void IntroScreenUIController::LoginToFacebook() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayFabManager.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "ui/Localization.h"
@@ -161,6 +162,13 @@ class IntroScreenUIController : public UIController {
   engine::Event<const std::string&>::Subscription nameSub_;
   engine::Event<int>::Subscription xpSub_;
   engine::Event<int, int>::Subscription coinsSub_, offlineCoinsSub_;
+  engine::Event<bool, LoginType, bool, const BackendError*>::Subscription loginSub_;
+  engine::Event<bool>::Subscription setupSub_;
+  // The backend login of an online build: started from the splash, it ends in the main menu.
+  void loginFromSplash(LoginType type);
+  void OnLogin(bool success);
+  void OnPlayfabSetupComplete(bool success);
+  void loadGamesPlayed();
   float shownCoins_ = 0;
 };
 
