@@ -216,6 +216,7 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
            &ex->mPWFPlayersText, [ex] { ex->onPWFBtnTap(); });
 
   Node* row = UIBuild::node(n, "MoreButtons", centre({0, 262}, {1200, 64}));
+  c.moreButtonsRow = row;
   row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 14.f);
   struct Item {
     const char* name;

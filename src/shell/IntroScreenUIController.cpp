@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "backend/Currency.h"
@@ -24,6 +25,7 @@
 #include "shell/VersionGate.h"
 #include "support/SoundManager.h"
 #include "ui/DialogBox.h"
+#include "ui/UILayoutGroup.h"
 #include "ui/Game.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIButton.h"
@@ -361,6 +363,21 @@ void IntroScreenUIController::applyButtonVisibility() {
     show(friendsButton, false);
     show(inviteButton, false);
   }
+  fitMoreButtons();
+}
+
+void IntroScreenUIController::fitMoreButtons() {
+  if (!moreButtonsRow) return;
+  constexpr float kWidest = 220;
+  auto* group = moreButtonsRow->getComponent<UILayoutGroup>();
+  const float gap = group ? group->spacing : 0;
+  std::vector<engine::Node*> shown;
+  for (auto& child : moreButtonsRow->children())
+    if (child->activeSelf()) shown.push_back(child.get());
+  if (shown.empty()) return;
+  const float room = moreButtonsRow->rect().sizeDelta.x - gap * static_cast<float>(shown.size() - 1);
+  const float width = std::min(kWidest, room / static_cast<float>(shown.size()));
+  for (engine::Node* b : shown) b->rect().sizeDelta.x = width;
 }
 
 void IntroScreenUIController::showinterstitialAdOnLaunch() {

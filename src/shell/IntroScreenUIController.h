@@ -66,6 +66,8 @@ class IntroScreenUIController : public UIController {
   engine::Node *shareButton = nullptr, *achievementsButton = nullptr, *storeButton = nullptr, *friendsButton = nullptr,
                *profileButton = nullptr, *leaderboardButton = nullptr, *inviteButton = nullptr, *onlineCard = nullptr,
                *friendsCard = nullptr;
+  // The row of the menu's other buttons: its buttons share its width, however many the build shows.
+  engine::Node* moreButtonsRow = nullptr;
 
   engine::Sprite* profileWindowPlayerProfileSprite = nullptr;
   engine::Label *profileWindowPlayerNameLabel = nullptr, *profileWindowPlayerLevelLabel = nullptr,
@@ -169,6 +171,7 @@ class IntroScreenUIController : public UIController {
   void OnLogin(bool success);
   void OnPlayfabSetupComplete(bool success);
   void loadGamesPlayed();
+  void fitMoreButtons();
   float shownCoins_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
+#include "engine/App.h"
 #include "engine/DataFolder.h"
 #include "engine/Label.h"
 #include "engine/Platform.h"
@@ -155,6 +156,18 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   EXPECT_EQ(PlayerProfile::totalCoins(), 1000) << "the backend's start balance";
   EXPECT_EQ(c->mainMenuCoinsLabel->text(), "1000");
   EXPECT_EQ(PlayerProfile::playerName(), "Nora Quinn");
+  // The online build shows more of the menu's buttons; their row still fits the screen.
+  std::vector<engine::Rect> buttons;
+  for (auto& b : c->moreButtonsRow->children())
+    if (b->activeSelf()) buttons.push_back(b->worldRect());
+  EXPECT_EQ(buttons.size(), 6u);
+  const engine::Vec2 screen = engine::App::screenSize();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_GE(buttons[i].x, 0);
+    EXPECT_LE(buttons[i].x + buttons[i].w, screen.x) << "button " << i << " runs off the screen";
+    if (i > 0)
+      EXPECT_LE(buttons[i - 1].x + buttons[i - 1].w, buttons[i].x + 0.5f) << "buttons " << i - 1 << " and " << i;
+  }
   engine::WebRequests::instance().drain(10);  // the login's writes land
 
   // The service holds the name and the picture the player chose.
