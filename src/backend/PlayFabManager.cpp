@@ -83,8 +83,58 @@ void PlayFabManager::GetLocalPlayerTitleData(const std::string& key,
 void PlayFabManager::SubmitStatistic(const std::string& name, int value) {
   if (!canWrite()) return;
   ++sent_;
-  client().updatePlayerStatistic(name, value, [](const BackendResult&) {});
+  client().updatePlayerStatistic(name, value, [name](const BackendResult& r) {
+    UIServices::log(r.ok ? name + " SubmitStats Success" : "SubmitStats error : " + r.error.message);
+  });
 }
+namespace {
+
+// Rows of a leaderboard answer; a row whose members have the wrong types is left out.
+std::vector<LeaderboardEntry> leaderboardRows(const BackendResult& r) {
+  std::vector<LeaderboardEntry> rows;
+  auto board = r.data.find("Leaderboard");
+  if (board == r.data.end() || !board->is_array()) return rows;
+  for (const json& row : *board) {
+    if (!row.is_object()) continue;
+    auto id = row.find("PlayFabId");
+    auto position = row.find("Position");
+    auto value = row.find("StatValue");
+    if (id == row.end() || !id->is_string() || position == row.end() || !position->is_number_integer() ||
+        value == row.end() || !value->is_number_integer())
+      continue;
+    LeaderboardEntry e{id->get<std::string>(), position->get<int>(), value->get<int>(), {}, {}};
+    if (auto profile = row.find("Profile"); profile != row.end() && profile->is_object()) {
+      if (auto n = profile->find("DisplayName"); n != profile->end() && n->is_string()) e.displayName = *n;
+      if (auto a = profile->find("AvatarUrl"); a != profile->end() && a->is_string()) e.avatarUrl = *a;
+    }
+    rows.push_back(std::move(e));
+  }
+  return rows;
+}
+
+void answerLeaderboard(const BackendResult& r, const LeaderboardCallback& done) {
+  if (!done) return;
+  if (r.ok)
+    done(true, leaderboardRows(r));
+  else
+    done(false, {});
+}
+
+}  // namespace
+
+void PlayFabManager::GetTopPlayersLeaderboard(const std::string& name, int maxResults, LeaderboardCallback done) {
+  if (!online() || !loggedInToCurrentSession) return;
+  ++sent_;
+  client().getLeaderboard(name, maxResults, 0, [done](const BackendResult& r) { answerLeaderboard(r, done); });
+}
+
+void PlayFabManager::GetLeaderboardAroundCurrentUser(const std::string& name, int maxResults,
+                                                     LeaderboardCallback done) {
+  if (!online() || !loggedInToCurrentSession) return;
+  ++sent_;
+  client().getLeaderboardAroundPlayer(name, maxResults, [done](const BackendResult& r) { answerLeaderboard(r, done); });
+}
+
 void PlayFabManager::AddUserVirtualCurrency(int amount, const std::string& currency) {
   if (!canWrite()) return;
   ++sent_;

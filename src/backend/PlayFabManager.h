@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/BackendResult.h"
 #include "backend/PlayerPreference.h"
@@ -28,6 +29,16 @@ struct TitleSettings {
   std::string crossPromotionDataJSON;
   std::string shareUrlAvailablePlatformsMessage;
 };
+
+// One row of a leaderboard, as the service returns it; `position` counts from 0.
+struct LeaderboardEntry {
+  std::string playFabId;
+  int position = 0;
+  int statValue = 0;
+  std::string displayName;
+  std::string avatarUrl;
+};
+using LeaderboardCallback = std::function<void(bool success, const std::vector<LeaderboardEntry>& rows)>;
 
 class PlayFabManager {
  public:
@@ -58,6 +69,9 @@ class PlayFabManager {
   // The stored user-data value of `key`, looked up synchronously.
   void GetLocalPlayerTitleData(const std::string& key, const std::function<void(bool, const std::string&)>& done) const;
   void SubmitStatistic(const std::string& name, int value);
+  // Leaderboard queries: never answered without a session, (false, none) when the service fails.
+  void GetTopPlayersLeaderboard(const std::string& name, int maxResults, LeaderboardCallback done);
+  void GetLeaderboardAroundCurrentUser(const std::string& name, int maxResults, LeaderboardCallback done);
   void AddUserVirtualCurrency(int amount, const std::string& currency);
   void SubtractUserVirtualCurrency(int amount, const std::string& currency);
 

@@ -99,6 +99,8 @@ void PlayFabManager::guestLogin() {
 
 void PlayFabManager::onLoginEventHandler(bool success, LoginType type, bool newAccount, const BackendError* error) {
   loggedInToCurrentSession = success;
+  // The interface's "signed in" guard asks this manager.
+  UIServices::setSessionLogin([this] { return loggedInToCurrentSession; });
   if (success) {
     PlayerPreference::setLoginType(type);
     PlayerPreference::setIsLoggedIn(true);

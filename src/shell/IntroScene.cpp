@@ -309,7 +309,8 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   Stat stats[] = {{LKeys::COINS, &c.profileWindowPlayerCoinsLabel, 250},
                   {LKeys::GAMESPLAYED, &c.profileWindowGamePlayedStatsLabel, 296},
                   {LKeys::GAMESWON, &ex->mGameWonText, 342},
-                  {LKeys::WINPERCENT, &ex->mWinPercentText, 388}};
+                  {LKeys::WINPERCENT, &ex->mWinPercentText, 388},
+                  {LKeys::LEADERBOARDRANK, &ex->mLeaderboardRankText, 434}};
   for (const Stat& st : stats) {
     Node* r = UIBuild::panel(body, toString(st.key), at({0, 0}, {480, st.y}, {440, 40}), UIPalette::creamDim, 12);
     UIBuild::keyText(r, "Label", at({0, 0.5f}, {140, 0}, {260, 34}), st.key, "text.label", HAlign::Left);

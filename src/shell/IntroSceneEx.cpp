@@ -1,7 +1,9 @@
 #include "shell/IntroSceneEx.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "backend/PlayFabManager.h"
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -50,6 +52,19 @@ void IntroSceneEx::onEnable() {
   updateBetAmounts();
   updateNumOfPlayers();
   updatePlayerToggles();
+  setupSub_ = PlayFabManager::onPlayfabSetupCompleteEvent().subscribe([](bool) { loadGamesWon(); });
+}
+
+void IntroSceneEx::onDisable() { setupSub_.reset(); }
+
+void IntroSceneEx::loadGamesWon() {
+  // The backend's count replaces the device's; an account without one starts at 0 and is told so.
+  PlayFabManager::instance().GetLocalPlayerTitleData(
+      Game::PLAYERDATA_GAMESWONCOUNT, [](bool found, const std::string& value) {
+        char* end = nullptr;
+        long n = found ? std::strtol(value.c_str(), &end, 10) : 0;
+        PlayerProfile::setGamesWon(found && *end == '\0' ? static_cast<int>(n) : 0);
+      });
 }
 
 void IntroSceneEx::updateBetAmounts() {
@@ -260,6 +275,12 @@ void IntroSceneEx::updatePlayerStats() {
   setNumber(mGamePlayedText, played);
   setNumber(mGameWonText, won);
   if (mWinPercentText) mWinPercentText->setText(WinPercentText(played, won));
+  // The rank is the backend's; without a session the row keeps what it showed.
+  PlayFabManager::instance().GetLeaderboardAroundCurrentUser(
+      Game::HIGHSCORELEADERBOARD, 1,
+      [label = mLeaderboardRankText](bool ok, const std::vector<LeaderboardEntry>& rows) {
+        if (ok && !rows.empty() && label) label->setText("#" + std::to_string(rows.front().position + 1));
+      });
 }
 
 }  // namespace hearts

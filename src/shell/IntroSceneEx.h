@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "game/GameConsts.h"
 
 namespace engine {
@@ -59,6 +60,10 @@ class IntroSceneEx : public engine::Component {
 
  protected:
   void onEnable() override;
+  void onDisable() override;
+  // After a backend login: the games won the account holds.
+  static void loadGamesWon();
+  engine::Event<bool>::Subscription setupSub_;
 
  private:
   void loadTable();

@@ -10,6 +10,7 @@
 #include "game/GameConsts.h"
 #include "promo/AdsManager.h"
 #include "support/SoundManager.h"
+#include "ui/Game.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
 #include "table/PrefsRecordStore.h"
@@ -44,8 +45,8 @@ void GameScene::updateWinAchievements() {
     AchievementsHandler::instance().IncrementAchievement(a, 1);
   int won = PlayerPreference::gamesWon() + 1;
   PlayerProfile::setGamesWon(won);
-  PlayFabManager::instance().SubmitStatistic("HighScoreLeaderboard", won);
-  PlayFabManager::instance().SubmitStatistic("WeeklyLeaderboard", won);
+  PlayFabManager::instance().SubmitStatistic(Game::HIGHSCORELEADERBOARD, won);
+  PlayFabManager::instance().SubmitStatistic(Game::WEEKLYLEADERBOARD, won);
 }
 
 void GameScene::TriggerPlayGameAchievements() {

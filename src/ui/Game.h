@@ -37,6 +37,8 @@ class Game {
   static constexpr const char* PLAYERDATA_GAMESWONCOUNT = "gamesWon";
   static constexpr const char* PLAYERDATA_FACEBOOKID = "facebookID";
   static constexpr const char* PLAYERDATA_ACHIEVEMENTS = "achievements";
+  static constexpr const char* HIGHSCORELEADERBOARD = "HighScoreLeaderboard";
+  static constexpr const char* WEEKLYLEADERBOARD = "WeeklyLeaderboard";
 
   static bool isConnectedToInternet();
   static std::string GetLocTxt(LKeys key);

@@ -28,6 +28,7 @@
 #include "promo/AdsManager.h"
 #include "shell/GameManager.h"
 #include "shell/IntroScene.h"
+#include "shell/IntroSceneEx.h"
 #include "shell/IntroScreenUIController.h"
 #include "table/hud/HudScene.h"
 #include "ui/DialogBox.h"
@@ -178,6 +179,12 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   EXPECT_EQ(account->data["AccountInfo"]["TitleInfo"]["DisplayName"], "Nora Quinn");
   EXPECT_EQ(account->data["AccountInfo"]["TitleInfo"]["AvatarUrl"], "4");
   const std::string id = PlayerProfile::playFabID;
+  // Three games won, as another device of this account would have left them.
+  bool wrote = false;
+  backend.client().updateUserData({{"gamesWon", "3"}}, false, [&](const BackendResult& r) { wrote = r.ok; });
+  backend.client().updatePlayerStatistic("HighScoreLeaderboard", 3, [](const BackendResult&) {});
+  engine::WebRequests::instance().drain(10);
+  ASSERT_TRUE(wrote);
 
   // A second start: the remembered login runs from the splash, with no login screen.
   c = start();
@@ -188,6 +195,14 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   EXPECT_FALSE(PlayFabManager::instance().isNewAccount);
   EXPECT_EQ(PlayerProfile::playFabID, id);
   EXPECT_EQ(PlayerProfile::playerName(), "Nora Quinn");
+  EXPECT_EQ(PlayerProfile::gamesWon(), 3) << "the account's games won, loaded at sign-in";
+  // The statistics panel asks the backend for the rank.
+  c->ShowPlayerProfileWindow();
+  run(1.0);  // the window slides in, then fills its panel
+  engine::WebRequests::instance().drain(10);
+  run(0.2);
+  EXPECT_EQ(c->sceneEx->mLeaderboardRankText->text(), "#1");
+  EXPECT_EQ(c->sceneEx->mGameWonText->text(), "3");
 }
 
 TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) {
