@@ -135,6 +135,22 @@ void PlayFabManager::GetLeaderboardAroundCurrentUser(const std::string& name, in
   client().getLeaderboardAroundPlayer(name, maxResults, [done](const BackendResult& r) { answerLeaderboard(r, done); });
 }
 
+void PlayFabManager::FetchTitleNews(std::function<void(bool, const std::string&, const std::string&)> done) {
+  ++sent_;
+  client().getTitleNews(1, [done](const BackendResult& r) {
+    if (!done) return;
+    auto news = r.ok ? r.data.find("News") : r.data.end();
+    if (!r.ok || news == r.data.end() || !news->is_array() || news->empty() || !news->front().is_object())
+      return done(false, "", "");
+    const json& item = news->front();
+    auto text = [&](const char* key) {
+      auto it = item.find(key);
+      return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    done(true, text("Title"), text("Body"));
+  });
+}
+
 void PlayFabManager::AddUserVirtualCurrency(int amount, const std::string& currency) {
   if (!canWrite()) return;
   ++sent_;

@@ -72,6 +72,9 @@ class PlayFabManager {
   // Leaderboard queries: never answered without a session, (false, none) when the service fails.
   void GetTopPlayersLeaderboard(const std::string& name, int maxResults, LeaderboardCallback done);
   void GetLeaderboardAroundCurrentUser(const std::string& name, int maxResults, LeaderboardCallback done);
+  // The title's latest news item: (true, title, body), or (false, "", "") when there is none or the
+  // service fails. Sent whether or not a session exists.
+  void FetchTitleNews(std::function<void(bool, const std::string&, const std::string&)> done);
   void AddUserVirtualCurrency(int amount, const std::string& currency);
   void SubtractUserVirtualCurrency(int amount, const std::string& currency);
 

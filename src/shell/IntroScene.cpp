@@ -232,7 +232,8 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
       {"Friends", LKeys::FRIENDS, [ctl] { ctl->ShowFriendsWindow(); }, &c.friendsButton},
       {"Invite", LKeys::INVITEFRIENDS, [ctl] { ctl->ShowFacebookInviteWindow(); }, &c.inviteButton},
       {"Store", LKeys::STORE, [ctl] { ctl->ShowStoreWindow(); }, &c.storeButton},
-      {"Share", LKeys::SHARE, [ctl] { ctl->ShareOnFacebook(); }, &c.shareButton}};
+      {"Share", LKeys::SHARE, [ctl] { ctl->ShareOnFacebook(); }, &c.shareButton},
+      {"News", LKeys::NEWS, [ctl] { ctl->ShowTitleNewsWindow(); }, &c.newsButton}};
   for (Item& it : items) {
     UIButton* b =
         UIBuild::button(row, it.name, centre({0, 0}, {220, 56}), "button.chip", it.key, it.fn, "text.labelLight");
@@ -411,13 +412,24 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
                           {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
                           {UIWindows::FriendsWindow, LKeys::FRIENDS},
                           {UIWindows::MoreGamesWindow, LKeys::MOREGAMES},
-                          {UIWindows::TitleNewsWindow, LKeys::NEWS},
                           {UIWindows::VarnoAdsWindow, LKeys::CHECKOUTNEWGAME}};
   for (const Shell& s : shells) {
     Node* body = nullptr;
     UIBuild::window(c, canvas, s.window, s.title, {820, 520}, &body);
     UIBuild::keyText(body, "Wait", centre({0, 20}, {700, 60}), LKeys::PLEASEWAIT, "text.label");
   }
+}
+
+// The title's latest news: its heading over its text, both filled when the backend answers.
+void buildNewsWindow(IntroScreenUIController& c, Node* canvas) {
+  Node* body = nullptr;
+  UIBuild::window(c, canvas, UIWindows::TitleNewsWindow, LKeys::NEWS, {820, 520}, &body);
+  c.titleNewsTitleText = UIBuild::text(body, "Title", at({0.5f, 0}, {0, 150}, {720, 48}), "", "text.heading");
+  Node* page = UIBuild::panel(body, "Page", at({0.5f, 0}, {0, 320}, {740, 260}), UIPalette::creamDim, 18);
+  page->getComponent<engine::Panel>()->raycastTarget = false;
+  c.titleNewsBodyText = UIBuild::text(page, "Body", RectTransform::stretch(), "", "text.label", HAlign::Left, true);
+  c.titleNewsBodyText->node()->rect().setOffsets({22, 14}, {-22, -14});
+  c.titleNewsBodyText->setAlignment(HAlign::Left, engine::VAlign::Top);
 }
 
 void buildWheelWindow(IntroScreenUIController& c, Node* canvas) {
@@ -502,6 +514,7 @@ void buildIntroScene(Node& root) {
   buildFriendsWindows(*c, ex, canvas);
   buildPages(*c, canvas);
   buildWheelWindow(*c, canvas);
+  buildNewsWindow(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
 

@@ -278,8 +278,10 @@ void IntroSceneEx::updatePlayerStats() {
   // The rank is the backend's; without a session the row keeps what it showed.
   PlayFabManager::instance().GetLeaderboardAroundCurrentUser(
       Game::HIGHSCORELEADERBOARD, 1,
-      [label = mLeaderboardRankText](bool ok, const std::vector<LeaderboardEntry>& rows) {
-        if (ok && !rows.empty() && label) label->setText("#" + std::to_string(rows.front().position + 1));
+      [label = mLeaderboardRankText, life = lifeToken()](bool ok, const std::vector<LeaderboardEntry>& rows) {
+        // The answer may come after the menu has gone.
+        if (!life.expired() && ok && !rows.empty() && label)
+          label->setText("#" + std::to_string(rows.front().position + 1));
       });
 }
 

@@ -354,7 +354,7 @@ void IntroScreenUIController::applyButtonVisibility() {
   bool offline = offlineBuild();
   if (offline) {
     for (engine::Node* n :
-         {shareButton, achievementsButton, storeButton, friendsButton, leaderboardButton, inviteButton})
+         {shareButton, achievementsButton, storeButton, friendsButton, leaderboardButton, inviteButton, newsButton})
       show(n, false);
   } else {
     show(achievementsButton, true);
@@ -362,6 +362,7 @@ void IntroScreenUIController::applyButtonVisibility() {
     show(leaderboardButton, true);
     show(friendsButton, false);
     show(inviteButton, false);
+    show(newsButton, true);
   }
   fitMoreButtons();
 }

@@ -68,6 +68,8 @@ class IntroScreenUIController : public UIController {
                *friendsCard = nullptr;
   // The row of the menu's other buttons: its buttons share its width, however many the build shows.
   engine::Node* moreButtonsRow = nullptr;
+  engine::Node* newsButton = nullptr;
+  engine::Label *titleNewsTitleText = nullptr, *titleNewsBodyText = nullptr;
 
   engine::Sprite* profileWindowPlayerProfileSprite = nullptr;
   engine::Label *profileWindowPlayerNameLabel = nullptr, *profileWindowPlayerLevelLabel = nullptr,

@@ -254,7 +254,26 @@ void IntroScreenUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::Game
 void IntroScreenUIController::ShowTitleNewsWindow() {
   // Title news is read from the backend session, which the guard requires.
   if (!onlineGuard()) return;
-  alert(LKeys::NONEWS);
+  DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::FETCHINGNEWS), true,
+                               [this] { HideWindow(UIWindows::TitleNewsWindow); });
+  ShowWindow(UIWindows::TitleNewsWindow, [this] {
+    if (titleNewsTitleText) titleNewsTitleText->setText("");
+    if (titleNewsBodyText) titleNewsBodyText->setText("");
+    // The answer may come after the menu has gone (a table opened meanwhile).
+    PlayFabManager::instance().FetchTitleNews(
+        [this, life = lifeToken()](bool ok, const std::string& title, const std::string& body) {
+          if (life.expired()) return;
+          if (!ok) {
+            DialogBox::HideLoadingScreen();
+            DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NONEWS), Game::GetLocTxt(LKeys::OK),
+                            [this](bool, bool) { HideWindow(UIWindows::TitleNewsWindow); });
+            return;
+          }
+          if (titleNewsTitleText) titleNewsTitleText->setText(title);
+          if (titleNewsBodyText) titleNewsBodyText->setText(body);
+          DialogBox::HideLoadingScreen();
+        });
+  });
 }
 
 void IntroScreenUIController::ShowMoreGamesWindow() {

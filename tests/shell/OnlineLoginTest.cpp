@@ -161,7 +161,7 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   std::vector<engine::Rect> buttons;
   for (auto& b : c->moreButtonsRow->children())
     if (b->activeSelf()) buttons.push_back(b->worldRect());
-  EXPECT_EQ(buttons.size(), 6u);
+  EXPECT_EQ(buttons.size(), 7u);
   const engine::Vec2 screen = engine::App::screenSize();
   for (size_t i = 0; i < buttons.size(); ++i) {
     EXPECT_GE(buttons[i].x, 0);
@@ -170,6 +170,16 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
       EXPECT_LE(buttons[i - 1].x + buttons[i - 1].w, buttons[i].x + 0.5f) << "buttons " << i - 1 << " and " << i;
   }
   engine::WebRequests::instance().drain(10);  // the login's writes land
+  // The news window shows the title's latest item.
+  c->ShowTitleNewsWindow();
+  run(1.0);
+  engine::WebRequests::instance().drain(10);
+  run(0.2);
+  EXPECT_EQ(c->titleNewsTitleText->text(), "Welcome to Hearts");
+  EXPECT_NE(c->titleNewsBodyText->text().find("private table"), std::string::npos) << c->titleNewsBodyText->text();
+  EXPECT_FALSE(DialogBox::showingDialog());
+  c->HideWindow(UIWindows::TitleNewsWindow);
+  run(0.6);
 
   // The service holds the name and the picture the player chose.
   std::optional<BackendResult> account;
