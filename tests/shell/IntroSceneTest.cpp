@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
+#include "ShellReset.h"
 #include "KeyedLabelFit.h"
 #include "backend/PlayerPreference.h"
 #include "engine/Input.h"
@@ -38,17 +39,6 @@
 using namespace hearts;
 
 namespace {
-
-void resetUi(const std::filesystem::path& prefs) {
-  engine::Preferences::instance().reset();
-  engine::Preferences::instance().open(prefs);
-  engine::Platform::reset();
-  Game::reset();
-  UIServices::reset();
-  Localization::reset();
-  GameSkinData::reset();
-  AdsManager::instance().reset();
-}
 
 class IntroSceneTest : public EngineFixture {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "ShellReset.h"
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -35,14 +36,7 @@ class MenuNameFit : public EngineFixture {
     EngineFixture::SetUp();
     dir = std::filesystem::temp_directory_path() / ("hearts-menu-name-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    engine::Preferences::instance().reset();
-    engine::Preferences::instance().open(dir / "prefs.txt");
-    engine::Platform::reset();
-    Game::reset();
-    UIServices::reset();
-    Localization::reset();
-    GameSkinData::reset();
-    AdsManager::instance().reset();
+    resetUi(dir / "prefs.txt");
     engine::Preferences::instance().setInt("isLoggedIn", 1);
     engine::Preferences::instance().setInt("coins", 1000);
     GameManager::reset();

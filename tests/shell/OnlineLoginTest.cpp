@@ -12,6 +12,7 @@
 
 #include "BackendProcess.h"
 #include "EngineFixture.h"
+#include "ShellReset.h"
 #include "TempDir.h"
 #include "backend/BackendClient.h"
 #include "backend/PlayFabManager.h"
@@ -65,14 +66,7 @@ class OnlineLogin : public EngineFixture {
     EngineFixture::SetUp();
     engine::WebRequests::instance().reset();
     engine::DataFolder::setPath(dir.file("device"));
-    engine::Preferences::instance().reset();
-    engine::Preferences::instance().open(engine::DataFolder::path() / engine::Preferences::kFileName);
-    engine::Platform::reset();
-    Game::reset();
-    UIServices::reset();
-    Localization::reset();
-    GameSkinData::reset();
-    AdsManager::instance().reset();
+    resetUi(engine::DataFolder::path() / engine::Preferences::kFileName);
     PlayerProfile::reset();
     PlayFabManager::instance().reset();
     GameManager::reset();
