@@ -292,12 +292,12 @@ void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
 void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   IntroScreenUIController* ctl = &c;
   Node* body = nullptr;
-  UIBuild::window(c, canvas, UIWindows::ProfileWindow, LKeys::PLAYERSTATS, {820, 540}, &body);
+  UIBuild::window(c, canvas, UIWindows::ProfileWindow, LKeys::PLAYERSTATS, {820, 580}, &body);
   Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {150, 200}, {150, 150}), UIPalette::gold, 75);
   c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
   c.profileWindowPlayerNameLabel =
-      UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.heading", HAlign::Left);
+      UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.headingInk", HAlign::Left);
   c.profileWindowPlayerNameLabel->setEllipsis(true);
   c.profileWindowPlayerLevelLabel =
       UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);

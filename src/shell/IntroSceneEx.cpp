@@ -275,7 +275,9 @@ void IntroSceneEx::updatePlayerStats() {
   setNumber(mGamePlayedText, played);
   setNumber(mGameWonText, won);
   if (mWinPercentText) mWinPercentText->setText(WinPercentText(played, won));
-  // The rank is the backend's; without a session the row keeps what it showed.
+  // The rank is the backend's: a dash until it answers with one (a player who has won nothing yet
+  // has no row on the board).
+  if (mLeaderboardRankText) mLeaderboardRankText->setText("\xE2\x80\x94");
   PlayFabManager::instance().GetLeaderboardAroundCurrentUser(
       Game::HIGHSCORELEADERBOARD, 1,
       [label = mLeaderboardRankText, life = lifeToken()](bool ok, const std::vector<LeaderboardEntry>& rows) {

@@ -378,7 +378,30 @@ void IntroScreenUIController::fitMoreButtons() {
   if (shown.empty()) return;
   const float room = moreButtonsRow->rect().sizeDelta.x - gap * static_cast<float>(shown.size() - 1);
   const float width = std::min(kWidest, room / static_cast<float>(shown.size()));
-  for (engine::Node* b : shown) b->rect().sizeDelta.x = width;
+  // A narrower button takes a smaller type rather than let its word run past its edges; the row keeps
+  // one size, the largest at which every word fits.
+  constexpr float kPadding = 24;
+  constexpr int kSmallest = 12;
+  std::vector<engine::Label*> labels;
+  int size = 0;
+  for (engine::Node* b : shown) {
+    b->rect().sizeDelta.x = width;
+    engine::Node* labelNode = b->find("Label");
+    auto* label = labelNode ? labelNode->getComponent<engine::Label>() : nullptr;
+    if (!label) continue;
+    const int authored = moreButtonsTypeSize_.try_emplace(label, label->fontSize()).first->second;
+    if (size == 0) size = authored;
+    labels.push_back(label);
+  }
+  for (; size > kSmallest; --size) {
+    bool fits = true;
+    for (engine::Label* l : labels) {
+      l->setSize(size);
+      fits = fits && l->preferredSize().x <= width - kPadding;
+    }
+    if (fits) break;
+  }
+  for (engine::Label* l : labels) l->setSize(size);
 }
 
 void IntroScreenUIController::showinterstitialAdOnLaunch() {

@@ -3,6 +3,7 @@
 // menu with the player panel, profile window and editor, settings and the menu's windows, and
 // the back-key rules of the scene. The way to a table is IntroSceneEx's.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,7 @@ class IntroScreenUIController : public UIController {
   void OnPlayfabSetupComplete(bool success);
   void loadGamesPlayed();
   void fitMoreButtons();
+  std::map<engine::Label*, int> moreButtonsTypeSize_;
   float shownCoins_ = 0;
 };
 

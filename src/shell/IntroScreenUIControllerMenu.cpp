@@ -214,6 +214,7 @@ void IntroScreenUIController::ChangeLanguage(GD_LangCode code) {
   UIServices::playOneShot(AudioClips::ButtonTap, 1.f);
   Localization::SetLanguage(code);
   RefreshLanguageColours();
+  fitMoreButtons();
 }
 
 void IntroScreenUIController::RefreshLanguageColours() {

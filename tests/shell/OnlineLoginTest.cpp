@@ -221,3 +221,45 @@ TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) 
   EXPECT_EQ(PlayerPreference::coins(), 640);
   EXPECT_EQ(c->mainMenuCoinsLabel->text(), "640");
 }
+
+// The online way in, drawn: the login screen, the menu after a guest login and the statistics panel,
+// saved beside the other screenshots of the menu for a person to look at.
+TEST_F(OnlineLogin, ScreenshotsOfTheLoginTheMenuAndTheStatistics) {
+  std::filesystem::create_directories(HEARTS_SHOT_DIR);
+  const std::string shots = HEARTS_SHOT_DIR;
+  engine::AppOptions o;
+  o.headless = true;
+  o.offscreen = true;
+  engine::App app(o);
+  ASSERT_TRUE(app.init());
+  IntroScreenUIController* c = start();
+  ASSERT_NE(c, nullptr);
+  auto frame = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      app.frame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  frame(static_cast<int>((c->splashScreenDisplayDuration + 1.5) * 60));
+  tap(c->loginLanguageButtons[0]->node());
+  frame(60);
+  app.drawFrame();
+  EXPECT_TRUE(app.saveScreenshot(shots + "/online-login.png"));
+  tap(c->loginButtons->find("Guest"));
+  frame(60);
+  c->guestNameInputField->setText("Nora Quinn");
+  c->SelectAvatar(4);
+  c->SubmitUserName();
+  for (int i = 0; i < 2000 && !inMenu(); ++i) frame(1);
+  frame(90);
+  ASSERT_TRUE(inMenu());
+  app.drawFrame();
+  EXPECT_TRUE(app.saveScreenshot(shots + "/online-menu.png"));
+  c->ShowPlayerProfileWindow();
+  frame(90);
+  engine::WebRequests::instance().drain(10);
+  frame(30);
+  app.drawFrame();
+  EXPECT_TRUE(app.saveScreenshot(shots + "/online-stats.png"));
+  engine::Scenes::reset();
+}
