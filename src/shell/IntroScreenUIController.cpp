@@ -227,6 +227,8 @@ void IntroScreenUIController::SelectAvatar(int index) {
   paintAvatars(guestAvatars, index);
   guestAvatarIndex = index;
   PlayerPreference::setAvatarIndex(index);
+  // The login sends the chosen picture to the backend.
+  PlayFabManager::instance().guestAvatarIndex = index;
 }
 
 void IntroScreenUIController::scrollAvatarsIn(UIScrollView* view) {

@@ -158,6 +158,8 @@ void IntroScreenUIController::SelectUpdateAvatar(int index) {
   paintAvatars(updateGuestAvatars, index);
   guestAvatarIndex = index;
   PlayerPreference::setAvatarIndex(index);
+  PlayFabManager::instance().guestAvatarIndex = index;
+  PlayFabManager::instance().profileURL = std::to_string(index);
 }
 
 void IntroScreenUIController::SubmitUpdateUserName() {
@@ -171,6 +173,9 @@ void IntroScreenUIController::SubmitUpdateUserName() {
     return;
   }
   PlayerProfile::setPlayerName(name);
+  // Other players see the picture and the name the backend holds; both are skipped without a session.
+  PlayFabManager::instance().UpdateUserAvatarURL(std::to_string(guestAvatarIndex));
+  PlayFabManager::instance().UpdateUserTitleDisplayName(name);
   PlayerPreference::setPlayerName(name);
   refreshMenuPicture();
   ShowPlayerProfileWindow();
@@ -313,6 +318,10 @@ void IntroScreenUIController::LogOutFromPlayfab() {
                     if (guestNameInputField) guestNameInputField->setText("");
                     HideWindow(UIWindows::ProfileWindow,
                                [this] { ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); }); });
+                    // The next login, from the login screen, leads back to the menu.
+                    if (!offlineBuild())
+                      setupSub_ = PlayFabManager::onPlayfabSetupCompleteEvent().subscribe(
+                          [this](bool ok) { OnPlayfabSetupComplete(ok); });
                   });
 }
 

@@ -207,6 +207,21 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   run(0.2);
   EXPECT_EQ(c->sceneEx->mLeaderboardRankText->text(), "#1");
   EXPECT_EQ(c->sceneEx->mGameWonText->text(), "3");
+
+  // The profile editor's name and picture go to the backend, where other players read them.
+  c->ShowUpdateProfileWindow();
+  run(1.5);
+  c->updateGuestNameInputField->setText("Nora Q");
+  c->SelectUpdateAvatar(7);
+  c->SubmitUpdateUserName();
+  engine::WebRequests::instance().drain(10);
+  std::optional<BackendResult> edited;
+  PlayFabManager::instance().client().getAccountInfo("", [&](const BackendResult& r) { edited = r; });
+  engine::WebRequests::instance().drain(10);
+  ASSERT_TRUE(edited && edited->ok);
+  EXPECT_EQ(edited->data["AccountInfo"]["TitleInfo"]["DisplayName"], "Nora Q");
+  EXPECT_EQ(edited->data["AccountInfo"]["TitleInfo"]["AvatarUrl"], "7");
+  EXPECT_EQ(PlayerProfile::playerName(), "Nora Q");
 }
 
 TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) {
