@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,11 +23,14 @@ namespace {
 
 class SignIn : public ::testing::Test {
  protected:
-  void startService() {
-    service = std::make_unique<BackendProcess>(std::vector<std::string>{"--data-dir", dir.file("service")}, dir.path(),
-                                               dir.file("service.log"));
+  void startService(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--data-dir", dir.file("service")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("service.log"));
+    scheme = extra.empty() ? "http" : "https";
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(service->port()); }
+  std::string url() const { return scheme + "://127.0.0.1:" + std::to_string(service->port()); }
+  std::string scheme = "http";
 
   struct Run {
     int status;
@@ -126,4 +130,20 @@ TEST_F(SignIn, FailuresSayWhyAndSendNothingWithoutANetwork) {
   RunResult bad = hearts("--sign-in facebook");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("--sign-in needs guest"), std::string::npos) << bad.output;
+}
+
+TEST_F(SignIn, OverHttpsTheServicesCertificateIsCheckedAgainstTheGivenAuthority) {
+  const std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+  const std::string openssl =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(openssl.c_str()), 0);
+  startService({"--cert", cert, "--key", key});
+  Run untrusted = signIn("laptop", "", backendEnv());
+  EXPECT_NE(untrusted.status, 0) << "a certificate nobody vouches for is refused";
+  EXPECT_NE(untrusted.err.find("1123"), std::string::npos) << untrusted.err;
+  Run trusted = signIn("laptop", "", backendEnv() + " HEARTS_BACKEND_CA_FILE=" + cert);
+  ASSERT_EQ(trusted.status, 0) << trusted.err;
+  EXPECT_TRUE(trusted.line["newlyCreated"].get<bool>());
 }
