@@ -1,8 +1,11 @@
 #include "PlayFabManager.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "backend/BackendClient.h"
 #include "backend/SkinBackendConfig.h"
-#include "engine/Platform.h"
+#include "ui/Game.h"
 #include "ui/UIServices.h"
 
 namespace hearts {
@@ -12,8 +15,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kUserDataRetries = 5;
-
-bool online() { return engine::Platform::reachability() != engine::Platform::Reachability::NotReachable; }
 
 }  // namespace
 
@@ -41,7 +42,7 @@ BackendClient& PlayFabManager::client() {
 void PlayFabManager::setClient(std::unique_ptr<BackendClient> c) { client_ = std::move(c); }
 
 bool PlayFabManager::canWrite() {
-  if (online() && loggedInToCurrentSession) return true;
+  if (Game::isConnectedToInternet() && loggedInToCurrentSession) return true;
   ++skipped_;
   return false;
 }
@@ -58,7 +59,8 @@ void PlayFabManager::sendUserData(std::string key, std::string value, bool isPri
                             if (r.ok) return;
                             UIServices::log("Got error setting user data " + r.error.name);
                             // Tried again at once while the network is there; the caller is never told.
-                            if (online() && retriesLeft - 1 >= 0) sendUserData(key, value, isPrivate, retriesLeft - 1);
+                            if (Game::isConnectedToInternet() && retriesLeft - 1 >= 0)
+                              sendUserData(key, value, isPrivate, retriesLeft - 1);
                           });
 }
 
@@ -68,6 +70,19 @@ void PlayFabManager::UpdateUserAvatarURL(const std::string& url) {
   client().updateAvatarUrl(url, [](const BackendResult& r) {
     if (!r.ok) UIServices::log("UpdateUserAvatarURL error : " + r.error.message);
   });
+}
+
+int PlayFabManager::ParseCount(const std::string& s) {
+  if (s.empty()) return 0;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int>(v);
+}
+
+int PlayFabManager::GetLocalPlayerCount(const std::string& key) const {
+  auto it = completeUserData.find(key);
+  return it == completeUserData.end() ? 0 : ParseCount(it->second);
 }
 
 void PlayFabManager::GetLocalPlayerTitleData(const std::string& key,
@@ -123,14 +138,14 @@ void answerLeaderboard(const BackendResult& r, const LeaderboardCallback& done) 
 }  // namespace
 
 void PlayFabManager::GetTopPlayersLeaderboard(const std::string& name, int maxResults, LeaderboardCallback done) {
-  if (!online() || !loggedInToCurrentSession) return;
+  if (!Game::isConnectedToInternet() || !loggedInToCurrentSession) return;
   ++sent_;
   client().getLeaderboard(name, maxResults, 0, [done](const BackendResult& r) { answerLeaderboard(r, done); });
 }
 
 void PlayFabManager::GetLeaderboardAroundCurrentUser(const std::string& name, int maxResults,
                                                      LeaderboardCallback done) {
-  if (!online() || !loggedInToCurrentSession) return;
+  if (!Game::isConnectedToInternet() || !loggedInToCurrentSession) return;
   ++sent_;
   client().getLeaderboardAroundPlayer(name, maxResults, [done](const BackendResult& r) { answerLeaderboard(r, done); });
 }

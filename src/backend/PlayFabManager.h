@@ -66,6 +66,10 @@ class PlayFabManager {
   void UpdateUserTitleDisplayName(const std::string& name);
   void UpdateUserAvatarURL(const std::string& url);
   std::string GetLocalUserAvatarURL() const;
+  // A count as the title and user data hold them: a decimal integer; anything else reads as 0.
+  static int ParseCount(const std::string& text);
+  // The stored user-data count of `key`; 0 when the account has none or it is not a number.
+  int GetLocalPlayerCount(const std::string& key) const;
   // The stored user-data value of `key`, looked up synchronously.
   void GetLocalPlayerTitleData(const std::string& key, const std::function<void(bool, const std::string&)>& done) const;
   void SubmitStatistic(const std::string& name, int value);

@@ -20,8 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-bool online() { return engine::Platform::reachability() != engine::Platform::Reachability::NotReachable; }
-
 // The payload is outside input: a member of the wrong type reads as absent, never as a crash.
 const json* member(const json& j, const char* key) {
   if (!j.is_object()) return nullptr;
@@ -31,14 +29,6 @@ const json* member(const json& j, const char* key) {
 std::string text(const json& j, const char* key) {
   const json* m = member(j, key);
   return m && m->is_string() ? m->get<std::string>() : std::string();
-}
-// A decimal integer, as the title and user data hold them; anything else reads as 0.
-int decimal(const std::string& s) {
-  if (s.empty()) return 0;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int>(v);
 }
 
 std::string loginErrorLine(const BackendError& e) {
@@ -61,7 +51,7 @@ double loginStarted = 0;
 
 void PlayFabManager::Login(LoginType type) {
   loginStarted = engine::Time::realNow();
-  if (!online()) {
+  if (!Game::isConnectedToInternet()) {
     // Nothing is sent: the game cannot start its session without a network.
     DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
                     [](bool, bool) {
@@ -160,12 +150,12 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
       if (value.is_string()) completeTitleData[key] = value.get<std::string>();
   AchievementsHandler::instance().progressLoaded = true;
   // 4. The avatar: a guest's field holds its picture's index, and the device's choice is written back.
-  if (guestAvatarIndex == -1) guestAvatarIndex = decimal(titleInfo ? text(*titleInfo, "AvatarUrl") : "");
+  if (guestAvatarIndex == -1) guestAvatarIndex = ParseCount(titleInfo ? text(*titleInfo, "AvatarUrl") : "");
   if (PlayerPreference::loginType() == LoginType::Guest)
     UpdateUserAvatarURL(std::to_string(PlayerPreference::avatarIndex()));
   // 5. XP.
   if (auto it = completeUserData.find(Game::PLAYERDATA_PLAYERXP); it != completeUserData.end())
-    PlayerProfile::setPlayerXP(decimal(it->second));
+    PlayerProfile::setPlayerXP(ParseCount(it->second));
   else
     UpdateUserData(Game::PLAYERDATA_PLAYERXP, "0", UserDataPermission::Private);
   // 6.
@@ -180,9 +170,9 @@ void PlayFabManager::applyTitleData() {
   auto has = [this](const char* key, auto apply) {
     if (auto it = completeTitleData.find(key); it != completeTitleData.end()) apply(it->second);
   };
-  has("photongameversion", [this](const std::string& v) { title.photonGameVersion = decimal(v); });
+  has("photongameversion", [this](const std::string& v) { title.photonGameVersion = ParseCount(v); });
   has("crosspromotiondata", [this](const std::string& v) { title.crossPromotionDataJSON = v; });
-  has("admobpriority", [this](const std::string& v) { title.admobPriority = decimal(v); });
+  has("admobpriority", [this](const std::string& v) { title.admobPriority = ParseCount(v); });
   has("shareurl", [this](const std::string& v) {
     if (v.empty()) return;
     json share = json::parse(v, nullptr, false);
@@ -190,7 +180,7 @@ void PlayFabManager::applyTitleData() {
   });
   has("showinterstitialonlaunch", [this](const std::string& v) { title.showInterstitialOnLaunch = v == "true"; });
   has("interstitialonlaunchfrequency",
-      [this](const std::string& v) { title.interstitialOnLaunchFrequency = decimal(v); });
+      [this](const std::string& v) { title.interstitialOnLaunchFrequency = ParseCount(v); });
 }
 
 void PlayFabManager::UpdateUserTitleDisplayName(const std::string& name) {

@@ -1,7 +1,6 @@
 #include "shell/IntroSceneEx.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerProfile.h"
@@ -58,13 +57,8 @@ void IntroSceneEx::onEnable() {
 void IntroSceneEx::onDisable() { setupSub_.reset(); }
 
 void IntroSceneEx::loadGamesWon() {
-  // The backend's count replaces the device's; an account without one starts at 0 and is told so.
-  PlayFabManager::instance().GetLocalPlayerTitleData(
-      Game::PLAYERDATA_GAMESWONCOUNT, [](bool found, const std::string& value) {
-        char* end = nullptr;
-        long n = found ? std::strtol(value.c_str(), &end, 10) : 0;
-        PlayerProfile::setGamesWon(found && *end == '\0' ? static_cast<int>(n) : 0);
-      });
+  // The backend's count replaces the device's; an account without one starts at 0, written back.
+  PlayerProfile::setGamesWon(PlayFabManager::instance().GetLocalPlayerCount(Game::PLAYERDATA_GAMESWONCOUNT));
 }
 
 void IntroSceneEx::updateBetAmounts() {

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "backend/Currency.h"
 #include "backend/PlayerLevels.h"
@@ -123,7 +122,7 @@ void IntroScreenUIController::CloseSplashScreen() {
     HideScreen(UIScreens::SplashScreen, false, [this] {
       ShowScreen(UIScreens::LoginScreen, [this] {
         ShowLoginScreenButtons();
-        paintAvatars(guestAvatars, guestAvatarIndex);
+        paintAvatars(guestAvatars, avatarChoice());
       });
     });
     return;
@@ -144,7 +143,7 @@ void IntroScreenUIController::CloseSplashScreen() {
     loginFromSplash(PlayerPreference::loginType());
   } else {
     ShowScreen(UIScreens::LoginScreen, [this] {
-      paintAvatars(guestAvatars, guestAvatarIndex);
+      paintAvatars(guestAvatars, avatarChoice());
       ShowLoginScreenButtons();
     });
   }
@@ -225,10 +224,8 @@ void IntroScreenUIController::paintAvatars(std::vector<UIGuestAvatar>& list, int
 
 void IntroScreenUIController::SelectAvatar(int index) {
   paintAvatars(guestAvatars, index);
-  guestAvatarIndex = index;
+  avatarChoice() = index;
   PlayerPreference::setAvatarIndex(index);
-  // The login sends the chosen picture to the backend.
-  PlayFabManager::instance().guestAvatarIndex = index;
 }
 
 void IntroScreenUIController::scrollAvatarsIn(UIScrollView* view) {
@@ -245,9 +242,9 @@ void IntroScreenUIController::ShowGuestLoginWindow() {
                     [](bool, bool) { quitApp(); });
     return;
   }
-  if (guestAvatarIndex < 0) SelectAvatar(PlayerPreference::avatarIndex());
+  if (avatarChoice() < 0) SelectAvatar(PlayerPreference::avatarIndex());
   ShowWindow(UIWindows::GuestLoginWindow, [this] {
-    paintAvatars(guestAvatars, guestAvatarIndex);
+    paintAvatars(guestAvatars, avatarChoice());
     scrollAvatarsIn(avatarScrollView);
   });
 }
@@ -260,7 +257,7 @@ void IntroScreenUIController::SubmitUserName() {
     return;
   }
   std::string name = GuestName::Clean(guestNameInputField ? guestNameInputField->text() : "");
-  if (!offlineBuild() && guestAvatarIndex == -1) {
+  if (!offlineBuild() && avatarChoice() == -1) {
     alert(LKeys::CHOOSESUITABLEAVATAR);
     return;
   }
@@ -302,16 +299,8 @@ void IntroScreenUIController::OnPlayfabSetupComplete(bool success) {
 }
 
 void IntroScreenUIController::loadGamesPlayed() {
-  PlayFabManager::instance().GetLocalPlayerTitleData(
-      Game::PLAYERDATA_GAMESPLAYEDCOUNT, [](bool found, const std::string& value) {
-        if (found) {
-          char* end = nullptr;
-          long n = std::strtol(value.c_str(), &end, 10);
-          PlayerProfile::setGamesPlayed(*end == '\0' ? static_cast<int>(n) : 0);
-        } else {
-          PlayerProfile::setGamesPlayed(0);
-        }
-      });
+  // An account without the count starts at 0, and the setter writes it back.
+  PlayerProfile::setGamesPlayed(PlayFabManager::instance().GetLocalPlayerCount(Game::PLAYERDATA_GAMESPLAYEDCOUNT));
 }
 
 void IntroScreenUIController::LoginToFacebook() {

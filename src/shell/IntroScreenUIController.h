@@ -82,8 +82,9 @@ class IntroScreenUIController : public UIController {
   std::vector<UIGuestAvatar> updateGuestAvatars;
   UIScrollView* updateAvatarScrollView = nullptr;
   int tmpGuestAvatarIndex = -1;
-  // The avatar chosen in this run (the backend client keeps it once it exists); -1: none yet.
-  int guestAvatarIndex = -1;
+  // The guest picture chosen in this run at the login screen or in the editor, -1 for none yet: the
+  // backend manager's, which the login sends.
+  static int& avatarChoice() { return PlayFabManager::instance().guestAvatarIndex; }
 
   UIToggle* musicToggle = nullptr;
   UIToggle* sfxToggle = nullptr;

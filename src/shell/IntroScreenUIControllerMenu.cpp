@@ -146,25 +146,24 @@ void IntroScreenUIController::ShowUpdateProfileWindow() {
   if (updateAvatarScrollView) updateAvatarScrollView->setHorizontalNormalizedPosition(0.3f);
   HideWindow(UIWindows::ProfileWindow, [this] {
     ShowWindow(UIWindows::UpdateProfileWindow, [this] { scrollAvatarsIn(updateAvatarScrollView); });
-    if (guestAvatarIndex < 0) guestAvatarIndex = PlayerPreference::avatarIndex();
-    tmpGuestAvatarIndex = guestAvatarIndex;
+    if (avatarChoice() < 0) avatarChoice() = PlayerPreference::avatarIndex();
+    tmpGuestAvatarIndex = avatarChoice();
     buildAvatarList(updateGuestAvatarParent, updateGuestAvatars, true);
     if (updateGuestNameInputField) updateGuestNameInputField->setText(PlayerProfile::playerName());
-    paintAvatars(updateGuestAvatars, guestAvatarIndex);
+    paintAvatars(updateGuestAvatars, avatarChoice());
   });
 }
 
 void IntroScreenUIController::SelectUpdateAvatar(int index) {
   paintAvatars(updateGuestAvatars, index);
-  guestAvatarIndex = index;
+  avatarChoice() = index;
   PlayerPreference::setAvatarIndex(index);
-  PlayFabManager::instance().guestAvatarIndex = index;
   PlayFabManager::instance().profileURL = std::to_string(index);
 }
 
 void IntroScreenUIController::SubmitUpdateUserName() {
   std::string name = GuestName::Clean(updateGuestNameInputField ? updateGuestNameInputField->text() : "");
-  if (guestAvatarIndex == -1) {
+  if (avatarChoice() == -1) {
     alert(LKeys::CHOOSESUITABLEAVATAR);
     return;
   }
@@ -174,7 +173,7 @@ void IntroScreenUIController::SubmitUpdateUserName() {
   }
   PlayerProfile::setPlayerName(name);
   // Other players see the picture and the name the backend holds; both are skipped without a session.
-  PlayFabManager::instance().UpdateUserAvatarURL(std::to_string(guestAvatarIndex));
+  PlayFabManager::instance().UpdateUserAvatarURL(std::to_string(avatarChoice()));
   PlayFabManager::instance().UpdateUserTitleDisplayName(name);
   PlayerPreference::setPlayerName(name);
   refreshMenuPicture();
@@ -182,7 +181,7 @@ void IntroScreenUIController::SubmitUpdateUserName() {
 }
 
 void IntroScreenUIController::CloseUpdateProfileWindow() {
-  guestAvatarIndex = tmpGuestAvatarIndex;
+  avatarChoice() = tmpGuestAvatarIndex;
   HideWindow(UIWindows::UpdateProfileWindow, [this] { ShowPlayerProfileWindow(); });
 }
 

@@ -1,7 +1,5 @@
 #include "shell/VersionGate.h"
 
-#include <cstdlib>
-
 #include "backend/PlayFabManager.h"
 #include "engine/Platform.h"
 #include "ui/DialogBox.h"
@@ -35,9 +33,7 @@ void VersionGate::OpenStore() { engine::Platform::openUrl(StoreDetailsUrl()); }
 std::string VersionGate::VersionText() { return Game::GetLocTxt(LKeys::VERSION) + " " + HEARTS_VERSION; }
 
 void VersionGate::SetRemoteVersion(const std::string& v) {
-  char* end = nullptr;
-  long n = std::strtol(v.c_str(), &end, 10);
-  PlayFabManager::instance().title.photonGameVersion = (end == v.c_str() || *end != '\0') ? 0 : static_cast<int>(n);
+  PlayFabManager::instance().title.photonGameVersion = PlayFabManager::ParseCount(v);
 }
 
 }  // namespace hearts
