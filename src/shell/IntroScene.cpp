@@ -40,8 +40,8 @@ namespace {
 constexpr LKeys kLanguageNames[kLanguageCount] = {LKeys::LANGENGLISH, LKeys::LANGFRENCH,  LKeys::LANGGERMAN,
                                                   LKeys::LANGSPANISH, LKeys::LANGITALIAN, LKeys::LANGPORTUGUESE};
 
-RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
-RectTransform centre(Vec2 pos, Vec2 size) { return RectTransform::fixed({0.5f, 0.5f}, pos, size); }
+using place::at;
+using place::centre;
 
 void suitRow(Node* parent, Vec2 pos, int size) {
   Node* row = UIBuild::node(parent, "Suits", centre(pos, {360, static_cast<float>(size) + 16}));

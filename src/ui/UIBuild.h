@@ -25,6 +25,17 @@ class UIToggle;
 class UIWindow;
 class UIController;
 
+// The rectangles the screen builders place their widgets with: a fixed size at an anchor of the
+// parent, or in its middle.
+namespace place {
+inline engine::RectTransform at(engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  return engine::RectTransform::fixed(anchor, pos, size);
+}
+inline engine::RectTransform centre(engine::Vec2 pos, engine::Vec2 size) {
+  return engine::RectTransform::fixed({0.5f, 0.5f}, pos, size);
+}
+}  // namespace place
+
 struct UIBuild {
   // The room each kind of text gets in the standard widgets, and the style it is drawn in.
   struct Fit {

@@ -26,8 +26,8 @@ using engine::Vec2;
 
 namespace {
 
-RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
-RectTransform centre(Vec2 pos, Vec2 size) { return RectTransform::fixed({0.5f, 0.5f}, pos, size); }
+using place::at;
+using place::centre;
 
 // The bar stays inside the top 90 pixels, which the table leaves free for it.
 constexpr float kBarY = 45;

@@ -25,7 +25,7 @@ using engine::Vec2;
 
 namespace {
 
-RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
+using place::at;
 RectTransform top(float x, float y, Vec2 size) { return at({0.5f, 0}, {x, y}, size); }
 
 constexpr Vec2 kWindow{1040, 660};

@@ -28,7 +28,7 @@ using engine::RectTransform;
 using engine::Vec2;
 
 namespace {
-RectTransform at(Vec2 anchor, Vec2 pos, Vec2 size) { return RectTransform::fixed(anchor, pos, size); }
+using place::at;
 constexpr Vec2 kCard{960, 610};
 constexpr float kItemGap = 24;
 // The bottom row: its right edge from the card's middle, the gap between its parts, its line.
