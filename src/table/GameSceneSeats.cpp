@@ -1,4 +1,5 @@
-// Where the seat widgets and the local hand's anchors sit for a game's seat count and the table's frame.
+// Where the seat widgets, the local hand's anchors and its drop area sit for a game's seat count and the
+// table's frame.
 #include <algorithm>
 
 #include "engine/Label.h"
@@ -36,6 +37,9 @@ void GameScene::placeSeatWidgets(int seats) {
     if (row[i])
       row[i]->setLocalPosition(
           engine::Vec3(kRows[0].centre + engine::Vec2{step, 0} * static_cast<float>(i - CardManager::ANCHORS / 2)));
+  // Where a card let go of counts as put back: over the local row, wherever the row now is.
+  const engine::Vec2 drop = mFit ? mFit->place(kPlayerDropArea.min(), kRowAnchor[0]) : kPlayerDropArea.min();
+  mCardsManager->mPlayerDropArea = {drop.x, drop.y, kPlayerDropArea.w, kPlayerDropArea.h};
 }
 
 void GameScene::showSeatMarks(bool on) {

@@ -107,7 +107,6 @@ GameScene* buildTable(Node& sceneRoot) {
     cards->mDiscardTargets[s] = d;
     cards->mTrickTargets[s] = piles->createChild("Pile" + std::to_string(s));
   }
-  cards->mPlayerDropArea = kPlayerDropArea;
 
   for (int i = 0; i < 3; ++i) {
     Node* slot = passSlots->createChild("PassSlot" + std::to_string(i));
@@ -180,11 +179,7 @@ GameScene* buildTable(Node& sceneRoot) {
   fit->addGroup(centre, kCentre);
   fit->addGroup(passSlots, kCentre);
   fit->addGroup(overlays, kCentre);
-  fit->onLayout = [game, cards, fit](Vec2) {
-    game->placeSeatWidgets(game->laidOutSeats());
-    Vec2 at = fit->place(kPlayerDropArea.min(), kRowAnchor[0]);
-    cards->mPlayerDropArea = {at.x, at.y, kPlayerDropArea.w, kPlayerDropArea.h};
-  };
+  fit->onLayout = [game](Vec2) { game->placeSeatWidgets(game->laidOutSeats()); };
   game->mFit = fit;
 
   return game;
