@@ -1,0 +1,36 @@
+#pragma once
+// The player's Facebook side, apart from signing in (the backend manager drives that): the name,
+// id and picture of the signed-in player, and pictures downloaded from any address.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/ProfilePicture.h"
+
+namespace hearts {
+
+using LoadImageCallback = std::function<void(bool success, const ProfilePicture& picture, const std::string& error)>;
+
+class FacebookManager {
+ public:
+  static FacebookManager& instance();
+
+  std::string facebookID;
+  std::string facebookFullName;
+  std::vector<std::string> friendsToInvite;
+
+  // Downloads the picture at `url` and answers once, on the main thread: (false, none, reason) for
+  // an address that is not absolute, a failed download, or a picture of 8 pixels or less across
+  // (what the picture service sends for a missing one). `forcePull` has no effect.
+  void LoadImage(const std::string& url, LoadImageCallback callback, bool forcePull = false);
+  void OnPlayerSelected(bool selected, const std::string& id);
+
+  // A well-formed absolute address (scheme "://" host ...): how a picture address is told apart
+  // from a guest avatar's index.
+  static bool isAbsoluteUri(const std::string& text);
+
+  // Back to a fresh process (tests).
+  void reset();
+};
+
+}  // namespace hearts
