@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
+#include "backend/SkinBackendConfig.h"
 #include "engine/Renderer.h"
 #include "engine/WebRequests.h"
 #include "ui/UIServices.h"
@@ -29,6 +31,17 @@ bool FacebookManager::isAbsoluteUri(const std::string& text) {
     auto u = static_cast<unsigned char>(c);
     return u <= ' ' || u == 0x7f;
   });
+}
+
+std::string FacebookManager::graphBaseUrl() {
+  const char* env = std::getenv("HEARTS_FACEBOOK_GRAPH_URL");
+  std::string base = env && *env ? env : skinBackendConfig().baseUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+std::string FacebookManager::graphPictureUrl(const std::string& facebookId) {
+  return graphBaseUrl() + "/" + facebookId + "/picture?width=300&height=300";
 }
 
 void FacebookManager::LoadImage(const std::string& url, LoadImageCallback callback, bool /*forcePull*/) {

@@ -28,6 +28,10 @@ class FacebookManager {
   // A well-formed absolute address (scheme "://" host ...): how a picture address is told apart
   // from a guest avatar's index.
   static bool isAbsoluteUri(const std::string& text);
+  // The Graph service's address (HEARTS_FACEBOOK_GRAPH_URL, else the backend's own stand-in), and
+  // the square picture of a Facebook user there.
+  static std::string graphBaseUrl();
+  static std::string graphPictureUrl(const std::string& facebookId);
 
   // Back to a fresh process (tests).
   void reset();

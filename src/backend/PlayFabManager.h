@@ -12,6 +12,7 @@
 
 #include "backend/BackendResult.h"
 #include "backend/PlayerPreference.h"
+#include "backend/ProfilePicture.h"
 #include "engine/Event.h"
 
 namespace hearts {
@@ -38,6 +39,16 @@ struct LeaderboardEntry {
   std::string displayName;
   std::string avatarUrl;
 };
+// A friend of the player on the backend, with what its profile shows.
+struct FriendInfo {
+  std::string playFabId;
+  std::string displayName;
+  std::string avatarUrl;
+  std::string facebookId;
+};
+using FriendsCallback = std::function<void(bool success, const std::vector<FriendInfo>& friends)>;
+using PictureCallback = std::function<void(const ProfilePicture& picture)>;
+
 using LeaderboardCallback = std::function<void(bool success, const std::vector<LeaderboardEntry>& rows)>;
 
 class PlayFabManager {
@@ -79,6 +90,18 @@ class PlayFabManager {
   // The title's latest news item: (true, title, body), or (false, "", "") when there is none or the
   // service fails. Sent whether or not a session exists.
   void FetchTitleNews(std::function<void(bool, const std::string&, const std::string&)> done);
+
+  // Other players. The queries are never answered without a session; a failure answers
+  // (false, none).
+  void GetFriendsList(FriendsCallback done);
+  void GetPlayerTitleData(const std::string& playFabId, const std::string& key,
+                          std::function<void(bool, const std::string&)> done);
+  void GetPlayerAccountInfo(const std::string& playFabId, std::function<void(bool, const nlohmann::json&)> done);
+  // Pictures from the avatar field: a picture address is downloaded, anything else is a guest
+  // avatar's index (0 when it is no number). No answer when the index has no avatar.
+  void GetLocalPlayerProfileImage(PictureCallback done);
+  void GetProfileImage(const std::string& playFabId, const std::string& avatarUrl, PictureCallback done);
+
   void AddUserVirtualCurrency(int amount, const std::string& currency);
   void SubtractUserVirtualCurrency(int amount, const std::string& currency);
 
@@ -102,6 +125,7 @@ class PlayFabManager {
   void onPlayfabError(const BackendError& error);
   void sendUserData(std::string key, std::string value, bool isPrivate, int retriesLeft);
   bool canWrite();
+  bool canAsk() const;
   void applyTitleData();
 
   std::unique_ptr<BackendClient> client_;

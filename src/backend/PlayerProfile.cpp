@@ -17,6 +17,7 @@ struct PlayerProfile::State {
   std::unique_ptr<Currency> currency;
   std::string playerName = "Player";
   int playerXP = 0, gamesPlayed = 0, gamesWon = 0;
+  ProfilePicture facebookPicture;
 };
 
 PlayerProfile::State& PlayerProfile::s() {
@@ -30,6 +31,11 @@ engine::Event<const std::string&>& PlayerProfile::onPlayerNameUpdatedEvent() {
 }
 engine::Event<int>& PlayerProfile::onPlayerXPModifiedEvent() {
   static engine::Event<int> e;
+  return e;
+}
+
+engine::Event<const ProfilePicture&>& PlayerProfile::onPlayerFBImageUpdatedEvent() {
+  static engine::Event<const ProfilePicture&> e;
   return e;
 }
 
@@ -121,6 +127,25 @@ void PlayerProfile::SubtractCoins(int amount) {
   // The device balance has no floor here: entering a table already asked for the stake.
   PlayerPreference::setCoins(PlayerPreference::coins() - amount);
   jingle();
+}
+
+const ProfilePicture& PlayerProfile::facebookProfilePic() { return s().facebookPicture; }
+
+void PlayerProfile::setFacebookProfilePic(ProfilePicture picture) {
+  s().facebookPicture = std::move(picture);
+  onPlayerFBImageUpdatedEvent().raise(s().facebookPicture);
+}
+
+void PlayerProfile::GetLocalPlayerProfileImage(std::function<void(const ProfilePicture&)> done) {
+  if (GameSkinData::currentGameData().gameMode == GameMode::Online)
+    return PlayFabManager::instance().GetLocalPlayerProfileImage(std::move(done));
+  ProfilePicture pic = ProfilePicture::guestAvatar(PlayerPreference::avatarIndex());
+  if (done && !pic.empty()) done(pic);
+}
+
+void PlayerProfile::GetProfileImage(const std::string& playFabId, const std::string& avatarUrl,
+                                    std::function<void(const ProfilePicture&)> done) {
+  PlayFabManager::instance().GetProfileImage(playFabId, avatarUrl, std::move(done));
 }
 
 void PlayerProfile::reset() {
