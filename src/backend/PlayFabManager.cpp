@@ -187,6 +187,7 @@ void PlayFabManager::reset() {
   userAccountInfo = json();
   title = TitleSettings{};
   showLoginScreen = nullptr;
+  showStatus = nullptr;
   client_.reset();
   skipped_ = 0;
   sent_ = 0;

@@ -110,6 +110,8 @@ class PlayFabManager {
   void setClient(std::unique_ptr<BackendClient> client);
   // Shows the login screen after a failure the player must answer; the shell sets it.
   std::function<void()> showLoginScreen;
+  // Writes the login's progress into the splash screen's status line; the shell sets it.
+  std::function<void(const std::string&)> showStatus;
 
   // What was skipped and sent, for tests, diagnostics and measurements.
   int skippedWrites() const { return skipped_; }
@@ -127,6 +129,7 @@ class PlayFabManager {
   bool canWrite();
   bool canAsk() const;
   void applyTitleData();
+  void setStatus(const std::string& text) const;
 
   std::unique_ptr<BackendClient> client_;
   int skipped_ = 0;

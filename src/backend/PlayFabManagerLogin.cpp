@@ -63,7 +63,12 @@ void PlayFabManager::Login(LoginType type) {
   // Facebook sign-in comes with its desktop layer; None asks for nothing.
 }
 
+void PlayFabManager::setStatus(const std::string& line) const {
+  if (showStatus) showStatus(line);
+}
+
 void PlayFabManager::guestLogin() {
+  setStatus(Game::GetLocTxt(LKeys::LOGGINGIN) + "...");
   ++sent_;
   client().loginWithCustomId(engine::Platform::deviceId(), true, BackendClient::loginPayloadRequest(),
                              [this](const BackendResult& r) {
@@ -95,6 +100,7 @@ void PlayFabManager::onLoginEventHandler(bool success, LoginType type, bool newA
     PlayerPreference::setLoginType(type);
     PlayerPreference::setIsLoggedIn(true);
     isNewAccount = newAccount;
+    setStatus(Game::GetLocTxt(LKeys::FETCHINGUSERDATA));
     return;
   }
   if (error) UIServices::log("OnLoginError : " + loginErrorLine(*error));

@@ -65,6 +65,11 @@ void IntroScreenUIController::onEnable() {
   PlayFabManager::instance().showLoginScreen = [this] {
     ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); });
   };
+  PlayFabManager::instance().showStatus = [this](const std::string& line) {
+    if (!splashScreenStatusLabel) return;
+    splashScreenStatusLabel->setText(line);
+    splashScreenStatusLabel->node()->setActive(true);
+  };
 }
 
 void IntroScreenUIController::onDisable() {
@@ -79,6 +84,7 @@ void IntroScreenUIController::onDisable() {
   loginSub_.reset();
   setupSub_.reset();
   PlayFabManager::instance().showLoginScreen = nullptr;
+  PlayFabManager::instance().showStatus = nullptr;
 }
 
 void IntroScreenUIController::InitApp() {
