@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "support/SoundManager.h"
 #include "table/TableScene.h"
 #include "table/hud/HudScene.h"
+#include "ui/GameSkinData.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ struct Table {
   hearts::Autoplay autoplay;
 };
 
-// Set up once as `hearts --headless --autoplay --seed 1` would; each iteration plays one more game.
+// Set up once as `hearts --headless --skin offline --autoplay --seed 1` would; each iteration plays one more game.
 Table& table(int seats) {
   static Table* t = [seats] {
     auto* made = new Table;
@@ -38,6 +40,9 @@ Table& table(int seats) {
         std::filesystem::temp_directory_path() / ("hearts-autoplay-bench-" + std::to_string(getpid()));
     engine::DataFolder::setPath(dir);
     engine::Random::seed(1);
+    std::string error;
+    if (!hearts::GameSkinData::selectSkin("offline", error))
+      std::fprintf(stderr, "autoplay_bench: %s\n", error.c_str());
     engine::AppOptions o;
     o.headless = true;
     o.timeScale = 1000;

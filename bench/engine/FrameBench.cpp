@@ -99,6 +99,8 @@ void openTable(unsigned seed, bool allComputer) {
   hearts::UIServices::reset();
   hearts::Localization::reset();
   hearts::GameSkinData::reset();
+  std::string skinError;
+  hearts::GameSkinData::selectSkin("offline", skinError);  // an offline table on the device's coins
   hearts::AdsManager::instance().reset();
   hearts::GameConsts::resetSettings();
   hearts::GameConsts::PLAY_MODE = hearts::PlayMode::Offline;

@@ -59,6 +59,7 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
       client_(config_, *store_, now_),
       admin_(config_, *store_, options.adminKey, now_),
       graph_(config_, client_.facebook()),
+      dialog_(config_.facebook),
       log_(!options.quiet) {
   store_->seedTitle(config_.titleData, config_.news);
   store_->purgeSessions(now_());
@@ -140,6 +141,16 @@ void BackendServer::routes() {
                                                                     httplib::Response& res) {
     graph(res, graph_.picture(req.matches[1], intParam(req, "width", 50), intParam(req, "height", 50),
                               req.get_param_value("redirect") == "false", pictureBase(req.get_header_value("Host"))));
+  });
+  http_->Get(R"((?:/v\d+\.\d+)?/dialog/oauth)", [this](const httplib::Request& req, httplib::Response& res) {
+    OAuthDialog::Answer a = dialog_.page(req.params);
+    res.status = a.status;
+    // The page carries tokens: never kept by a cache, never framed, never named to another site.
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", "default-src 'none'");
+    res.set_content(a.body, "text/html; charset=utf-8");
   });
   http_->Get("/health", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"status":"ok"})", "application/json");

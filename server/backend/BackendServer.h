@@ -8,6 +8,7 @@
 #include "BackendOptions.h"
 #include "ClientApi.h"
 #include "GraphApi.h"
+#include "OAuthDialog.h"
 #include "RequestLog.h"
 #include "TestFaults.h"
 #include "Store.h"
@@ -19,7 +20,7 @@ class Server;
 
 namespace backend {
 
-// hearts-backend over HTTP(S): /Client/{Call}, /Admin/{Call} and the local Graph paths.
+// hearts-backend over HTTP(S): /Client/{Call}, /Admin/{Call}, the local Graph paths and login dialog.
 class BackendServer {
  public:
   BackendServer(const BackendOptions& options, TitleConfig config, std::unique_ptr<Store> store,
@@ -46,6 +47,7 @@ class BackendServer {
   ClientApi client_;
   AdminApi admin_;
   GraphApi graph_;
+  OAuthDialog dialog_;
   RequestLog log_;
   std::unique_ptr<TestFaults> faults_;  // only with --test-faults
   std::unique_ptr<httplib::Server> http_;

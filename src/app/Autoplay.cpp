@@ -7,6 +7,7 @@
 #include "engine/Scenes.h"
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
+#include "backend/PlayFabManager.h"
 #include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
@@ -27,8 +28,9 @@ bool Autoplay::start(int games, int players, const std::string& logPath) {
   }
   // Every seat is the computer's, the local one too: it takes seat 0 over as each table is built.
   seats_ = GameScene::onSeatsBuilt().subscribe([](GameScene& table) { table.setDriver(0, SeatDriver::computer()); });
-  // Offline games on this device's profile: no service is asked for anything.
-  engine::Platform::setForceOffline(true);
+  // Offline games. Signed in (an online build), their coins, wins and XP go to the account as a
+  // player's would; otherwise they stay on this device's profile and no service is asked.
+  if (!PlayFabManager::instance().loggedInToCurrentSession) engine::Platform::setForceOffline(true);
   GameScene::observer = this;
   GameConsts::PLAY_MODE = PlayMode::Offline;
   GameConsts::PLAY_TYPE = PlayType::New;

@@ -36,6 +36,9 @@ std::string CommandLine::usage() {
          "  --sign-in guest       sign this data folder's device in to the backend, print one JSON line\n"
          "                        (playFabId, newlyCreated, displayName, coins, xp), then quit\n"
          "  --name NAME           ... with this display name\n"
+         "  --leaderboard STAT    ... then print the top 100 of this leaderboard as one more JSON line\n"
+         "  --skin NAME|INDEX     run this skin of the skin file (online, offline, ...) instead of its\n"
+         "                        default; HEARTS_SKIN says the same when --skin is not given\n"
          "  --help                this text\n";
 }
 
@@ -132,12 +135,32 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
         error = "--name needs a name";
         return false;
       }
+    } else if (a == "--leaderboard") {
+      if (!value(v)) return false;
+      leaderboard = v;
+      if (leaderboard.empty()) {
+        error = "--leaderboard needs a statistic's name";
+        return false;
+      }
+    } else if (a == "--skin") {
+      if (!value(v)) return false;
+      skin = v;
+      if (skin.empty()) {
+        error = "--skin needs a skin's name or index";
+        return false;
+      }
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;
     }
   }
   return true;
+}
+
+std::string CommandLine::skinChoice() const {
+  if (!skin.empty()) return skin;
+  const char* env = std::getenv("HEARTS_SKIN");
+  return env ? std::string(env) : std::string();
 }
 
 }  // namespace hearts

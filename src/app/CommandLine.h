@@ -22,7 +22,13 @@ struct CommandLine {
   bool help = false;
   // Signs this data folder's device in to the backend ("guest"), prints the outcome and exits.
   std::string signIn;
-  std::string name;  // the guest's name for --sign-in
+  std::string name;         // the guest's name for --sign-in
+  std::string leaderboard;  // --sign-in then prints this leaderboard's top rows
+  // The skin (build mode) to run, by name or position in the skin file; empty: HEARTS_SKIN, else the file's own.
+  std::string skin;
+
+  // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
+  std::string skinChoice() const;
 
   // Reads argv; false with `error` set for anything it does not understand.
   bool parse(int argc, const char* const* argv, std::string& error);

@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "backend/BackendClient.h"
@@ -13,8 +16,25 @@
 #include "engine/Time.h"
 #include "engine/WebRequests.h"
 #include "shell/GuestName.h"
+#include "ui/Game.h"
+#include "ui/GameSkinData.h"
 
 namespace hearts {
+
+namespace {
+
+// Runs the transfers until `done` holds and nothing is pending, or the time is up.
+bool settle(const std::function<bool()>& done, double timeoutSeconds) {
+  auto& web = engine::WebRequests::instance();
+  const double until = engine::Time::realNow() + timeoutSeconds;
+  while ((!done() || web.pending() > 0) && engine::Time::realNow() < until) {
+    web.poll();
+    if (web.pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+}  // namespace
 
 SignInOutcome signInGuest(const std::string& name, double timeoutSeconds) {
   SignInOutcome out;
@@ -46,14 +66,8 @@ SignInOutcome signInGuest(const std::string& name, double timeoutSeconds) {
     finished = true;
   });
   backend.Login(LoginType::Guest);
-  auto& web = engine::WebRequests::instance();
-  const double until = engine::Time::realNow() + timeoutSeconds;
   // The login's own writes (name, avatar, XP) finish too, so that a later run sees them.
-  while ((!finished || web.pending() > 0) && engine::Time::realNow() < until) {
-    web.poll();
-    if (web.pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!finished)
+  if (!settle([&] { return finished; }, timeoutSeconds))
     out.error = "no answer from " + backend.client().config().baseUrl + " within " +
                 std::to_string(static_cast<int>(timeoutSeconds)) + " s";
   if (!out.error.empty()) out.ok = false;
@@ -72,6 +86,46 @@ std::string signInLine(const SignInOutcome& o) {
                       {"coins", o.coins},
                       {"xp", o.xp}};
   return line.dump();
+}
+
+std::string leaderboardLine(const std::string& statistic, int maxResults, double timeoutSeconds, std::string& error) {
+  std::optional<bool> answered;
+  nlohmann::json rows = nlohmann::json::array();
+  PlayFabManager& backend = PlayFabManager::instance();
+  if (!backend.loggedInToCurrentSession) {
+    error = "not signed in";
+    return "";
+  }
+  backend.GetTopPlayersLeaderboard(statistic, maxResults, [&](bool ok, const std::vector<LeaderboardEntry>& entries) {
+    answered = ok;
+    for (const LeaderboardEntry& e : entries)
+      rows.push_back({{"playFabId", e.playFabId},
+                      {"position", e.position},
+                      {"statValue", e.statValue},
+                      {"displayName", e.displayName},
+                      {"avatarUrl", e.avatarUrl}});
+  });
+  if (!settle([&] { return answered.has_value(); }, timeoutSeconds) || !*answered) {
+    error = "the leaderboard " + statistic + " could not be read";
+    return "";
+  }
+  return nlohmann::json{{"leaderboard", statistic}, {"rows", rows}}.dump();
+}
+
+void loadGameCounts() {
+  PlayFabManager& backend = PlayFabManager::instance();
+  PlayerProfile::setGamesPlayed(backend.GetLocalPlayerCount(Game::PLAYERDATA_GAMESPLAYEDCOUNT));
+  PlayerProfile::setGamesWon(backend.GetLocalPlayerCount(Game::PLAYERDATA_GAMESWONCOUNT));
+}
+
+void signInBeforeAutoplay(const std::string& name) {
+  if (GameSkinData::currentGameData().gameMode != GameMode::Online) return;
+  SignInOutcome o = signInGuest(name, 30);
+  if (!o.ok) {
+    std::fprintf(stderr, "hearts: autoplay plays on the local profile: sign-in failed: %s\n", o.error.c_str());
+    return;
+  }
+  loadGameCounts();
 }
 
 }  // namespace hearts

@@ -24,4 +24,17 @@ SignInOutcome signInGuest(const std::string& name, double timeoutSeconds);
 // The JSON line of a successful sign-in.
 std::string signInLine(const SignInOutcome& o);
 
+// The top of a leaderboard as the signed-in device sees it, one JSON line:
+// {"leaderboard":NAME,"rows":[{"playFabId","position","statValue","displayName","avatarUrl"}...]}.
+// Empty, with `error` set, when the service does not answer.
+std::string leaderboardLine(const std::string& statistic, int maxResults, double timeoutSeconds, std::string& error);
+
+// Brings the account's games played and won into the profile, as the menu does after a login, so
+// that a game finished later counts on from them rather than from the device's own counts.
+void loadGameCounts();
+
+// In an online build, signs the device in before autoplay starts, so that its games count for the
+// account. A sign-in that fails is reported on stderr and the games are played on the local profile.
+void signInBeforeAutoplay(const std::string& name);
+
 }  // namespace hearts

@@ -15,12 +15,14 @@
 #include "engine/Random.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
+#include "engine/WebRequests.h"
 #include "engine/World.h"
 #include "shell/GameManager.h"
 #include "shell/IntroScene.h"
 #include "shell/UIBootScene.h"
 #include "table/TableScene.h"
 #include "table/hud/HudScene.h"
+#include "ui/GameSkinData.h"
 
 int main(int argc, char** argv) {
   hearts::CommandLine cl;
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
   if (cl.help) {
     std::fputs(hearts::CommandLine::usage().c_str(), stdout);
     return 0;
+  }
+  // Before anything reads the game data: the build mode decides the way in and where the profile lives.
+  if (std::string skin = cl.skinChoice(); !skin.empty() && !hearts::GameSkinData::selectSkin(skin, error)) {
+    std::fprintf(stderr, "hearts: %s: %s\n", cl.skin.empty() ? "HEARTS_SKIN" : "--skin", error.c_str());
+    return 2;
   }
   if (!cl.dataDir.empty()) engine::DataFolder::setPath(std::filesystem::absolute(cl.dataDir));
   if (cl.seed) engine::Random::seed(*cl.seed);
@@ -59,6 +66,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s\n", hearts::signInLine(signedIn).c_str());
+    if (!cl.leaderboard.empty()) {
+      std::string line = hearts::leaderboardLine(cl.leaderboard, 100, 30, error);
+      if (line.empty()) {
+        std::fprintf(stderr, "hearts: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("%s\n", line.c_str());
+    }
     return 0;
   }
 
@@ -72,6 +87,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<hearts::Autoplay> autoplay;
   if (cl.autoplay) {
+    // An online build's games count for the account: the device signs in before it plays.
+    hearts::signInBeforeAutoplay(cl.name);
     autoplay = std::make_unique<hearts::Autoplay>();
     if (!autoplay->start(cl.games, cl.players, cl.log)) return 1;
   }
@@ -82,6 +99,8 @@ int main(int argc, char** argv) {
   // Autoplay goes straight to the table; a person starts at the boot scene, then the menu.
   engine::Scenes::load(cl.autoplay ? "GameScene" : hearts::UIBootScene::kSceneName, true);
   int status = app.run();
+  // The last game's results are on their way to the backend; a short wait lets them land.
+  engine::WebRequests::instance().drain(10);
   if (autoplay && !autoplay->done()) {
     std::fprintf(stderr, "hearts: autoplay stopped after %d of %d games\n", autoplay->gamesFinished(), cl.games);
     status = 1;

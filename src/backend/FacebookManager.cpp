@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
-#include "backend/SkinBackendConfig.h"
+#include "backend/DesktopFacebookSdk.h"
+#include "backend/JsonMembers.h"
+#include "backend/PlayFabManager.h"
+#include "backend/PlayerPreference.h"
+#include "backend/PlayerProfile.h"
+#include "backend/SkinFacebookConfig.h"
 #include "engine/Renderer.h"
 #include "engine/WebRequests.h"
 #include "ui/UIServices.h"
@@ -34,8 +38,7 @@ bool FacebookManager::isAbsoluteUri(const std::string& text) {
 }
 
 std::string FacebookManager::graphBaseUrl() {
-  const char* env = std::getenv("HEARTS_FACEBOOK_GRAPH_URL");
-  std::string base = env && *env ? env : skinBackendConfig().baseUrl;
+  std::string base = skinFacebookConfig().graphUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
 }
@@ -72,6 +75,44 @@ void FacebookManager::OnPlayerSelected(bool selected, const std::string& id) {
   if (selected && it == friendsToInvite.end()) friendsToInvite.push_back(id);
   if (!selected && it != friendsToInvite.end()) friendsToInvite.erase(it);
 }
+
+FacebookSdk& FacebookManager::sdk() {
+  if (!sdk_) sdk_ = std::make_unique<DesktopFacebookSdk>(skinFacebookConfig());
+  return *sdk_;
+}
+
+void FacebookManager::setSdk(std::unique_ptr<FacebookSdk> sdk) { sdk_ = std::move(sdk); }
+
+bool FacebookManager::isLoggedIn() { return sdk().isInitialized() && sdk().isLoggedIn(); }
+
+void FacebookManager::GetProfileInfo() {
+  if (!isLoggedIn()) return;
+  sdk().graphGet("/me?fields=name,picture.width(200).height(200)", [this](const FacebookGraphResult& r) {
+    if (!r.error.empty() || r.cancelled) return;
+    const nlohmann::json me = nlohmann::json::parse(r.rawResult, nullptr, false);
+    const std::string name = json_members::text(me, {"name"});
+    const std::string id = json_members::text(me, {"id"});
+    // An answer without the player's name and id is not this request's: nothing of it is kept.
+    if (name.empty() || id.empty()) {
+      UIServices::log("GetProfileInfo: the Graph answer has no name or id");
+      return;
+    }
+    facebookFullName = name;
+    facebookID = id;
+    PlayerPreference::setPlayerName(name);
+    const std::string url = json_members::text(me, {"picture", "data", "url"});
+    PlayFabManager::instance().profileURL = url;
+    if (!isAbsoluteUri(url)) return;
+    engine::WebRequests::instance().getImage(url,
+                                             [](std::shared_ptr<engine::Texture> texture, const engine::WebResponse&) {
+                                               if (texture) PlayerProfile::setFacebookProfilePic({"", texture});
+                                             });
+    // Other players see the Facebook picture through the backend's avatar field.
+    PlayFabManager::instance().UpdateUserAvatarURL(url);
+  });
+}
+
+void FacebookManager::LogOut() { sdk().logOut(); }
 
 void FacebookManager::reset() { *this = FacebookManager{}; }
 

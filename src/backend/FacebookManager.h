@@ -2,9 +2,11 @@
 // The player's Facebook side, apart from signing in (the backend manager drives that): the name,
 // id and picture of the signed-in player, and pictures downloaded from any address.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/FacebookSdk.h"
 #include "backend/ProfilePicture.h"
 
 namespace hearts {
@@ -18,6 +20,19 @@ class FacebookManager {
   std::string facebookID;
   std::string facebookFullName;
   std::vector<std::string> friendsToInvite;
+
+  // The SDK every Facebook call goes through: the desktop one with the skin's settings unless a
+  // test or a platform build put another in.
+  FacebookSdk& sdk();
+  void setSdk(std::unique_ptr<FacebookSdk> sdk);
+  // The SDK is initialised and has a signed-in user.
+  bool isLoggedIn();
+  // Asks Graph for the player's name, id and picture: the name becomes the local player name, the
+  // picture the profile's Facebook picture and the backend's avatar address. A failed or malformed
+  // answer changes nothing.
+  void GetProfileInfo();
+  // Signs out of Facebook only: the backend session, the login type and facebookID stay.
+  void LogOut();
 
   // Downloads the picture at `url` and answers once, on the main thread: (false, none, reason) for
   // an address that is not absolute, a failed download, or a picture of 8 pixels or less across
@@ -35,6 +50,9 @@ class FacebookManager {
 
   // Back to a fresh process (tests).
   void reset();
+
+ private:
+  std::unique_ptr<FacebookSdk> sdk_;
 };
 
 }  // namespace hearts

@@ -105,6 +105,14 @@ class PlayFabManager {
   void AddUserVirtualCurrency(int amount, const std::string& currency);
   void SubtractUserVirtualCurrency(int amount, const std::string& currency);
 
+  // Facebook: the login's failure path, and linking an identity to the signed-in guest account
+  // (which keeps the account and its data; no new login).
+  // After a Facebook login that failed (`error` says why) or was cancelled (`error` empty): the
+  // login screen on a device that never signed in, else a failed login event and the game going
+  // on without the backend.
+  void FBLoginErrorDialogCallback(const std::string& error);
+  void LinkFacebookToGuestAccount();
+
   // The client the calls go through; made from the skin's settings on first use.
   BackendClient& client();
   void setClient(std::unique_ptr<BackendClient> client);
@@ -130,6 +138,13 @@ class PlayFabManager {
   bool canAsk() const;
   void applyTitleData();
   void setStatus(const std::string& text) const;
+
+  // Facebook (PlayFabManagerFacebook.cpp).
+  void facebookLogin();
+  void withFacebookSdk(std::function<void()> ready);
+  void loginWithFacebookToken(const std::string& token);
+  void facebookLoginFailed(const std::string& error);
+  void linkFacebookToken(const std::string& token);
 
   std::unique_ptr<BackendClient> client_;
   int skipped_ = 0;

@@ -60,7 +60,8 @@ void PlayFabManager::Login(LoginType type) {
     return;
   }
   if (type == LoginType::Guest) guestLogin();
-  // Facebook sign-in comes with its desktop layer; None asks for nothing.
+  if (type == LoginType::Facebook) facebookLogin();
+  // None asks for nothing.
 }
 
 void PlayFabManager::setStatus(const std::string& line) const {

@@ -53,23 +53,27 @@ bool isValidDeviceId(std::string_view id) {
   return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
 }
 
-std::string newDeviceId() {
-  unsigned char bytes[16];
+// The kernel's generator, not the game's random source: tests seed that one, and two devices
+// (or two sign-ins) must never share a value.
+void kernelRandom(unsigned char* bytes, size_t size) {
   size_t got = 0;
-  // The kernel's generator, not the game's random source: tests seed that one, and two devices
-  // must never share an identifier.
-  while (got < sizeof bytes) {
-    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+  while (got < size) {
+    ssize_t n = getrandom(bytes + got, size - got, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;
     }
     got += static_cast<size_t>(n);
   }
-  if (got < sizeof bytes) {
+  if (got < size) {
     std::random_device device;
-    for (auto& b : bytes) b = static_cast<unsigned char>(device());
+    for (size_t i = got; i < size; ++i) bytes[i] = static_cast<unsigned char>(device());
   }
+}
+
+std::string newDeviceId() {
+  unsigned char bytes[16];
+  kernelRandom(bytes, sizeof bytes);
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
   static const char digits[] = "0123456789abcdef";
@@ -206,6 +210,18 @@ Platform::Reachability Platform::reachability() {
 }
 
 void Platform::setForceOffline(bool offline) { forceOffline = offline; }
+
+std::string Platform::randomHex(size_t bytes) {
+  std::string raw(bytes, '\0');
+  kernelRandom(reinterpret_cast<unsigned char*>(raw.data()), raw.size());
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : raw) {
+    hex += digits[b >> 4];
+    hex += digits[b & 0x0f];
+  }
+  return hex;
+}
 
 bool Platform::isOpenableUrl(const std::string& url) {
   if (url.empty() || url.size() > kMaxUrlLength || !allCharactersAllowed(url)) return false;

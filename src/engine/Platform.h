@@ -1,6 +1,7 @@
 #pragma once
 // Services of the device the game runs on: its identifier, whether the network can be reached,
 // and handing an address to the system browser or mail program.
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,8 @@ class Platform {
   // A random UUID (version 4) made once per data folder and kept in DataFolder::path()/"device-id".
   // A missing or malformed file is replaced by a new identifier.
   static std::string deviceId();
+  // `bytes` bytes from the kernel's generator as lower-case hex: for values a stranger must not guess.
+  static std::string randomHex(size_t bytes);
 
   enum class Reachability { NotReachable, ReachableViaLocalAreaNetwork };
   // Offline when forced by setForceOffline(true) or HEARTS_OFFLINE=1. Otherwise reachable: the

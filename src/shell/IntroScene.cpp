@@ -18,6 +18,7 @@
 #include "ui/UIBuild.h"
 #include "ui/UIButton.h"
 #include "ui/UIInputField.h"
+#include "ui/UIButtonRowFit.h"
 #include "ui/UILayoutGroup.h"
 #include "ui/UIPalette.h"
 #include "ui/UIScreen.h"
@@ -218,6 +219,8 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   Node* row = UIBuild::node(n, "MoreButtons", centre({0, 262}, {1200, 64}));
   c.moreButtonsRow = row;
   row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 14.f);
+  // The online build shows seven of these buttons: they share the row and take a smaller type together.
+  row->addComponent<UIButtonRowFit>(220.f);
   struct Item {
     const char* name;
     LKeys key;
@@ -293,15 +296,15 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   IntroScreenUIController* ctl = &c;
   Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::ProfileWindow, LKeys::PLAYERSTATS, {820, 580}, &body);
-  Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {150, 200}, {150, 150}), UIPalette::gold, 75);
+  Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {140, 200}, {150, 150}), UIPalette::gold, 75);
   c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
   c.profileWindowPlayerNameLabel =
-      UIBuild::text(body, "Name", at({0, 0}, {480, 124}, {440, 44}), "", "text.headingInk", HAlign::Left);
+      UIBuild::text(body, "Name", at({0, 0}, {490, 124}, {440, 44}), "", "text.headingInk", HAlign::Left);
   c.profileWindowPlayerNameLabel->setEllipsis(true);
   c.profileWindowPlayerLevelLabel =
-      UIBuild::text(body, "Level", at({0, 0}, {480, 168}, {440, 34}), "", "text.label", HAlign::Left);
-  c.profileWindowProfileLevelSlider = LevelBar::build(body, "LevelBar", at({0, 0}, {480, 200}, {440, 14}));
+      UIBuild::text(body, "Level", at({0, 0}, {490, 168}, {440, 34}), "", "text.label", HAlign::Left);
+  c.profileWindowProfileLevelSlider = LevelBar::build(body, "LevelBar", at({0, 0}, {490, 200}, {440, 14}));
   struct Stat {
     LKeys key;
     engine::Label** out;
@@ -313,7 +316,7 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
                   {LKeys::WINPERCENT, &ex->mWinPercentText, 388},
                   {LKeys::LEADERBOARDRANK, &ex->mLeaderboardRankText, 434}};
   for (const Stat& st : stats) {
-    Node* r = UIBuild::panel(body, toString(st.key), at({0, 0}, {480, st.y}, {440, 40}), UIPalette::creamDim, 12);
+    Node* r = UIBuild::panel(body, toString(st.key), at({0, 0}, {490, st.y}, {440, 40}), UIPalette::creamDim, 12);
     UIBuild::keyText(r, "Label", at({0, 0.5f}, {140, 0}, {260, 34}), st.key, "text.label", HAlign::Left);
     *st.out = UIBuild::text(r, "Value", at({1, 0.5f}, {-70, 0}, {120, 34}), "", "text.label", HAlign::Right);
   }
@@ -321,6 +324,9 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
                                           LKeys::UPDATEPROFILE, [ctl] { ctl->ShowUpdateProfileWindow(); });
   UIBuild::button(body, "Logout", at({0.5f, 1}, {150, -52}, {260, 60}), "button.danger", LKeys::LOGOUT,
                   [ctl] { ctl->LogOutFromPlayfab(); });
+  // Under the picture, clear of the statistics column beside it.
+  c.linkFacebookButton = UIBuild::button(body, "LinkFacebook", at({0, 0}, {140, 330}, {236, 60}), "button.primary",
+                                         LKeys::LOGINWITHFACEBOOK, [ctl] { ctl->LinkFacebookAccount(); });
 
   UIBuild::window(c, canvas, UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE, {820, 520}, &body);
   Node* content = nullptr;

@@ -24,7 +24,7 @@
 #include "shell/VersionGate.h"
 #include "support/SoundManager.h"
 #include "ui/DialogBox.h"
-#include "ui/UILayoutGroup.h"
+#include "ui/UIButtonRowFit.h"
 #include "ui/Game.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIButton.h"
@@ -56,6 +56,8 @@ void IntroScreenUIController::onEnable() {
   nameSub_ = PlayerProfile::onPlayerNameUpdatedEvent().subscribe([this](const std::string& name) {
     if (mainMenuProfileNameLabel) mainMenuProfileNameLabel->setText(MenuName(name));
   });
+  pictureSub_ = PlayerProfile::onPlayerFBImageUpdatedEvent().subscribe(
+      [this](const ProfilePicture& pic) { showMenuPicture(pic); });
   xpSub_ = PlayerProfile::onPlayerXPModifiedEvent().subscribe([this](int) { RefreshLevelBar(); });
   coinsSub_ = Currency::OnPlayerCoinsUpdatedEvent().subscribe([this](int p, int c) { animateCoins(p, c); });
   offlineCoinsSub_ =
@@ -83,6 +85,7 @@ void IntroScreenUIController::onDisable() {
   offlineCoinsSub_.reset();
   loginSub_.reset();
   setupSub_.reset();
+  pictureSub_.reset();
   PlayFabManager::instance().showLoginScreen = nullptr;
   PlayFabManager::instance().showStatus = nullptr;
 }
@@ -310,8 +313,8 @@ void IntroScreenUIController::loadGamesPlayed() {
 }
 
 void IntroScreenUIController::LoginToFacebook() {
-  // The Facebook login comes with the backend; until then the button says it cannot sign in.
-  alert(LKeys::LOGINFAILED);
+  // As the guest's way in: the splash shows while Facebook and then the backend answer.
+  ShowScreen(UIScreens::SplashScreen, [this] { loginFromSplash(LoginType::Facebook); });
 }
 
 void IntroScreenUIController::ContinueToMainMenu() {
@@ -365,40 +368,7 @@ void IntroScreenUIController::applyButtonVisibility() {
 }
 
 void IntroScreenUIController::fitMoreButtons() {
-  if (!moreButtonsRow) return;
-  constexpr float kWidest = 220;
-  auto* group = moreButtonsRow->getComponent<UILayoutGroup>();
-  const float gap = group ? group->spacing : 0;
-  std::vector<engine::Node*> shown;
-  for (auto& child : moreButtonsRow->children())
-    if (child->activeSelf()) shown.push_back(child.get());
-  if (shown.empty()) return;
-  const float room = moreButtonsRow->rect().sizeDelta.x - gap * static_cast<float>(shown.size() - 1);
-  const float width = std::min(kWidest, room / static_cast<float>(shown.size()));
-  // A narrower button takes a smaller type rather than let its word run past its edges; the row keeps
-  // one size, the largest at which every word fits.
-  constexpr float kPadding = 24;
-  constexpr int kSmallest = 12;
-  std::vector<engine::Label*> labels;
-  int size = 0;
-  for (engine::Node* b : shown) {
-    b->rect().sizeDelta.x = width;
-    engine::Node* labelNode = b->find("Label");
-    auto* label = labelNode ? labelNode->getComponent<engine::Label>() : nullptr;
-    if (!label) continue;
-    const int authored = moreButtonsTypeSize_.try_emplace(label, label->fontSize()).first->second;
-    if (size == 0) size = authored;
-    labels.push_back(label);
-  }
-  for (; size > kSmallest; --size) {
-    bool fits = true;
-    for (engine::Label* l : labels) {
-      l->setSize(size);
-      fits = fits && l->preferredSize().x <= width - kPadding;
-    }
-    if (fits) break;
-  }
-  for (engine::Label* l : labels) l->setSize(size);
+  if (auto* row = moreButtonsRow ? moreButtonsRow->getComponent<UIButtonRowFit>() : nullptr) row->fit();
 }
 
 void IntroScreenUIController::showinterstitialAdOnLaunch() {

@@ -3,7 +3,6 @@
 // menu with the player panel, profile window and editor, settings and the menu's windows, and
 // the back-key rules of the scene. The way to a table is IntroSceneEx's.
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +75,7 @@ class IntroScreenUIController : public UIController {
   engine::Label *profileWindowPlayerNameLabel = nullptr, *profileWindowPlayerLevelLabel = nullptr,
                 *profileWindowPlayerCoinsLabel = nullptr, *profileWindowGamePlayedStatsLabel = nullptr;
   UIButton* updateProfileButton = nullptr;
+  UIButton* linkFacebookButton = nullptr;  // a guest of the online build links Facebook here
   LevelBar* profileWindowProfileLevelSlider = nullptr;
   engine::Node* updateGuestAvatarParent = nullptr;
   UIInputField* updateGuestNameInputField = nullptr;
@@ -114,6 +114,7 @@ class IntroScreenUIController : public UIController {
   void CloseUpdateProfileWindow();
   void SelectUpdateAvatar(int index);
   void SubmitUpdateUserName();
+  void LinkFacebookAccount();
   void ShowSettingsScreen();
   void CloseSettingsScreen();
   void ToggleMusic();
@@ -159,6 +160,7 @@ class IntroScreenUIController : public UIController {
   void paintAvatars(std::vector<UIGuestAvatar>& list, int selected);
   void animateCoins(int prev, int cur);
   void refreshMenuPicture();
+  void showMenuPicture(const ProfilePicture& pic);
   void applyButtonVisibility();
   void scrollAvatarsIn(UIScrollView* view);
   // The guest window is up, or on its way in or out.
@@ -170,13 +172,13 @@ class IntroScreenUIController : public UIController {
   engine::Event<int, int>::Subscription coinsSub_, offlineCoinsSub_;
   engine::Event<bool, LoginType, bool, const BackendError*>::Subscription loginSub_;
   engine::Event<bool>::Subscription setupSub_;
+  engine::Event<const ProfilePicture&>::Subscription pictureSub_;
   // The backend login of an online build: started from the splash, it ends in the main menu.
   void loginFromSplash(LoginType type);
   void OnLogin(bool success);
   void OnPlayfabSetupComplete(bool success);
   void loadGamesPlayed();
   void fitMoreButtons();
-  std::map<engine::Label*, int> moreButtonsTypeSize_;
   float shownCoins_ = 0;
 };
 

@@ -46,10 +46,16 @@ bool IntroScreenUIController::onlineGuard() {
 }
 
 void IntroScreenUIController::refreshMenuPicture() {
-  std::string pic = AvatarPicture(PlayerPreference::avatarIndex());
-  if (pic.empty()) return;  // a missing picture leaves the old one
-  if (mainMenuProfileImage) mainMenuProfileImage->setPicture(pic);
-  if (profileWindowPlayerProfileSprite) profileWindowPlayerProfileSprite->setPicture(pic);
+  // A download may answer after the menu is gone; a missing picture leaves the old one.
+  PlayerProfile::GetLocalPlayerProfileImage([this, life = lifeToken()](const ProfilePicture& pic) {
+    if (!life.expired()) showMenuPicture(pic);
+  });
+}
+
+void IntroScreenUIController::showMenuPicture(const ProfilePicture& pic) {
+  if (pic.empty()) return;
+  if (mainMenuProfileImage) pic.showOn(*mainMenuProfileImage);
+  if (profileWindowPlayerProfileSprite) pic.showOn(*profileWindowPlayerProfileSprite);
 }
 
 void IntroScreenUIController::animateCoins(int prev, int cur) {
@@ -115,6 +121,8 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
   auto fill = [this] {
     if (updateProfileButton)
       updateProfileButton->node()->setActive(PlayerPreference::loginType() != LoginType::Facebook);
+    if (linkFacebookButton)
+      linkFacebookButton->node()->setActive(!offlineBuild() && PlayerPreference::loginType() == LoginType::Guest);
     if (profileWindowPlayerNameLabel) profileWindowPlayerNameLabel->setText(PlayerProfile::playerName());
     if (profileWindowPlayerCoinsLabel)
       profileWindowPlayerCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
@@ -178,6 +186,11 @@ void IntroScreenUIController::SubmitUpdateUserName() {
   PlayerPreference::setPlayerName(name);
   refreshMenuPicture();
   ShowPlayerProfileWindow();
+}
+
+void IntroScreenUIController::LinkFacebookAccount() {
+  if (!onlineGuard()) return;
+  HideWindow(UIWindows::ProfileWindow, [] { PlayFabManager::instance().LinkFacebookToGuestAccount(); });
 }
 
 void IntroScreenUIController::CloseUpdateProfileWindow() {

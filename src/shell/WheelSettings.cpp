@@ -1,5 +1,6 @@
 #include "shell/WheelSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -62,8 +63,11 @@ WheelSettings WheelSettings::FromSkin() {
   ss << in.rdbuf();
   try {
     json j = json::parse(ss.str());
-    int index = j.value("_skinIndex", 0);
-    const json& skin = j.at("skins").at(static_cast<size_t>(index)).at("gameData");
+    // The skin the game data came from: the one chosen for this run, else the file's, past the end the last.
+    const json& table = j.at("skins");
+    if (table.empty()) return Defaults();
+    size_t index = std::min(static_cast<size_t>(std::max(0, GameSkinData::currentSkinIndex())), table.size() - 1);
+    const json& skin = table.at(index).at("gameData");
     if (!skin.contains("dailyWheel")) return Defaults();
     WheelSettings w;
     std::string error;

@@ -27,6 +27,8 @@ struct GameData {
   int relayPort = 0;
   bool useFacebook = false;
   std::string facebookID;
+  std::string facebookDialogURL;  // the Facebook login dialog the browser opens
+  std::string facebookGraphURL;   // the base of the Graph requests
   bool useIAP = false;
   AdUnits androidAds, iosAds;
   bool useSecondVideoNetwork = false;
@@ -55,6 +57,7 @@ struct UIData {
 };
 
 struct GameSkin {
+  std::string name;  // what --skin and HEARTS_SKIN choose it by; may be empty
   GameData gameData;
   UIData uiData;
 };

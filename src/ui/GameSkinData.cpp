@@ -1,5 +1,7 @@
 #include "ui/GameSkinData.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,8 @@ GameData readGameData(const json& j, const std::string& w) {
   if (g.relayPort < 0 || g.relayPort > 65535) throw SkinError(w + ".relayPort is not a port number");
   get(j, "useFacebook", g.useFacebook, w);
   get(j, "facebookID", g.facebookID, w);
+  get(j, "facebookDialogURL", g.facebookDialogURL, w);
+  get(j, "facebookGraphURL", g.facebookGraphURL, w);
   get(j, "useIAP", g.useIAP, w);
   readAds(j, "androidAds", g.androidAds, w);
   readAds(j, "iosAds", g.iosAds, w);
@@ -128,6 +132,29 @@ GameData readGameData(const json& j, const std::string& w) {
   get(j, "appIcon", g.appIcon, w);
   get(j, "didEncryptAdIDs", g.didEncryptAdIDs, w);
   return g;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A skin is chosen by its name or its position, so a name must say one skin and no position.
+std::string readSkinName(const json& skin, const std::string& w, const std::vector<GameSkin>& before) {
+  auto it = skin.find("name");
+  if (it == skin.end()) return "";
+  if (!it->is_string()) throw SkinError(w + ".name is not a string");
+  std::string name = it->get<std::string>();
+  if (name.empty() || name.find_first_not_of(" \t") == std::string::npos) throw SkinError(w + ".name is empty");
+  if (allDigits(name)) throw SkinError(w + ".name \"" + name + "\" is a number, which would choose a skin by position");
+  for (size_t i = 0; i < before.size(); ++i)
+    if (lower(before[i].name) == lower(name))
+      throw SkinError(w + ".name \"" + name + "\" is already the name of skins[" + std::to_string(i) + "]");
+  return name;
 }
 
 UIData readUIData(const json& j, const std::string& w) {
@@ -244,6 +271,7 @@ bool GameSkinData::loadFromText(const std::string& text, const std::string& orig
         std::string w = "skins[" + std::to_string(i) + "]";
         if (!s.is_object()) throw SkinError(w + " is not an object");
         GameSkin skin;
+        skin.name = readSkinName(s, w, skins.skins);
         if (auto g = s.find("gameData"); g != s.end()) skin.gameData = readGameData(*g, w + ".gameData");
         if (auto u = s.find("uiData"); u != s.end()) skin.uiData = readUIData(*u, w + ".uiData");
         skins.skins.push_back(std::move(skin));
@@ -321,6 +349,35 @@ const UIData& GameSkinData::currentUIData() {
   if (s.skins.empty()) return data().uiDefaults;
   size_t i = static_cast<size_t>(std::max(0, currentSkinIndex()));
   return i < s.skins.size() ? s.skins[i].uiData : s.skins.back().uiData;
+}
+
+int GameSkinData::findSkin(const std::string& nameOrIndex) {
+  const std::vector<GameSkin>& skins = gameSkin().skins;
+  if (allDigits(nameOrIndex)) {
+    if (nameOrIndex.size() > 9) return -1;
+    int i = std::stoi(nameOrIndex);
+    return i < static_cast<int>(skins.size()) ? i : -1;
+  }
+  for (size_t i = 0; i < skins.size(); ++i)
+    if (!skins[i].name.empty() && lower(skins[i].name) == lower(nameOrIndex)) return static_cast<int>(i);
+  return -1;
+}
+
+bool GameSkinData::selectSkin(const std::string& nameOrIndex, std::string& error) {
+  int i = findSkin(nameOrIndex);
+  if (i < 0) {
+    const std::vector<GameSkin>& skins = gameSkin().skins;
+    std::string there;
+    for (size_t k = 0; k < skins.size(); ++k) {
+      if (!there.empty()) there += ", ";
+      there += skins[k].name.empty() ? std::to_string(k) : skins[k].name + " (" + std::to_string(k) + ")";
+    }
+    error = "no skin \"" + nameOrIndex + "\" in the skin file; its skins are " + (there.empty() ? "none" : there);
+    return false;
+  }
+  data().skins._skinIndex = i;
+  error.clear();
+  return true;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 //
 // File format (JSON object):
 //   "_skinIndex": int, "gameUIStates": [..], "gameWindowTypes": [..],
-//   "skins": [ { "gameData": {GameData fields}, "uiData": { "buttonStyles": [style names] } } ],
+//   "skins": [ { "name": "...", "gameData": {GameData fields}, "uiData": { "buttonStyles": [style names] } } ],
 //   "gameDataAssets": [..], "uiDataAssets": [..]   -- paired by position when "skins" is empty,
 //   "styles": { name: { "type": "button"|"image"|"sprite"|"text"|"flash", "styles": [one per skin] } }
 // Colours are "#RRGGBB" or "#RRGGBBAA"; audio clips are AudioClips names.
@@ -27,6 +27,14 @@ class GameSkinData {
   static int currentSkinIndex();
   static const GameData& currentGameData();
   static const UIData& currentUIData();
+
+  // Serves the skin `nameOrIndex` names (a skin's name in any case, or its position in the table) in
+  // place of the file's "_skinIndex", so one file carries every build mode and a run or a test picks
+  // one. Loads the file first if it was not loaded; a later load brings its own "_skinIndex" back.
+  // False, naming the skins there are, when none matches; the current skin is then left as it was.
+  static bool selectSkin(const std::string& nameOrIndex, std::string& error);
+  // The position of the skin `nameOrIndex` names in the loaded table, or -1.
+  static int findSkin(const std::string& nameOrIndex);
 
   static const UIButtonStyle* buttonStyle(const std::string& name);
   static const UIImageStyle* imageStyle(const std::string& name);

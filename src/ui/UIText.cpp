@@ -1,5 +1,6 @@
 #include "ui/UIText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Label.h"
@@ -25,7 +26,8 @@ int UIText::ruleSize(float styleSize) {
 
 int UIText::currentFontSize() {
   const UITextStyleEntry* s = style ? style->currentStyle() : nullptr;
-  return s ? ruleSize(s->fontSize) : authoredSize_;
+  const int size = s ? ruleSize(s->fontSize) : authoredSize_;
+  return sizeCap > 0 ? std::min(size, sizeCap) : size;
 }
 
 void UIText::UpdateUI() {
@@ -34,7 +36,7 @@ void UIText::UpdateUI() {
   if (!l || !s) return;
   l->setColor(s->normalColor);
   l->setBold(s->bold());
-  l->setSize(ruleSize(s->fontSize));
+  l->setSize(currentFontSize());
 }
 
 }  // namespace hearts

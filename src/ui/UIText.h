@@ -21,11 +21,14 @@ class UIText : public UIFramework {
 
   const UITextStyle* style = nullptr;
   bool overrideLocalization = false;
+  // Above 0, the largest size the label may take whatever the rule gives: set by a layout that shares
+  // one size among labels too narrow for the rule's (UIButtonRowFit), so a refresh keeps to it.
+  int sizeCap = 0;
 
   engine::Label* label();
   // The size the rule gives a style size in the current language.
   static int ruleSize(float styleSize);
-  // The style's size under the rule; the label's own size when there is no style.
+  // The style's size under the rule (the label's own size when there is no style), at most sizeCap.
   int currentFontSize();
   void UpdateUI() override;
 

@@ -24,8 +24,8 @@ using namespace rules;
 
 namespace {
 
-int runHearts(const std::string& args) {
-  int raw = std::system((std::string(HEARTS_BIN) + " " + args + " >/dev/null 2>&1").c_str());
+int runHearts(const std::string& args, const std::string& prefix = "") {
+  int raw = std::system((prefix + HEARTS_BIN + " " + args + " >/dev/null 2>&1").c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -163,7 +163,8 @@ class Autoplay : public ::testing::TestWithParam<int> {
 TEST_P(Autoplay, EveryLoggedMoveFollowsTheRulesAndTheSameSeedGivesTheSameLog) {
   int seats = GetParam();
   // Two fresh profiles: the coins carry over from game to game within one profile.
-  std::string args = "--headless --autoplay --games 3 --players " + std::to_string(seats) + " --seed 42 --data-dir ";
+  std::string args =
+      "--headless --skin offline --autoplay --games 3 --players " + std::to_string(seats) + " --seed 42 --data-dir ";
   ASSERT_EQ(runHearts(args + (dir / "data-a").string() + " --log " + (dir / "a.jsonl").string()), 0);
   ASSERT_EQ(runHearts(args + (dir / "data-b").string() + " --log " + (dir / "b.jsonl").string()), 0);
   auto a = readLog(dir / "a.jsonl");
@@ -177,6 +178,17 @@ TEST_P(Autoplay, EveryLoggedMoveFollowsTheRulesAndTheSameSeedGivesTheSameLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, Autoplay, ::testing::Values(3, 4));
+
+// The online build with no backend to answer: autoplay still comes to an end, whatever it reports.
+TEST(AutoplayOnline, WithoutABackendItDoesNotHang) {
+  const fs::path dir = fs::temp_directory_path() / ("hearts-autoplay-online-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const std::string args = "--headless --skin online --autoplay --games 1 --seed 7 --data-dir " +
+                           (dir / "data").string() + " --log " + (dir / "log.jsonl").string();
+  // timeout says 124 when it had to stop the game.
+  EXPECT_NE(runHearts(args, "timeout 120 "), 124);
+  fs::remove_all(dir);
+}
 
 TEST(AutoplayArguments, BadValuesAreRefused) {
   EXPECT_EQ(runHearts("--headless --autoplay --players 5"), 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {{"--size", "10x10"}, "--size"},
       {{"--size", "wide"}, "--size"},
       {{"--fullscreen"}, "unknown option"},
+      {{"--skin"}, "--skin needs a value"},
+      {{"--skin", ""}, "--skin needs a skin's name or index"},
   };
   for (auto& c : cases) {
     CommandLine cl;
@@ -53,4 +56,35 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
     EXPECT_FALSE(parse(c.args, cl, error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
+}
+
+// --skin wins over HEARTS_SKIN, which wins over the skin file's own choice (an empty choice).
+TEST(CommandLine, TheSkinComesFromTheOptionThenTheEnvironment) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* env;  // nullptr: unset
+    const char* chosen;
+  } cases[] = {
+      {{}, nullptr, ""},
+      {{}, "", ""},
+      {{}, "offline", "offline"},
+      {{"--skin", "1"}, nullptr, "1"},
+      {{"--skin", "online"}, "offline", "online"},
+  };
+  const char* was = std::getenv("HEARTS_SKIN");
+  const std::string saved = was ? was : "";
+  for (auto& c : cases) {
+    if (c.env)
+      ::setenv("HEARTS_SKIN", c.env, 1);
+    else
+      ::unsetenv("HEARTS_SKIN");
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, cl, error)) << error;
+    EXPECT_EQ(cl.skinChoice(), c.chosen) << (c.env ? c.env : "(unset)");
+  }
+  if (was)
+    ::setenv("HEARTS_SKIN", saved.c_str(), 1);
+  else
+    ::unsetenv("HEARTS_SKIN");
 }

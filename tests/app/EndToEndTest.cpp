@@ -76,7 +76,7 @@ const char* kToTable =
 TEST_F(EndToEnd, ScreenshotShowsTheDealtTableOnTheFelt) {
   fs::path shot = dir / "table.png";
   std::ofstream(dir / "go.txt") << kToTable << "wait 9\nscreenshot " << shot.string() << "\n";
-  RunResult r = hearts("--headless --seed 3 " + dataArgs() + " --script " + (dir / "go.txt").string());
+  RunResult r = hearts("--headless --skin offline --seed 3 " + dataArgs() + " --script " + (dir / "go.txt").string());
   ASSERT_EQ(r.status, 0) << r.output;
   Image img(shot);
   ASSERT_TRUE(img.ok());
@@ -119,7 +119,7 @@ TEST_F(EndToEnd, ScriptDragsThreeCardsIntoThePassSlotsAndPasses) {
                         << "screenshot " << (dir / "slots.png").string() << "\n"
                         << "tap 640 500\nwait 1.3\n"
                         << "screenshot " << (dir / "passed.png").string() << "\n";
-  RunResult r = hearts("--headless --seed 11 " + dataArgs() + " --script " + script.string());
+  RunResult r = hearts("--headless --skin offline --seed 11 " + dataArgs() + " --script " + script.string());
   ASSERT_EQ(r.status, 0) << r.output;
   Image slots(dir / "slots.png"), passed(dir / "passed.png");
   ASSERT_TRUE(slots.ok() && passed.ok());
@@ -130,7 +130,7 @@ TEST_F(EndToEnd, ScriptDragsThreeCardsIntoThePassSlotsAndPasses) {
   EXPECT_GT(passed.paper(330, 600, 640, 60), 0.6) << "thirteen cards back in the hand";
 
   std::ofstream(dir / "bad.txt") << "tap 1 2\nwobble\n";
-  RunResult bad = hearts("--headless " + dataArgs() + " --script " + (dir / "bad.txt").string());
+  RunResult bad = hearts("--headless --skin offline " + dataArgs() + " --script " + (dir / "bad.txt").string());
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("script line 2"), std::string::npos) << bad.output;
 }
@@ -153,4 +153,31 @@ TEST_F(EndToEnd, HelpAndBadArguments) {
   RunResult bad = hearts("--warp 9");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("unknown option"), std::string::npos);
+  EXPECT_NE(help.output.find("--skin NAME|INDEX"), std::string::npos);
+}
+
+// A skin the file does not hold stops the game before it opens, from the option or the environment,
+// and says which skins there are; a name in any case or a position chooses one.
+TEST_F(EndToEnd, ASkinIsChosenByNameOrPositionAndAnUnknownOneIsRefused) {
+  const std::string shot = " --screenshot " + (dir / "s.png").string() + " --at 0.1";
+  struct Case {
+    std::string prefix, args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"", "--skin nowhere", 2, "--skin: no skin \"nowhere\""},
+      {"", "--skin 7", 2, "its skins are online (0), offline (1)"},
+      {"HEARTS_SKIN=nowhere ", "", 2, "HEARTS_SKIN: no skin \"nowhere\""},
+      {"HEARTS_SKIN=nowhere ", "--skin offline", 0, ""},
+      {"HEARTS_SKIN=Online ", "", 0, ""},
+      {"", "--skin 1", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix + c.args);
+    RunResult r = runCommand(c.prefix + HEARTS_BIN + " --headless " + dataArgs() + " " + c.args + shot + " 2>&1");
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(fs::exists(dir / "s.png"), c.status == 0) << "the game opened";
+    fs::remove(dir / "s.png");
+  }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "ShippedSkins.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
 #include "engine/DataFolder.h"
@@ -44,6 +45,7 @@ class HudFixture : public EngineFixture {
     hearts::UIServices::reset();
     hearts::Localization::reset();
     hearts::GameSkinData::reset();
+    testskins::use(skin_);
     hearts::AdsManager::instance().reset();
     hearts::GameConsts::resetSettings();
     hearts::GameConsts::PLAY_MODE = hearts::PlayMode::Offline;
@@ -101,4 +103,5 @@ class HudFixture : public EngineFixture {
   engine::Event<hearts::GameScene&>::Subscription seatsBuilt;
 
   std::filesystem::path dir;
+  std::string skin_ = "offline";  // the shipped skin the test runs in; a test of every skin sets it
 };

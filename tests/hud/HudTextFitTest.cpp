@@ -4,9 +4,16 @@
 
 #include "HudFixture.h"
 #include "KeyedLabelFit.h"
+#include "ShippedSkins.h"
 #include "engine/Label.h"
 
-TEST_F(HudFixture, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
+// In every shipped skin: the skins may style the table's texts differently.
+class HudTextFit : public HudFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  HudTextFit() { skin_ = GetParam(); }
+};
+
+TEST_P(HudTextFit, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   open(4, 3);
   ASSERT_TRUE(runUntil([&] { return resultsUp(); }));  // the result rows exist once a round has closed
   size_t hudLabels = 0, tableLabels = 0;
@@ -19,7 +26,7 @@ TEST_F(HudFixture, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
 
 // The help pages are prose, not keyed labels: each must still fit its page, the how-to-play page
 // sharing its window with the hand-arranging demonstration.
-TEST_F(HudFixture, EveryHelpPageFitsItsPageInEveryLanguage) {
+TEST_P(HudTextFit, EveryHelpPageFitsItsPageInEveryLanguage) {
   open(4, 3);
   frames(2);
   struct Page {
@@ -41,3 +48,5 @@ TEST_F(HudFixture, EveryHelpPageFitsItsPageInEveryLanguage) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, HudTextFit, ::testing::ValuesIn(testskins::names()), testskins::testName);

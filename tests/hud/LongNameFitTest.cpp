@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "ShippedSkins.h"
 #include "MatchStates.h"
 #include "engine/Label.h"
 #include "table/LastTrickPanel.h"
@@ -70,9 +71,13 @@ void check(const std::vector<Place>& places) {
 
 }  // namespace
 
-class LongNameFit : public HudFixture {};
+// In every shipped skin: the skins may style the name labels differently.
+class LongNameFit : public HudFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  LongNameFit() { skin_ = GetParam(); }
+};
 
-TEST_F(LongNameFit, EveryPlaceANameIsDrawnCutsItToItsBox) {
+TEST_P(LongNameFit, EveryPlaceANameIsDrawnCutsItToItsBox) {
   for (int seats : {4, 3}) {
     SCOPED_TRACE(std::to_string(seats) + " seats");
     // Every seat long-named before anything shows it, as a resumed or online table brings names.
@@ -146,3 +151,5 @@ TEST_F(LongNameFit, EveryPlaceANameIsDrawnCutsItToItsBox) {
     run(1.0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, LongNameFit, ::testing::ValuesIn(testskins::names()), testskins::testName);

@@ -10,8 +10,10 @@
 
 #include "EngineFixture.h"
 #include "ShellReset.h"
+#include "ShippedSkins.h"
 #include "KeyedLabelFit.h"
 #include "backend/PlayerPreference.h"
+#include "engine/App.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -46,11 +48,11 @@ class IntroSceneTest : public EngineFixture {
     EngineFixture::SetUp();
     dir = std::filesystem::temp_directory_path() / ("hearts-shell-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    resetUi(dir / "prefs.txt");
+    resetUi(dir / "prefs.txt", skin_);
     SoundSettings::setMusicEnabled(true);
     SoundSettings::setSfxEnabled(true);
-    // A returning guest: the splash runs straight into the menu.
-    engine::Preferences::instance().setInt("isLoggedIn", 1);
+    // A returning player: the splash runs straight into the menu.
+    returningPlayer();
     engine::Preferences::instance().setInt("coins", 1000);
     GameManager::reset();
     GameConsts::resetSettings();
@@ -66,6 +68,7 @@ class IntroSceneTest : public EngineFixture {
     std::filesystem::remove_all(dir);
     UIServices::reset();
     Game::reset();
+    PlayFabManager::instance().reset();
   }
   void toMenu() {
     run(controller->splashScreenDisplayDuration + 1.2);
@@ -80,6 +83,13 @@ class IntroSceneTest : public EngineFixture {
   }
   std::filesystem::path dir;
   IntroScreenUIController* controller = nullptr;
+  std::string skin_ = "offline";
+};
+
+// The menu as each shipped skin builds it: the build modes show different buttons, so each must fit.
+class MenuFit : public IntroSceneTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  MenuFit() { skin_ = GetParam(); }
 };
 
 TEST_F(IntroSceneTest, TheSplashRunsIntoTheMainMenu) {
@@ -245,13 +255,81 @@ TEST_F(IntroSceneTest, TheCoinsATableNeedsAreNamedInThePlayersLanguage) {
   Localization::SetLanguage(GD_LangCode::en);
 }
 
-TEST_F(IntroSceneTest, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
+TEST_P(MenuFit, EveryKeyedLabelFitsItsOwnBoxInEveryLanguage) {
   toMenu();
   size_t count = 0;
   auto overflows = testfit::keyedLabelOverflows(*engine::Scenes::root("IntroScene"), count);
   EXPECT_GT(count, 20u);
   EXPECT_TRUE(overflows.empty()) << testfit::lines(overflows);
 }
+
+// The row of more buttons under the game cards holds what the build mode shows (the online build
+// the most): in every language each button lies on the screen, apart from the next, with its word
+// inside it at the row's one type size.
+TEST_P(MenuFit, TheRowOfMoreButtonsFitsTheScreenInEveryLanguage) {
+  toMenu();
+  const bool online = GameSkinData::currentGameData().gameMode == GameMode::Online;
+  const engine::Vec2 screen = engine::App::screenSize();
+  auto expectRowFits = [&] {
+    std::vector<engine::Node*> shown;
+    for (auto& b : controller->moreButtonsRow->children())
+      if (b->activeSelf()) shown.push_back(b.get());
+    EXPECT_EQ(shown.size(), online ? 7u : 2u);
+    EXPECT_EQ(controller->newsButton->activeSelf(), online);
+    int size = -1;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      SCOPED_TRACE(shown[i]->name());
+      const engine::Rect r = shown[i]->worldRect();
+      EXPECT_GE(r.x, 0);
+      EXPECT_LE(r.x + r.w, screen.x) << "off the screen";
+      EXPECT_LE(r.y + r.h, screen.y) << "below the screen";
+      if (i > 0) EXPECT_LE(shown[i - 1]->worldRect().x + shown[i - 1]->worldRect().w, r.x + 0.5f) << "overlaps";
+      auto* label = shown[i]->find("Label")->getComponent<engine::Label>();
+      EXPECT_LE(label->preferredSize().x, r.w) << label->text();
+      EXPECT_EQ(label->layout().lines, 1) << label->text();
+      if (size < 0) size = label->fontSize();
+      EXPECT_EQ(label->fontSize(), size) << "one type size along the row";
+    }
+  };
+  for (int l = 0; l < kLanguageCount; ++l) {
+    const auto lang = static_cast<GD_LangCode>(l);
+    SCOPED_TRACE(toString(lang));
+    controller->ChangeLanguage(lang);
+    frames(1);
+    expectRowFits();
+    // The menu shown again after the settings screen: its labels refresh as they reappear.
+    controller->ShowSettingsScreen();
+    run(1.2);
+    controller->CloseSettingsScreen();
+    run(1.2);
+    ASSERT_EQ(Game::uiScreen, UIScreens::MainMenuScreen);
+    SCOPED_TRACE("back from the settings");
+    expectRowFits();
+  }
+  controller->ChangeLanguage(GD_LangCode::en);
+}
+
+// Each window the menu opens, in every build mode, lies wholly on the 1280x720 screen.
+TEST_P(MenuFit, EveryWindowOfTheMenuLiesOnTheScreen) {
+  toMenu();
+  const engine::Vec2 screen = engine::App::screenSize();
+  for (UIWindow* w : std::vector<UIWindow*>(controller->windows)) {
+    SCOPED_TRACE(toString(w->windowName));
+    controller->ShowWindow(w->windowName);
+    run(1.0);
+    ASSERT_TRUE(w->IsActive());
+    engine::Node* card = w->node()->find("Card");
+    const engine::Rect r = (card ? card : w->node())->worldRect();
+    EXPECT_GE(r.x, -0.5f);
+    EXPECT_GE(r.y, -0.5f);
+    EXPECT_LE(r.x + r.w, screen.x + 0.5f);
+    EXPECT_LE(r.y + r.h, screen.y + 0.5f);
+    controller->HideWindow(w->windowName);
+    run(0.8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, MenuFit, ::testing::ValuesIn(testskins::names()), testskins::testName);
 
 // One text of the rules for the menu and the table: the menu's page is the table's, three seats
 // and the first trick included, and it follows the language.

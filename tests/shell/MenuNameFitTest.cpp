@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "ShellReset.h"
+#include "ShippedSkins.h"
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -23,6 +24,7 @@
 #include "ui/GameSkinData.h"
 #include "ui/Localization.h"
 #include "ui/UIServices.h"
+#include "ui/UIWindow.h"
 
 using namespace hearts;
 
@@ -30,14 +32,15 @@ namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 
-class MenuNameFit : public EngineFixture {
+// In every shipped skin: each build mode reaches the menu and the profile window its own way.
+class MenuNameFit : public EngineFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
     dir = std::filesystem::temp_directory_path() / ("hearts-menu-name-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    resetUi(dir / "prefs.txt");
-    engine::Preferences::instance().setInt("isLoggedIn", 1);
+    resetUi(dir / "prefs.txt", GetParam());
+    returningPlayer();
     engine::Preferences::instance().setInt("coins", 1000);
     GameManager::reset();
     GameConsts::resetSettings();
@@ -48,6 +51,7 @@ class MenuNameFit : public EngineFixture {
     std::filesystem::remove_all(dir);
     UIServices::reset();
     Game::reset();
+    PlayFabManager::instance().reset();
   }
   std::filesystem::path dir;
 };
@@ -64,7 +68,7 @@ void expectCutToItsBox(engine::Label* label, const std::string& name) {
 
 }  // namespace
 
-TEST_F(MenuNameFit, TheMenuChipAndTheProfileWindowCutALongNameToTheirBoxes) {
+TEST_P(MenuNameFit, TheMenuChipAndTheProfileWindowCutALongNameToTheirBoxes) {
   // Forty characters: one word for the chip, which shows the first word, and the whole for the window.
   const std::string word = "WilhelminaBartholomewFeatherstonehaughXY";
   const std::string name = word + " Featherstonehaugh-Wolfeschlegelsteinhausen";
@@ -93,9 +97,12 @@ TEST_F(MenuNameFit, TheMenuChipAndTheProfileWindowCutALongNameToTheirBoxes) {
   }
   menu->ShowPlayerProfileWindow();
   run(1.0);
+  ASSERT_TRUE(menu->GetWindow(UIWindows::ProfileWindow)->IsActive());
   {
     SCOPED_TRACE("profile window");
     EXPECT_EQ(menu->profileWindowPlayerNameLabel->text(), name);
     expectCutToItsBox(menu->profileWindowPlayerNameLabel, name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, MenuNameFit, ::testing::ValuesIn(testskins::names()), testskins::testName);

@@ -3,126 +3,37 @@
 // menu with the backend's balance; then a second start that signs in by itself.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <thread>
 
-#include "BackendProcess.h"
-#include "EngineFixture.h"
-#include "ShellReset.h"
-#include "TempDir.h"
-#include "backend/BackendClient.h"
-#include "backend/PlayFabManager.h"
-#include "backend/PlayerPreference.h"
-#include "backend/PlayerProfile.h"
+#include "OnlineShellTest.h"
 #include "engine/App.h"
-#include "engine/DataFolder.h"
 #include "engine/Label.h"
-#include "engine/Platform.h"
-#include "engine/Preferences.h"
-#include "engine/Renderer.h"
-#include "engine/Time.h"
-#include "engine/WebRequests.h"
 #include "promo/AdsManager.h"
-#include "shell/GameManager.h"
-#include "shell/IntroScene.h"
 #include "shell/IntroSceneEx.h"
-#include "shell/IntroScreenUIController.h"
-#include "table/hud/HudScene.h"
 #include "ui/DialogBox.h"
-#include "ui/Game.h"
-#include "ui/GameSkinData.h"
 #include "ui/Localization.h"
 #include "ui/UIButton.h"
 #include "ui/UIInputField.h"
-#include "ui/UIServices.h"
 #include "ui/UIWindow.h"
 
 using namespace hearts;
-using backendtest::BackendProcess;
-using backendtest::TempDir;
 
 namespace {
 
-// The shipped skin, in its online build mode.
-void useOnlineSkin() {
-  std::ifstream in(engine::Renderer::assetPath(GameSkinData::kSkinPath));
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string skin = text.str();
-  const std::string offline = "\"gameMode\": \"Offline\"";
-  ASSERT_NE(skin.find(offline), std::string::npos);
-  skin.replace(skin.find(offline), offline.size(), "\"gameMode\": \"Online\"");
-  std::string error;
-  ASSERT_TRUE(GameSkinData::loadFromText(skin, "online skin", error)) << error;
-}
-
-class OnlineLogin : public EngineFixture {
+class OnlineLogin : public OnlineShellTest {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    engine::WebRequests::instance().reset();
-    engine::DataFolder::setPath(dir.file("device"));
-    resetUi(engine::DataFolder::path() / engine::Preferences::kFileName);
-    PlayerProfile::reset();
-    PlayFabManager::instance().reset();
-    GameManager::reset();
-    PlayerPreference::SetupGamePreferenceOnFirstLaunch();
-    useOnlineSkin();
-    service = std::make_unique<BackendProcess>(std::vector<std::string>{"--data-dir", dir.file("service")}, dir.path(),
-                                               dir.file("service.log"));
-    registerIntroScene();
-    registerHudScene();
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    PlayFabManager::instance().reset();
-    PlayerProfile::reset();
-    engine::WebRequests::instance().reset();
-    engine::Preferences::instance().reset();
-    engine::DataFolder::reset();
-    GameSkinData::reset();
-    UIServices::reset();
-    Game::reset();
-  }
-  // Starts the app's menu scene, as a new process would, talking to the test's service.
-  IntroScreenUIController* start() {
-    engine::Scenes::reset();
-    Game::reset();
-    UIServices::reset();
-    PlayerProfile::reset();
-    PlayFabManager::instance().reset();
-    BackendConfig config;
-    config.baseUrl = "http://127.0.0.1:" + std::to_string(service->port());
-    PlayFabManager::instance().setClient(std::make_unique<BackendClient>(config));
-    EXPECT_TRUE(engine::Scenes::load("IntroScene", true));
-    auto* c = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
-    return c;
-  }
-  void tap(engine::Node* n) {
-    engine::Vec2 c = n->worldRect().center();
-    engine::Input::pointerDown(c);
-    engine::Input::pointerUp(c);
-    run(0.3);
-  }
-  static bool inMenu() { return Game::uiScreen == UIScreens::MainMenuScreen && !Game::tweeningUI; }
-  // Frames run while the service answers in real time, so the wait is bounded in real seconds.
+  IntroScreenUIController* start() { return startIntro(); }
   static bool runToMenu(double seconds = 20, bool* sawLogin = nullptr) {
-    const double until = engine::Time::realNow() + seconds;
-    while (!inMenu() && engine::Time::realNow() < until) {
-      frames(1);
-      if (sawLogin) *sawLogin |= Game::uiScreen == UIScreens::LoginScreen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    bool done = runUntilReal(
+        [sawLogin] {
+          if (sawLogin) *sawLogin |= Game::uiScreen == UIScreens::LoginScreen;
+          return inMenu();
+        },
+        seconds);
     run(0.5);
-    return inMenu();
+    return done && inMenu();
   }
-
-  TempDir dir;
-  std::unique_ptr<BackendProcess> service;
 };
 
 }  // namespace
@@ -142,7 +53,16 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   c->guestNameInputField->setText("  Nora   Quinn ");
   c->SelectAvatar(4);
   c->SubmitUserName();
-  ASSERT_TRUE(runToMenu()) << "the menu follows the sign-in";
+  // The splash tells what the sign-in is doing while the player waits.
+  std::vector<std::string> statuses;
+  ASSERT_TRUE(runUntilReal([&] {
+    const std::string& text = c->splashScreenStatusLabel->text();
+    if (!text.empty() && (statuses.empty() || statuses.back() != text)) statuses.push_back(text);
+    return inMenu();
+  })) << "the menu follows the sign-in";
+  EXPECT_EQ(statuses, (std::vector<std::string>{Game::GetLocTxt(LKeys::LOGGINGIN) + "...",
+                                                Game::GetLocTxt(LKeys::FETCHINGUSERDATA)}));
+  run(0.5);
   PlayFabManager& backend = PlayFabManager::instance();
   EXPECT_TRUE(backend.loggedInToCurrentSession);
   EXPECT_TRUE(backend.isNewAccount);
@@ -222,6 +142,33 @@ TEST_F(OnlineLogin, AFirstRunSignsInAsAGuestAndTheNextStartSignsInByItself) {
   EXPECT_EQ(edited->data["AccountInfo"]["TitleInfo"]["DisplayName"], "Nora Q");
   EXPECT_EQ(edited->data["AccountInfo"]["TitleInfo"]["AvatarUrl"], "7");
   EXPECT_EQ(PlayerProfile::playerName(), "Nora Q");
+}
+
+TEST_F(OnlineLogin, LogoutLeadsToTheLoginScreenAndTheNextLoginBackToTheMenu) {
+  PlayerPreference::setIsLoggedIn(true);
+  PlayerPreference::setLoginType(LoginType::Guest);
+  IntroScreenUIController* c = start();
+  ASSERT_TRUE(runToMenu()) << "a remembered login";
+  const std::string id = PlayerProfile::playFabID;
+  const int sent = PlayFabManager::instance().requestsSent();
+  c->LogOutFromPlayfab();
+  run(0.6);
+  ASSERT_TRUE(DialogBox::showingDialog());
+  DialogBox::mInst()->messageBox()->OnButtonYes();
+  run(1.5);
+  EXPECT_EQ(Game::uiScreen, UIScreens::LoginScreen);
+  EXPECT_FALSE(PlayerPreference::isLoggedIn()) << "the next start asks again";
+  EXPECT_EQ(PlayFabManager::instance().requestsSent(), sent) << "logging out asks the backend nothing";
+  // The same device signs in again from the login screen and comes back to its own account.
+  tap(c->loginButtons->find("Guest"));
+  run(1.0);
+  c->guestNameInputField->setText("Back Again");
+  c->SelectAvatar(1);
+  c->SubmitUserName();
+  ASSERT_TRUE(runToMenu()) << "the login's set-up opens the menu";
+  EXPECT_TRUE(PlayerPreference::isLoggedIn());
+  EXPECT_EQ(PlayerProfile::playFabID, id);
+  EXPECT_EQ(PlayerProfile::playerName(), "Back Again");
 }
 
 TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) {

@@ -12,6 +12,7 @@
 
 #include "EngineFixture.h"
 #include "SheetTexts.h"
+#include "ShippedSkins.h"
 #include "engine/DataFolder.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -61,6 +62,7 @@ class SheetTexts : public EngineFixture, public ::testing::WithParamInterface<GD
     UIServices::reset();
     Localization::reset();
     GameSkinData::reset();
+    testskins::use("offline");  // the walk below is the offline build's way in
     AdsManager::instance().reset();
     GameManager::reset();
     GameConsts::resetSettings();

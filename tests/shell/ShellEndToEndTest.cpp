@@ -21,8 +21,8 @@ class ShellEndToEnd : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
   int play(const std::string& script) {
     std::ofstream(dir / "script.txt") << script << "quit\n";
-    std::string cmd = std::string(HEARTS_BIN) + " --headless --data-dir " + (dir / "data").string() + " --script " +
-                      (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    std::string cmd = std::string(HEARTS_BIN) + " --headless --skin offline --data-dir " + (dir / "data").string() +
+                      " --script " + (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     return std::system(cmd.c_str());
   }
   std::string prefs() {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "ShippedSkins.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "game/GameConsts.h"
@@ -116,6 +117,9 @@ class WheelTest : public EngineFixture {
     engine::Preferences::instance().reset();
     engine::Preferences::instance().open(dir / "prefs.txt");
     engine::Preferences::instance().setInt("coins", 1000);
+    // The offline build: the spins are paid from the device's coins.
+    GameSkinData::reset();
+    testskins::use("offline");
     engine::Time::setWallClock([this] { return now; });
     node = root().createChild("Wheel");
     wheel = node->addComponent<FortuneWheelManager>();
@@ -204,6 +208,8 @@ class TableEntryTest : public EngineFixture {
     std::filesystem::create_directories(dir);
     engine::Preferences::instance().reset();
     engine::Preferences::instance().open(dir / "prefs.txt");
+    GameSkinData::reset();
+    testskins::use("offline");
     GameConsts::resetSettings();
     VersionGate::reset();
     engine::Node* n = root().createChild("Ex");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "ShippedSkins.h"
 #include "engine/DataFolder.h"
 #include "engine/Platform.h"
 #include "engine/Node.h"
@@ -57,6 +58,8 @@ class TableFixture : public EngineFixture {
     });
     // The device keeps the profile: no backend session exists in these tests.
     engine::Platform::setForceOffline(true);
+    hearts::GameSkinData::reset();
+    testskins::use("offline");
   }
   void TearDown() override {
     resetEngine();
@@ -65,6 +68,7 @@ class TableFixture : public EngineFixture {
     engine::Preferences::instance().reset();
     engine::DataFolder::reset();
     engine::Platform::reset();
+    hearts::GameSkinData::reset();
     std::filesystem::remove_all(dir);
   }
   // Builds the table; the first frame starts it.

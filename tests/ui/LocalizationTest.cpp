@@ -19,6 +19,12 @@ namespace {
 
 using LocalizationTest = UIFixture;
 
+// The texts laid out in the styles of each shipped skin: a skin may give its text styles other sizes.
+class LocalizationFit : public UIFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  LocalizationFit() { skin_ = GetParam(); }
+};
+
 TEST_F(LocalizationTest, EveryKeyHasATextInEveryLanguage) {
   EXPECT_EQ(Localization::tokenCount(), static_cast<size_t>(kLKeysCount));
   for (int k = 0; k < kLKeysCount; ++k)
@@ -55,8 +61,8 @@ TEST_F(LocalizationTest, RichTextTagsAreBalanced) {
 }
 
 // Every text, in every language, laid out in the widget its kind is shown in, at the size the
-// font-size rule gives it there (a page at its own size).
-TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
+// font-size rule gives it there (a page at its own size), in every shipped skin.
+TEST_P(LocalizationFit, NoTextOverflowsItsWidget) {
   std::vector<std::string> overflows;
   for (int l = 0; l < kLanguageCount; ++l) {
     Localization::SetLanguage(static_cast<GD_LangCode>(l));
@@ -87,6 +93,8 @@ TEST_F(LocalizationTest, NoTextOverflowsItsWidget) {
     return all;
   }();
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, LocalizationFit, ::testing::ValuesIn(testskins::names()), testskins::testName);
 
 // The help pages tell the player which button to tap by the words on it, in every language.
 TEST_F(LocalizationTest, TheHelpPagesNameTheButtonsAsTheyRead) {

@@ -1,7 +1,11 @@
 // The skin file: the shipped one, faults reported with their place, and the current-skin rules.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "UIFixture.h"
+#include "engine/Renderer.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIRootScaler.h"
 #include "ui/UILayout.h"
@@ -10,7 +14,10 @@ using namespace hearts;
 
 namespace {
 
-using SkinTest = UIFixture;
+class SkinTest : public UIFixture {
+ protected:
+  std::string error_;
+};
 
 TEST_F(SkinTest, TheShippedSkinHoldsTheServiceEndpointsAndAvatars) {
   const GameData& g = GameSkinData::currentGameData();
@@ -44,6 +51,11 @@ TEST_F(SkinTest, FaultsAreReportedWithTheirPlace) {
       {R"({"styles": {"b": {"type": "button", "styles": [{"buttonTapAudioClip": "Boom"}]}}})",
        "not the name of a sound effect"},
       {"[1, 2]", "top level is not an object"},
+      {R"({"skins": [{"name": 3}]})", "skins[0].name is not a string"},
+      {R"({"skins": [{"name": " "}]})", "skins[0].name is empty"},
+      {R"({"skins": [{"name": "12"}]})", "skins[0].name \"12\" is a number"},
+      {R"({"skins": [{"name": "online"}, {"name": "Online"}]})",
+       "skins[1].name \"Online\" is already the name of skins[0]"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -74,6 +86,67 @@ TEST_F(SkinTest, CurrentSkinAndStyleEntries) {
   EXPECT_EQ(GameSkinData::currentGameData().gameTitle, "A");
   ASSERT_NE(GameSkinData::buttonStyle("one")->currentStyle(), nullptr);  // one entry serves every skin
   EXPECT_FLOAT_EQ(GameSkinData::buttonStyle("one")->currentStyle()->buttonHeight, 50);
+}
+
+// One file carries both build modes: the online one is the default, the offline one is chosen by name.
+TEST_F(SkinTest, TheShippedFileDefaultsToTheOnlineBuildAndCarriesTheOfflineOne) {
+  GameSkinData::reset();
+  ASSERT_EQ(GameSkinData::currentSkinIndex(), 0);
+  EXPECT_TRUE(GameSkinData::lastError().empty()) << GameSkinData::lastError();
+  const auto& skins = GameSkinData::gameSkin().skins;
+  ASSERT_EQ(skins.size(), 2u);
+  EXPECT_EQ(skins[0].name, "online");
+  EXPECT_EQ(GameSkinData::currentGameData().gameMode, GameMode::Online);
+  ASSERT_EQ(GameSkinData::findSkin("offline"), 1);
+  EXPECT_EQ(skins[1].gameData.gameMode, GameMode::Offline);
+  // The same services and pictures in both: only the way in and where the profile lives differ.
+  EXPECT_EQ(skins[0].gameData.backendURL, skins[1].gameData.backendURL);
+  EXPECT_EQ(skins[0].gameData.guestAvatars, skins[1].gameData.guestAvatars);
+}
+
+// A style holds one entry per skin: a skin added without its entries would draw unstyled widgets.
+TEST_F(SkinTest, EveryStyleHasAnEntryForEveryShippedSkin) {
+  std::ifstream in(engine::Renderer::assetPath(GameSkinData::kSkinPath));
+  const auto file = nlohmann::json::parse(in);
+  ASSERT_FALSE(file.at("styles").empty());
+  for (size_t i = 0; i < GameSkinData::gameSkin().skins.size(); ++i) {
+    ASSERT_TRUE(GameSkinData::selectSkin(std::to_string(i), error_)) << error_;
+    for (auto it = file.at("styles").begin(); it != file.at("styles").end(); ++it) {
+      SCOPED_TRACE(it.key() + " in skin " + std::to_string(i));
+      const std::string type = it.value().at("type");
+      if (type == "button") EXPECT_NE(GameSkinData::buttonStyle(it.key())->currentStyle(), nullptr);
+      if (type == "text") EXPECT_NE(GameSkinData::textStyle(it.key())->currentStyle(), nullptr);
+      if (type == "image") EXPECT_NE(GameSkinData::imageStyle(it.key())->currentStyle(), nullptr);
+      if (type == "flash") EXPECT_NE(GameSkinData::flashStyle(it.key())->currentStyle(), nullptr);
+    }
+  }
+}
+
+TEST_F(SkinTest, ASkinIsChosenByNameInAnyCaseOrByPosition) {
+  ASSERT_TRUE(GameSkinData::loadFromText(R"({
+    "_skinIndex": 0,
+    "skins": [{"name": "red", "gameData": {"gameTitle": "A"}}, {"gameData": {"gameTitle": "B"}},
+              {"name": "Blue", "gameData": {"gameTitle": "C"}}]
+  })",
+                                         "skins.json", error_))
+      << error_;
+  struct Case {
+    const char* choice;
+    bool ok;
+    const char* title;  // the current skin's title afterwards
+  };
+  const Case cases[] = {{"blue", true, "C"}, {"1", true, "B"}, {"RED", true, "A"}, {"green", false, "A"},
+                        {"3", false, "A"},   {"", false, "A"}, {"-1", false, "A"}, {"2", true, "C"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    EXPECT_EQ(GameSkinData::selectSkin(c.choice, error_), c.ok);
+    EXPECT_EQ(GameSkinData::currentGameData().gameTitle, c.title) << "a refused choice leaves the skin as it was";
+    if (!c.ok) {
+      EXPECT_NE(error_.find("its skins are red (0), 1, Blue (2)"), std::string::npos) << error_;
+    }
+  }
+  Game::useGameSkinCleaner = true;  // the cleaner still serves skin 0
+  EXPECT_EQ(GameSkinData::currentGameData().gameTitle, "A");
 }
 
 TEST_F(SkinTest, WithoutASkinTableGameDataPairsWithUIDataByPosition) {

@@ -1,6 +1,7 @@
 #pragma once
-// The engine fixture plus a fresh interface state: the real skin file and localisation sheet,
-// preferences in a temporary file, the advert stub installed, and a log that tests can read.
+// The engine fixture plus a fresh interface state: the real skin file (its offline skin) and
+// localisation sheet, preferences in a temporary file, the advert stub installed, and a log that tests
+// can read.
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "ShippedSkins.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
 #include "engine/Renderer.h"
@@ -36,6 +38,7 @@ class UIFixture : public EngineFixture {
     hearts::Localization::reset();
     ASSERT_TRUE(hearts::Localization::Init()) << hearts::Localization::lastError();
     hearts::GameSkinData::reset();
+    testskins::use(skin_);
   }
   void TearDown() override {
     EngineFixture::TearDown();
@@ -53,4 +56,5 @@ class UIFixture : public EngineFixture {
   }
   std::vector<std::string> log;
   std::filesystem::path dir_;
+  std::string skin_ = "offline";  // the shipped skin the test runs in; a test of every skin sets it
 };

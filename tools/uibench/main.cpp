@@ -13,6 +13,7 @@
 #include "shell/IntroScreenUIController.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
+#include "ui/GameSkinData.h"
 #include "ui/Localization.h"
 #include "engine/Node.h"
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
   engine::App app(o);
   if (!app.init()) return 1;
   engine::Preferences::instance().open(dir / "prefs.txt");
+  // The offline build's screens, so that figures compare across runs with no backend about.
+  std::string error;
+  if (!hearts::GameSkinData::selectSkin("offline", error)) {
+    std::fprintf(stderr, "hearts_uibench: %s\n", error.c_str());
+    return 1;
+  }
   hearts::registerIntroScene();
   engine::Scenes::load("IntroScene", true);
   auto* c = engine::Scenes::root("IntroScene")->getComponentInChildren<hearts::IntroScreenUIController>();
