@@ -430,7 +430,7 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
 void buildNewsWindow(IntroScreenUIController& c, Node* canvas) {
   Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::TitleNewsWindow, LKeys::NEWS, {820, 520}, &body);
-  c.titleNewsTitleText = UIBuild::text(body, "Title", at({0.5f, 0}, {0, 150}, {720, 48}), "", "text.heading");
+  c.titleNewsTitleText = UIBuild::text(body, "Title", at({0.5f, 0}, {0, 150}, {720, 48}), "", "text.headingInk");
   Node* page = UIBuild::panel(body, "Page", at({0.5f, 0}, {0, 320}, {740, 260}), UIPalette::creamDim, 18);
   page->getComponent<engine::Panel>()->raycastTarget = false;
   c.titleNewsBodyText = UIBuild::text(page, "Body", RectTransform::stretch(), "", "text.label", HAlign::Left, true);

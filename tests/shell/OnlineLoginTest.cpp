@@ -9,6 +9,7 @@
 #include "OnlineShellTest.h"
 #include "engine/App.h"
 #include "engine/Label.h"
+#include "engine/Platform.h"
 #include "promo/AdsManager.h"
 #include "shell/IntroSceneEx.h"
 #include "ui/DialogBox.h"
@@ -171,6 +172,53 @@ TEST_F(OnlineLogin, LogoutLeadsToTheLoginScreenAndTheNextLoginBackToTheMenu) {
   EXPECT_EQ(PlayerProfile::playerName(), "Back Again");
 }
 
+// A device that never signed in and cannot: without a network nothing is sent and the game ends
+// after saying so; with the service down it says the connection failed and offers the login again.
+TEST_F(OnlineLogin, AFirstLoginWithoutANetworkOrAServiceSaysWhy) {
+  struct Case {
+    const char* why;
+    bool offline;
+    LKeys body;
+    bool quits;
+  } cases[] = {
+      {"no network", true, LKeys::CHECKCONNECTION, true},
+      {"the service is down", false, LKeys::CONNECTFAILED, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.why);
+    engine::AppOptions o;
+    o.headless = true;
+    engine::App app(o);  // the one that is asked to quit
+    ASSERT_TRUE(app.init());
+    newDevice(k.why);
+    if (!k.offline) service->stop();
+    IntroScreenUIController* c = start();
+    run(c->splashScreenDisplayDuration + 1.2);
+    tap(c->loginLanguageButtons[0]->node());
+    engine::Platform::setForceOffline(k.offline);
+    tap(c->loginButtons->find("Guest"));
+    run(1.0);
+    if (!k.offline) {
+      c->guestNameInputField->setText("Nora Quinn");
+      c->SelectAvatar(2);
+      c->SubmitUserName();
+    }
+    ASSERT_TRUE(runUntilReal([] { return DialogBox::showingDialog(); }));
+    Dialog* d = DialogBox::mInst()->messageBox();
+    EXPECT_EQ(d->body->text(), Game::GetLocTxt(k.body));
+    EXPECT_EQ(PlayFabManager::instance().requestsSent(), k.offline ? 0 : 1);
+    EXPECT_FALSE(PlayFabManager::instance().loggedInToCurrentSession);
+    EXPECT_FALSE(PlayerPreference::isLoggedIn());
+    run(0.6);
+    d->OnButtonYes();
+    run(1.5);
+    EXPECT_EQ(app.quitting(), k.quits);
+    if (!k.quits) EXPECT_EQ(Game::uiScreen, UIScreens::LoginScreen) << "the login is offered again";
+    engine::Platform::setForceOffline(false);
+    engine::Scenes::reset();
+  }
+}
+
 TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) {
   PlayerPreference::setIsLoggedIn(true);
   PlayerPreference::setLoginType(LoginType::Guest);
@@ -184,8 +232,9 @@ TEST_F(OnlineLogin, ARememberedLoginThatFailsReachesTheMenuWithTheLocalProfile) 
   EXPECT_EQ(c->mainMenuCoinsLabel->text(), "640");
 }
 
-// The online way in, drawn: the login screen, the menu after a guest login and the statistics panel,
-// saved beside the other screenshots of the menu for a person to look at.
+// The online way in, drawn: the login screen, the menu after a guest login, its news and the
+// statistics panel with the rank, saved beside the other screenshots of the menu for a person to
+// look at.
 TEST_F(OnlineLogin, ScreenshotsOfTheLoginTheMenuAndTheStatistics) {
   std::filesystem::create_directories(HEARTS_SHOT_DIR);
   const std::string shots = HEARTS_SHOT_DIR;
@@ -217,6 +266,17 @@ TEST_F(OnlineLogin, ScreenshotsOfTheLoginTheMenuAndTheStatistics) {
   ASSERT_TRUE(inMenu());
   app.drawFrame();
   EXPECT_TRUE(app.saveScreenshot(shots + "/online-menu.png"));
+  c->ShowTitleNewsWindow();
+  frame(60);
+  engine::WebRequests::instance().drain(10);
+  frame(30);
+  app.drawFrame();
+  EXPECT_TRUE(app.saveScreenshot(shots + "/online-news.png"));
+  c->HideWindow(UIWindows::TitleNewsWindow);
+  frame(45);
+  // Three games won elsewhere put the player on the leaderboard, where the panel finds the rank.
+  PlayFabManager::instance().client().updatePlayerStatistic("HighScoreLeaderboard", 3, [](const BackendResult&) {});
+  engine::WebRequests::instance().drain(10);
   c->ShowPlayerProfileWindow();
   frame(90);
   engine::WebRequests::instance().drain(10);
