@@ -6,6 +6,8 @@
 //  - GetLeaderboard top-100 and GetLeaderboardAroundPlayer latency (mean and p99) with 1,000,000
 //    players, through the service library's call path without HTTP.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 #include <sched.h>
 #include <unistd.h>
 
@@ -106,7 +108,9 @@ struct Service {
   TempDir dir;
   std::unique_ptr<BackendProcess> process;
   explicit Service(int store) {
-    std::vector<std::string> args = {"--config", benchConfig(dir), "--quiet", "--threads", "8"};
+    // HEARTS_BENCH_SERVICE_THREADS tries the service with another number of request threads.
+    const char* threads = std::getenv("HEARTS_BENCH_SERVICE_THREADS");
+    std::vector<std::string> args = {"--config", benchConfig(dir), "--quiet", "--threads", threads ? threads : "8"};
     if (store == kPostgres) {
       PostgresServer* pg = database();
       if (!pg) return;

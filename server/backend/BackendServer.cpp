@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -78,6 +83,10 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
   http_->set_keep_alive_timeout(5);
   http_->set_read_timeout(10);
   http_->set_tcp_nodelay(true);
+  http_->set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket_ = sock;
+  });
   routes();
 }
 
@@ -181,6 +190,11 @@ int BackendServer::bind() {
   else
     port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
   if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+  // The HTTP library listens with a queue of five connections: a crowd of clients connecting at
+  // once overflows it, and the kernel drops their handshakes until they retry seconds later. A
+  // listening socket that listens again takes the longer queue.
+  if (listenSocket_ >= 0 && ::listen(listenSocket_, kListenBacklog) != 0)
+    std::fprintf(stderr, "hearts-backend: could not lengthen the connection queue: %s\n", std::strerror(errno));
   if (!options_.portFile.empty()) {
     std::string tmp = options_.portFile + ".tmp";
     std::ofstream(tmp) << port_ << "\n";

@@ -53,6 +53,8 @@ class BackendServer {
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
+  static constexpr int kListenBacklog = 1024;
+  int listenSocket_ = -1;
 };
 
 }  // namespace backend
