@@ -88,12 +88,7 @@ bool runUntil(const std::function<bool()>& done, double seconds) {
 // A fresh table with its HUD, as the app opens it; the computer plays the local seat too when
 // `allComputer`, else the table waits for the local seat's choices.
 void openTable(unsigned seed, bool allComputer) {
-  engine::World::instance().reset();
-  engine::Scenes::reset();
-  engine::Scheduler::instance().reset();
-  engine::Tweens::instance().reset();
-  engine::Input::reset();
-  engine::Time::reset();
+  engine::App::resetState();
   engine::Preferences::instance().reset();
   hearts::Game::reset();
   hearts::UIServices::reset();

@@ -50,12 +50,7 @@ void frame() {
 }
 
 void freshProcess(const std::string& folder, int port) {
-  engine::World::instance().reset();
-  engine::Scenes::reset();
-  engine::Scheduler::instance().reset();
-  engine::Tweens::instance().reset();
-  engine::Input::reset();
-  engine::Time::reset();
+  engine::App::resetState();
   engine::WebRequests::instance().reset();
   engine::Platform::reset();
   engine::DataFolder::setPath(folder);

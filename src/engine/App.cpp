@@ -198,6 +198,15 @@ void App::pollEvents() {
   }
 }
 
+void App::resetState() {
+  World::instance().reset();
+  Scenes::reset();
+  Scheduler::instance().reset();
+  Tweens::instance().reset();
+  Input::reset();
+  Time::reset();
+}
+
 void App::step(double dt) {
   Time::advance(dt);
   World::instance().update(Time::deltaTime());

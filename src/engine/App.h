@@ -46,6 +46,9 @@ class App {
   // Advances clocks, updates, scheduler, tweens, web requests and per-frame services by one frame;
   // needs no window, so tests drive the real loop with it.
   static void step(double dt);
+  // The world, the scenes, the scheduler, the tweens, the input and the clocks back to a fresh
+  // process's: what a test or a benchmark starts each run from.
+  static void resetState();
   bool saveScreenshot(const std::string& path);
   void requestQuit(int status = 0) {
     quit_ = true;
