@@ -16,6 +16,33 @@ bool toInt(const char* s, long long& out) {
   out = std::strtoll(s, &end, 10);
   return end && *end == '\0' && end != s;
 }
+
+// The online options only make sense together, whatever order they came in, so they are judged
+// once the whole line has been read.
+bool checkOnline(const CommandLine& cl, std::string& error) {
+  const std::string& online = cl.online;
+  const std::string& room = cl.room;
+  const std::string& roomFile = cl.roomFile;
+  const bool privateTable = online == "create" || online == "join";
+  if (!online.empty() && !cl.autoplay) {
+    error = "--online plays the computer at an online table and needs --autoplay";
+    return false;
+  }
+  if ((!room.empty() || !roomFile.empty()) && !privateTable) {
+    error = std::string(room.empty() ? "--room-file" : "--room") +
+            " names a private table: it needs --online create or join";
+    return false;
+  }
+  if (online == "join" && room.empty() && roomFile.empty()) {
+    error = "--online join needs the room code: --room CODE or --room-file FILE";
+    return false;
+  }
+  if (online == "join" && !room.empty() && !roomFile.empty()) {
+    error = "--online join takes its room code from --room or from --room-file, not both";
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::string CommandLine::usage() {
@@ -39,6 +66,11 @@ std::string CommandLine::usage() {
          "  --leaderboard STAT    ... then print the top 100 of this leaderboard as one more JSON line\n"
          "  --skin NAME|INDEX     run this skin of the skin file (online, offline, ...) instead of its\n"
          "                        default; HEARTS_SKIN says the same when --skin is not given\n"
+         "  --online random|create|join\n"
+         "                        with --autoplay: be one device at an online table, a random one or a\n"
+         "                        private one this device opens or joins\n"
+         "  --room CODE           ... the private table's room code, 4 digits (create: ask for this code)\n"
+         "  --room-file FILE      ... create: write the room code to FILE; join: wait for FILE, read it\n"
          "  --help                this text\n";
 }
 
@@ -149,12 +181,33 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
         error = "--skin needs a skin's name or index";
         return false;
       }
+    } else if (a == "--online") {
+      if (!value(v)) return false;
+      online = v;
+      if (online != "random" && online != "create" && online != "join") {
+        error = "--online needs random, create or join, not \"" + online + "\"";
+        return false;
+      }
+    } else if (a == "--room") {
+      if (!value(v)) return false;
+      room = v;
+      if (room.size() != 4 || room.find_first_not_of("0123456789") != std::string::npos) {
+        error = "--room needs a room code of 4 digits, not \"" + room + "\"";
+        return false;
+      }
+    } else if (a == "--room-file") {
+      if (!value(v)) return false;
+      roomFile = v;
+      if (roomFile.empty()) {
+        error = "--room-file needs a file name";
+        return false;
+      }
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;
     }
   }
-  return true;
+  return checkOnline(*this, error);
 }
 
 std::string CommandLine::skinChoice() const {

@@ -26,6 +26,10 @@ struct CommandLine {
   std::string leaderboard;  // --sign-in then prints this leaderboard's top rows
   // The skin (build mode) to run, by name or position in the skin file; empty: HEARTS_SKIN, else the file's own.
   std::string skin;
+  // Autoplay as one device at an online table: "random", "create" or "join"; empty: offline.
+  std::string online;
+  std::string room;      // the private table's room code, four decimal digits
+  std::string roomFile;  // create: where its room code is written; join: where the code is waited for
 
   // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
   std::string skinChoice() const;

@@ -88,3 +88,62 @@ TEST(CommandLine, TheSkinComesFromTheOptionThenTheEnvironment) {
   else
     ::unsetenv("HEARTS_SKIN");
 }
+
+// The combinations the online clients are started with, in any order.
+TEST(CommandLine, ReadsTheOnlineTableOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    const char *online, *room, *roomFile;
+  } cases[] = {
+      {{"--autoplay"}, "", "", ""},
+      {{"--autoplay", "--online", "random"}, "random", "", ""},
+      {{"--online", "random", "--autoplay"}, "random", "", ""},
+      {{"--autoplay", "--online", "create"}, "create", "", ""},
+      {{"--autoplay", "--online", "create", "--room", "0042"}, "create", "0042", ""},
+      {{"--autoplay", "--online", "create", "--room-file", "/tmp/code"}, "create", "", "/tmp/code"},
+      {{"--room", "9999", "--room-file", "c", "--online", "create", "--autoplay"}, "create", "9999", "c"},
+      {{"--autoplay", "--online", "join", "--room", "1234"}, "join", "1234", ""},
+      {{"--room-file", "code.txt", "--autoplay", "--online", "join"}, "join", "", "code.txt"},
+  };
+  for (auto& c : cases) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, cl, error)) << error;
+    EXPECT_EQ(cl.online, c.online);
+    EXPECT_EQ(cl.room, c.room);
+    EXPECT_EQ(cl.roomFile, c.roomFile);
+  }
+}
+
+TEST(CommandLine, RefusesOnlineOptionsThatDoNotFitTogether) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--autoplay", "--online"}, "--online needs a value"},
+      {{"--autoplay", "--online", "friends"}, "random, create or join, not \"friends\""},
+      {{"--autoplay", "--online", "Random"}, "not \"Random\""},
+      {{"--autoplay", "--online", ""}, "random, create or join"},
+      {{"--online", "random"}, "needs --autoplay"},
+      {{"--online", "join", "--room", "1234"}, "needs --autoplay"},
+      {{"--autoplay", "--online", "join", "--room", "123"}, "4 digits, not \"123\""},
+      {{"--autoplay", "--online", "join", "--room", "12345"}, "4 digits"},
+      {{"--autoplay", "--online", "join", "--room", "12a4"}, "4 digits"},
+      {{"--autoplay", "--online", "join", "--room", "-123"}, "4 digits"},
+      {{"--autoplay", "--online", "join", "--room", " 123"}, "4 digits"},
+      {{"--autoplay", "--online", "join", "--room", ""}, "4 digits"},
+      {{"--autoplay", "--online", "join", "--room-file", ""}, "--room-file needs a file name"},
+      {{"--autoplay", "--online", "join"}, "--online join needs the room code"},
+      {{"--autoplay", "--online", "join", "--room", "1234", "--room-file", "f"}, "not both"},
+      {{"--autoplay", "--room", "1234"}, "--room names a private table"},
+      {{"--autoplay", "--room-file", "f"}, "--room-file names a private table"},
+      {{"--autoplay", "--online", "random", "--room", "1234"}, "needs --online create or join"},
+      {{"--autoplay", "--online", "random", "--room-file", "f"}, "needs --online create or join"},
+  };
+  for (auto& c : cases) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, cl, error)) << c.mentions;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
