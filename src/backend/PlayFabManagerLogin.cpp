@@ -5,6 +5,7 @@
 
 #include "backend/AchievementsHandler.h"
 #include "backend/BackendClient.h"
+#include "backend/JsonMembers.h"
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerProfile.h"
 #include "engine/App.h"
@@ -19,17 +20,6 @@ namespace hearts {
 using nlohmann::json;
 
 namespace {
-
-// The payload is outside input: a member of the wrong type reads as absent, never as a crash.
-const json* member(const json& j, const char* key) {
-  if (!j.is_object()) return nullptr;
-  auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
-}
-std::string text(const json& j, const char* key) {
-  const json* m = member(j, key);
-  return m && m->is_string() ? m->get<std::string>() : std::string();
-}
 
 std::string loginErrorLine(const BackendError& e) {
   if (e.code == 1000 && e.details.count("Password")) return "Invalid Password";
@@ -79,16 +69,16 @@ void PlayFabManager::guestLogin() {
                                  onPlayfabError(r.error);
                                  return;
                                }
-                               const json* newly = member(r.data, "NewlyCreated");
+                               const json* newly = json_members::find(r.data, {"NewlyCreated"});
                                const bool created = newly && newly->is_boolean() && newly->get<bool>();
-                               PlayerProfile::playFabID = text(r.data, "PlayFabId");
+                               PlayerProfile::playFabID = json_members::text(r.data, {"PlayFabId"});
                                onLoginEventHandler(true, LoginType::Guest, created, nullptr);
                                onLoginEvent().raise(true, LoginType::Guest, created, nullptr);
                                PlayerPreference::setLoginType(LoginType::Guest);
                                UpdateUserTitleDisplayName(PlayerPreference::playerName());
                                if (guestAvatarIndex != -1) UpdateUserAvatarURL(std::to_string(guestAvatarIndex));
                                profileURL = std::to_string(PlayerPreference::avatarIndex());
-                               const json* payload = member(r.data, "InfoResultPayload");
+                               const json* payload = json_members::find(r.data, {"InfoResultPayload"});
                                ProcessPlayerDataPayLoad(payload ? *payload : json::object());
                              });
 }
@@ -126,8 +116,8 @@ void PlayFabManager::onPlayfabError(const BackendError& error) {
 
 void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
   // 1. Coins, from the backend's balance.
-  if (const json* currency = member(payload, "UserVirtualCurrency"); currency && currency->is_object()) {
-    const json* cn = member(*currency, Game::CURRENCY_COINS);
+  if (const json* currency = json_members::find(payload, {"UserVirtualCurrency"}); currency && currency->is_object()) {
+    const json* cn = json_members::find(*currency, {Game::CURRENCY_COINS});
     // A balance that is not a whole number is a broken answer: the coins the device has stay.
     if (!cn)
       PlayerProfile::InitCurrency(0);
@@ -140,24 +130,26 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
   }
   // 2. The name the account holds; an account without one takes the local name.
   const json empty = json::object();
-  const json* account = member(payload, "AccountInfo");
-  const json* titleInfo = account ? member(*account, "TitleInfo") : nullptr;
-  const std::string displayName = titleInfo ? text(*titleInfo, "DisplayName") : std::string();
+  const json* account = json_members::find(payload, {"AccountInfo"});
+  const json* titleInfo = json_members::find(payload, {"AccountInfo", "TitleInfo"});
+  const std::string displayName = titleInfo ? json_members::text(*titleInfo, {"DisplayName"}) : std::string();
   if (!displayName.empty()) PlayerProfile::setPlayerName(displayName);
   if (PlayerProfile::playerName().empty()) UpdateUserTitleDisplayName(PlayerPreference::playerName());
   // 3. Keep what came: user data, account info, title data. Each login replaces all three.
   completeUserData.clear();
-  if (const json* data = member(payload, "UserData"); data && data->is_object())
+  if (const json* data = json_members::find(payload, {"UserData"}); data && data->is_object())
     for (auto& [key, record] : data->items())
-      if (const json* v = member(record, "Value"); v && v->is_string()) completeUserData[key] = v->get<std::string>();
+      if (const json* v = json_members::find(record, {"Value"}); v && v->is_string())
+        completeUserData[key] = v->get<std::string>();
   userAccountInfo = account && account->is_object() ? *account : json();
   completeTitleData.clear();
-  if (const json* data = member(payload, "TitleData"); data && data->is_object())
+  if (const json* data = json_members::find(payload, {"TitleData"}); data && data->is_object())
     for (auto& [key, value] : data->items())
       if (value.is_string()) completeTitleData[key] = value.get<std::string>();
   AchievementsHandler::instance().progressLoaded = true;
   // 4. The avatar: a guest's field holds its picture's index, and the device's choice is written back.
-  if (guestAvatarIndex == -1) guestAvatarIndex = ParseCount(titleInfo ? text(*titleInfo, "AvatarUrl") : "");
+  if (guestAvatarIndex == -1)
+    guestAvatarIndex = ParseCount(titleInfo ? json_members::text(*titleInfo, {"AvatarUrl"}) : "");
   if (PlayerPreference::loginType() == LoginType::Guest)
     UpdateUserAvatarURL(std::to_string(PlayerPreference::avatarIndex()));
   // 5. XP.
@@ -183,7 +175,7 @@ void PlayFabManager::applyTitleData() {
   has("shareurl", [this](const std::string& v) {
     if (v.empty()) return;
     json share = json::parse(v, nullptr, false);
-    title.shareUrlAvailablePlatformsMessage = text(share, "message");
+    title.shareUrlAvailablePlatformsMessage = json_members::text(share, {"message"});
   });
   has("showinterstitialonlaunch", [this](const std::string& v) { title.showInterstitialOnLaunch = v == "true"; });
   has("interstitialonlaunchfrequency",
@@ -206,8 +198,7 @@ std::string PlayFabManager::GetLocalUserAvatarURL() const {
     UIServices::log("GetUserAvatarURL Error : userAccountInfo is null");
     return "";
   }
-  const json* titleInfo = member(userAccountInfo, "TitleInfo");
-  return titleInfo ? text(*titleInfo, "AvatarUrl") : "";
+  return json_members::text(userAccountInfo, {"TitleInfo", "AvatarUrl"});
 }
 
 }  // namespace hearts

@@ -4,6 +4,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/FacebookManager.h"
+#include "backend/JsonMembers.h"
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -17,25 +18,19 @@ using nlohmann::json;
 
 namespace {
 
-std::string stringMember(const json& object, const char* key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // A friend whose id is missing or not text is left out: nothing could be shown or asked for it.
 std::vector<FriendInfo> friendRows(const json& data) {
   std::vector<FriendInfo> rows;
   auto list = data.find("Friends");
   if (list == data.end() || !list->is_array()) return rows;
   for (const json& f : *list) {
-    FriendInfo row{stringMember(f, "FriendPlayFabId"), stringMember(f, "TitleDisplayName"), {}, {}};
+    FriendInfo row{json_members::text(f, {"FriendPlayFabId"}), json_members::text(f, {"TitleDisplayName"}), {}, {}};
     if (row.playFabId.empty()) continue;
     if (auto p = f.find("Profile"); p != f.end() && p->is_object()) {
-      if (std::string name = stringMember(*p, "DisplayName"); !name.empty()) row.displayName = name;
-      row.avatarUrl = stringMember(*p, "AvatarUrl");
+      if (std::string name = json_members::text(*p, {"DisplayName"}); !name.empty()) row.displayName = name;
+      row.avatarUrl = json_members::text(*p, {"AvatarUrl"});
     }
-    if (auto fb = f.find("FacebookInfo"); fb != f.end()) row.facebookId = stringMember(*fb, "FacebookId");
+    if (auto fb = f.find("FacebookInfo"); fb != f.end()) row.facebookId = json_members::text(*fb, {"FacebookId"});
     rows.push_back(std::move(row));
   }
   return rows;
@@ -69,7 +64,7 @@ void PlayFabManager::GetPlayerTitleData(const std::string& playFabId, const std:
     auto data = r.ok ? r.data.find("Data") : r.data.end();
     if (data == r.data.end() || !data->is_object() || data->empty()) return done(false, "");
     auto entry = data->find(key);
-    done(true, entry == data->end() ? std::string() : stringMember(*entry, "Value"));
+    done(true, entry == data->end() ? std::string() : json_members::text(*entry, {"Value"}));
   });
 }
 
@@ -127,7 +122,7 @@ void PlayFabManager::GetProfileImage(const std::string& playFabId, const std::st
   GetPlayerAccountInfo(playFabId, [answer](bool ok, const json& info) {
     if (!ok) return answer({});
     auto title = info.find("TitleInfo");
-    int i = avatarIndexOf(title == info.end() ? std::string() : stringMember(*title, "AvatarUrl"));
+    int i = avatarIndexOf(title == info.end() ? std::string() : json_members::text(*title, {"AvatarUrl"}));
     if (i < 0) return;
     if (ProfilePicture pic = ProfilePicture::guestAvatar(i); !pic.empty()) answer(pic);
   });
