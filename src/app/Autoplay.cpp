@@ -2,6 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "engine/App.h"
 #include "engine/Platform.h"
 #include "engine/Scenes.h"
@@ -11,14 +17,34 @@
 #include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
+#include "table/Player.h"
 
 namespace hearts {
 
 using json = nlohmann::ordered_json;
 
-bool Autoplay::start(int games, int players, const std::string& logPath) {
+namespace {
+
+// Waits a bounded real time for the creator's room code; empty when it never came.
+std::string waitForRoomCode(const std::string& file, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(file);
+    std::string code;
+    if (in >> code && !code.empty()) return code;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+constexpr double kRoomFileWaitSeconds = 120;  // real seconds a joiner waits for the creator
+
+}  // namespace
+
+bool Autoplay::start(int games, int players, const std::string& logPath, const AutoplayOnline& online) {
   games_ = games;
   players_ = players;
+  online_ = online;
   if (!logPath.empty()) {
     log_ = std::fopen(logPath.c_str(), "w");
     if (!log_) {
@@ -27,18 +53,96 @@ bool Autoplay::start(int games, int players, const std::string& logPath) {
     }
   }
   // Every seat is the computer's, the local one too: it takes seat 0 over as each table is built.
-  seats_ = GameScene::onSeatsBuilt().subscribe([](GameScene& table) { table.setDriver(0, SeatDriver::computer()); });
-  // Offline games. Signed in (an online build), their coins, wins and XP go to the account as a
-  // player's would; otherwise they stay on this device's profile and no service is asked.
-  if (!PlayFabManager::instance().loggedInToCurrentSession) engine::Platform::setForceOffline(true);
+  // HEARTS_AUTOPLAY_IDLE=1 at an online table leaves the local seat to a player who never plays
+  // (the turn timer's tests).
+  const char* idle = std::getenv("HEARTS_AUTOPLAY_IDLE");
+  const bool idleSeat = !online.mode.empty() && idle && std::string(idle) == "1";
+  seats_ = GameScene::onSeatsBuilt().subscribe([this, idleSeat](GameScene& table) {
+    table_ = &table;
+    if (!idleSeat || table.mPhotonMgr->mIsPlayingWithAi) table.setDriver(0, SeatDriver::computer());
+  });
   GameScene::observer = this;
-  GameConsts::PLAY_MODE = PlayMode::Offline;
   GameConsts::PLAY_TYPE = PlayType::New;
   GameConsts::NUM_OF_PLAYERS = players;
-  // Each game is played for the offline stake on this profile, as a player's would be.
-  GameConsts::getMinimumCoinsReqToPlay(PlayMode::Offline);
   over_ = GameScene::onGameOver().subscribe([this] { nextGame(); });
+  if (online_.mode.empty()) {
+    // Offline games. Signed in (an online build), their coins, wins and XP go to the account as a
+    // player's would; otherwise they stay on this device's profile and no service is asked.
+    if (!PlayFabManager::instance().loggedInToCurrentSession) engine::Platform::setForceOffline(true);
+    GameConsts::PLAY_MODE = PlayMode::Offline;
+    // Each game is played for the offline stake on this profile, as a player's would be.
+    GameConsts::getMinimumCoinsReqToPlay(PlayMode::Offline);
+    return true;
+  }
+  const bool random = online_.mode == "random";
+  GameConsts::PLAY_MODE = random ? PlayMode::Online : PlayMode::PlayWithFriends;
+  GameConsts::PVT_TABLE_MODE = random                     ? PvtTableMode::None
+                               : online_.mode == "create" ? PvtTableMode::Create
+                                                          : PvtTableMode::Join;
+  GameConsts::PVT_ROOM_CODE = online_.room;
+  if (online_.mode == "join" && online_.room.empty()) {
+    GameConsts::PVT_ROOM_CODE = waitForRoomCode(online_.roomFile, kRoomFileWaitSeconds);
+    if (GameConsts::PVT_ROOM_CODE.empty()) {
+      std::fprintf(stderr, "hearts: no room code came in %s\n", online_.roomFile.c_str());
+      return false;
+    }
+  }
+  GameConsts::getMinimumCoinsReqToPlay(GameConsts::PLAY_MODE);
+  frames_ = engine::App::onFrame().subscribe([this] { keepRealTime(); });
   return true;
+}
+
+void Autoplay::keepRealTime() {
+  // One frame a sixtieth of a real second at most, as on a device's screen.
+  const double step = 1.0 / 60, now = engine::Time::realNow();
+  if (nextFrameAt_ <= 0 || nextFrameAt_ < now - step) nextFrameAt_ = now;
+  nextFrameAt_ += step;
+  if (nextFrameAt_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt_ - now));
+}
+
+std::string Autoplay::modeName() const {
+  if (GameConsts::PLAY_MODE == PlayMode::Offline) return "offline";
+  if (table_ && table_->mPhotonMgr && table_->mPhotonMgr->mIsPlayingWithAi) return "fake";
+  return GameConsts::PLAY_MODE == PlayMode::Online ? "online" : "friends";
+}
+
+void Autoplay::onNotice(const std::string& title, const std::string& body) {
+  write(json{{"type", "notice"}, {"game", finished_ + 1}, {"title", title}, {"text", body}}.dump());
+  if (log_) std::fflush(log_);
+  // Nobody is there to press the notice's button: the run ends where a player would go back to the menu.
+  quitSoon(1);
+}
+
+void Autoplay::onRoomCode(const std::string& code) {
+  write(json{{"type", "room"}, {"code", code}}.dump());
+  if (log_) std::fflush(log_);
+  if (online_.roomFile.empty()) return;
+  // Written whole, then renamed: a joiner never reads half a code.
+  const std::string part = online_.roomFile + ".part";
+  {
+    std::ofstream out(part);
+    out << code << "\n";
+  }
+  std::filesystem::rename(part, online_.roomFile);
+}
+
+void Autoplay::onRoomJoined(const std::string& room, int actor, bool master) {
+  write(json{{"type", "joined"}, {"room", room}, {"actor", actor}, {"master", master}}.dump());
+  if (log_) std::fflush(log_);
+}
+
+void Autoplay::onRoomRefused(const std::string& reason) {
+  write(json{{"type", "refused"}, {"reason", reason}}.dump());
+  if (log_) std::fflush(log_);
+}
+
+void Autoplay::quitSoon(int status) {
+  engine::Scheduler::instance().invoke(
+      this, life_, "quit", kLastResultSeconds,
+      [status] {
+        if (auto* app = engine::App::current()) app->requestQuit(status);
+      },
+      true);
 }
 
 Autoplay::~Autoplay() {
@@ -54,7 +158,16 @@ void Autoplay::write(const std::string& line) {
 
 void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& hands) {
   if (!log_) return;
-  write(json{{"type", "deal"}, {"game", finished_ + 1}, {"round", round}, {"seats", hands.size()}, {"hands", hands}}
+  std::vector<int> actors;
+  if (table_)
+    for (auto* p : table_->mPlayers) actors.push_back(p->mID);
+  write(json{{"type", "deal"},
+             {"game", finished_ + 1},
+             {"round", round},
+             {"seats", hands.size()},
+             {"hands", hands},
+             {"actors", actors},
+             {"mode", modeName()}}
             .dump());
 }
 
@@ -116,12 +229,7 @@ void Autoplay::nextGame() {
   if (done()) {
     // The last result screen stays up for a moment of real time (screenshots of it), then the run ends.
     std::fprintf(stderr, "hearts: autoplay finished %d games at %.1f game seconds\n", finished_, engine::Time::time());
-    engine::Scheduler::instance().invoke(
-        this, life_, "quit", kLastResultSeconds,
-        [] {
-          if (auto* app = engine::App::current()) app->requestQuit(0);
-        },
-        true);
+    quitSoon(0);
     return;
   }
   // A new game reloads the table, as the result screen's new-game button does.

@@ -1,6 +1,8 @@
 #pragma once
-// Whole offline games played by the computer at every seat through the real table, with an
-// optional log of one JSON object per line for every deal, pass, card, trick, round and game.
+// Whole games played by the computer at every seat through the real table, with an optional log of
+// one JSON object per line for every deal, pass, card, trick, round and game. Offline the computer
+// plays every seat; at an online table this process is one device, and the computer plays its own
+// seat through the path a player's card takes to the network.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,10 +16,18 @@ namespace hearts {
 
 class GameScene;
 
+// Which online table this device sits at; an empty mode plays offline.
+struct AutoplayOnline {
+  std::string mode;      // "", "random", "create", "join"
+  std::string room;      // the room code to open or join
+  std::string roomFile;  // create: the code is written here; join: read from here once it exists
+};
+
 class Autoplay : public TableObserver {
  public:
-  // Opens the log (nullptr path: none); false with a message when it cannot be written.
-  bool start(int games, int players, const std::string& logPath);
+  // Opens the log (nullptr path: none); false with a message when it cannot be written (or, joining,
+  // when the room file never came).
+  bool start(int games, int players, const std::string& logPath, const AutoplayOnline& online = {});
   ~Autoplay() override;
   int gamesFinished() const { return finished_; }
   bool done() const { return finished_ >= games_; }
@@ -28,6 +38,10 @@ class Autoplay : public TableObserver {
   void onTrick(int round, int trick, int winner, int points) override;
   void onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) override;
   void onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) override;
+  void onNotice(const std::string& title, const std::string& body) override;
+  void onRoomCode(const std::string& code) override;
+  void onRoomJoined(const std::string& room, int actor, bool master) override;
+  void onRoomRefused(const std::string& reason) override;
 
  private:
   void write(const std::string& line);
@@ -40,7 +54,15 @@ class Autoplay : public TableObserver {
   static constexpr double kLastResultSeconds = 0.5;  // real seconds
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
   void nextGame();
+  void quitSoon(int status);
+  // An online device keeps real time: the other devices and the relay do not run at its pace.
+  void keepRealTime();
+  std::string modeName() const;
   FILE* log_ = nullptr;
+  AutoplayOnline online_;
+  GameScene* table_ = nullptr;
+  double nextFrameAt_ = 0;
+  engine::Event<>::Subscription frames_;
   int games_ = 1, players_ = 4, finished_ = 0;
   engine::Event<>::Subscription over_;
   engine::Event<GameScene&>::Subscription seats_;

@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
   options.screenshot = cl.screenshot;
   options.screenshotAt = cl.screenshot.empty() ? -1 : cl.at;
   // Autoplay in the dark need not wait for animations nobody sees.
-  options.timeScale = cl.autoplay && cl.headless && !cl.timeScaleGiven ? 1000 : cl.timeScale;
+  // At an online table it keeps real time (the other devices do), ten times faster unless told.
+  const double autoplayScale = cl.online.empty() ? 1000 : 10;
+  options.timeScale = cl.autoplay && cl.headless && !cl.timeScaleGiven ? autoplayScale : cl.timeScale;
   options.script = cl.script;
   engine::Platform::setHeadless(cl.headless);
 
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     // An online build's games count for the account: the device signs in before it plays.
     hearts::signInBeforeAutoplay(cl.name);
     autoplay = std::make_unique<hearts::Autoplay>();
-    if (!autoplay->start(cl.games, cl.players, cl.log)) return 1;
+    if (!autoplay->start(cl.games, cl.players, cl.log, {cl.online, cl.room, cl.roomFile})) return 1;
   }
   hearts::registerTableScene();
   hearts::registerHudScene();

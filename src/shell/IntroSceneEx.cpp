@@ -12,6 +12,7 @@
 #include "shell/VersionGate.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
+#include "ui/GameSkinData.h"
 #include "ui/UIInputField.h"
 #include "ui/UIToggle.h"
 
@@ -243,9 +244,9 @@ void IntroSceneEx::LoadGameSceneEx(const std::string& code) {
 }
 
 void IntroSceneEx::loadTable() {
-  // Online tables come with the realtime client; until then an online or private table cannot be
-  // reached, and the player is told so instead of sitting down at a table that never fills.
-  if (GameConsts::PLAY_MODE != PlayMode::Offline) {
+  // Online and private tables connect from the table itself, behind its waiting overlay. The
+  // offline build has no account to play them for: its player is told so instead.
+  if (GameConsts::PLAY_MODE != PlayMode::Offline && GameSkinData::currentGameData().gameMode == GameMode::Offline) {
     if (mIntroSceneComp) mIntroSceneComp->HideAllWindows(false);
     alert(LKeys::CONNECTFAILED);
     return;

@@ -20,12 +20,15 @@
 #include "table/Player.h"
 #include "table/PrefsRecordStore.h"
 #include "table/Profile.h"
+#include "table/SeatTimer.h"
 #include "table/TableEvents.h"
 #include "table/TableObserver.h"
 #include "table/TableTimings.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
 #include "ui/GameSkinData.h"
+#include "ui/LKeys.h"
+#include "ui/Localization.h"
 
 namespace hearts {
 
@@ -38,6 +41,7 @@ struct GameScene::Subs {
   Event<const std::array<Card*, 3>&>::Subscription passInSlot;
   Event<>::Subscription passNotInSlot;
   Event<Player*>::Subscription trickTaken;
+  Event<int>::Subscription timeOut;
 };
 
 GameScene::GameScene() : subs_(std::make_unique<Subs>()) {
@@ -71,6 +75,7 @@ void GameScene::onEnable() {
   subs_->passNotInSlot = CardManager::onPassCardsNotInSlot().subscribe([this] { onPassNotReady(); });
   subs_->passComplete = CardManager::onPassComplete().subscribe([this] { onPassCardsComplete(); });
   subs_->trickTaken = CardManager::onTrickTaken().subscribe([this](Player* p) { onTrickTakingComplete(p); });
+  subs_->timeOut = SeatTimer::onTimeOut().subscribe([this](int seat) { onPlayTimeOut(seat); });
   subs_->resumeDealt = CardManager::onCardsDealtForResume().subscribe([this] { onResumeComplete(); });
   subs_->resultsOnScreen = TableEvents::onResultsOnScreen().subscribe([this] {
     // Between rounds the countdown to the next one starts once the results are on screen.
@@ -106,6 +111,8 @@ void GameScene::start() {
   if (!mCardsManager) mCardsManager = node()->getComponent<CardManager>();
   if (!mPhotonMgr) mPhotonMgr = node()->getComponent<PhotonManager>();
   if (mPhotonMgr) mPhotonMgr->mGameComp = this;
+  // The table may speak (its waiting overlay) before the screens beside it have read the texts.
+  Localization::Init();
   mCardsDeck->createDeck();
   if (GameConsts::PLAY_MODE == PlayMode::Offline && GameConsts::PLAY_TYPE == PlayType::Resume) {
     showProgress(Game::GetLocTxt(LKeys::RESUMINGGAME));
@@ -128,8 +135,14 @@ void GameScene::playNewGame() {
 
 void GameScene::play() {
   // Online tables hand over to the realtime controller, which brings the seats and the deck.
-  if (GameConsts::PLAY_MODE != PlayMode::Offline && mPhotonMgr && !mPhotonMgr->mIsPlayingWithAi &&
-      mPhotonMgr->isConnected()) {
+  if (GameConsts::PLAY_MODE != PlayMode::Offline && mPhotonMgr && !mPhotonMgr->mIsPlayingWithAi) {
+    LKeys waiting = LKeys::WAITINGFOROTHERS;
+    if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends)
+      waiting = GameConsts::PVT_TABLE_MODE == PvtTableMode::Join ? LKeys::JOININGROOM : LKeys::CREATINGROOM;
+    showProgress(Game::GetLocTxt(waiting));
+    // Nobody sits at the table until the room fills: empty seats, not blank ones.
+    for (Profile* p : mPlayerProfiles) p->setVisible(false);
+    for (engine::Label* score : mPlayerScores) score->node()->setActive(false);
     mPhotonMgr->init();
     return;
   }
@@ -172,7 +185,15 @@ void GameScene::initPlayers(bool isResume) {
     p->mIsActive = p->mIsConnected = true;
     p->mBetAmount = i == 0 ? GameConsts::PLAYER_BET_AMOUNT : 100;
     p->mProfile = i < static_cast<int>(mPlayerProfiles.size()) ? mPlayerProfiles[i] : nullptr;
-    mDrivers.push_back(i == 0 ? SeatDriver::local() : SeatDriver::computer());
+    const bool joined = i < static_cast<int>(mJoinedPlayers.size());
+    if (joined) {
+      // A participant of the room: its actor number is its id on every device.
+      const OnlineSeat& who = mJoinedPlayers[i];
+      p->mID = who.actor;
+      p->mBetAmount = who.bet;
+      if (!who.name.empty()) p->mName = who.name;
+    }
+    mDrivers.push_back(i == 0 ? SeatDriver::local() : joined ? SeatDriver::remote() : SeatDriver::computer());
     mPlayers.push_back(p.get());
     mPlayersOwned.push_back(std::move(p));
   }
@@ -195,9 +216,14 @@ void GameScene::initPlayers(bool isResume) {
     setMatch(std::make_unique<match::Match>(std::move(seatRecords)));
   }
   mPlayers[0]->updateProfileInfo();
-  for (int i = 1; i < seats; ++i)
-    mPlayers[i]->updateProfileInfo(mPlayers[i]->mName, "", std::to_string(mPlayers[i]->mGuestProfID),
-                                   mPlayers[i]->mBetAmount, false);
+  if (!mJoinedPlayers.empty()) {
+    for (int i = 1; i < seats; ++i)
+      mPlayers[i]->updateProfileInfo(mPlayers[i]->mName, "", "", mPlayers[i]->mBetAmount, false);
+  } else {
+    for (int i = 1; i < seats; ++i)
+      mPlayers[i]->updateProfileInfo(mPlayers[i]->mName, "", std::to_string(mPlayers[i]->mGuestProfID),
+                                     mPlayers[i]->mBetAmount, false);
+  }
   for (auto* p : mPlayers) p->enableProfiles();
   for (size_t i = seats; i < mPlayerProfiles.size(); ++i) mPlayerProfiles[i]->setVisible(false);
   for (size_t i = 0; i < mPlayerScores.size(); ++i) mPlayerScores[i]->node()->setActive(static_cast<int>(i) < seats);
@@ -273,6 +299,12 @@ void GameScene::broadcastDealComplete() {
     }
     observer->onDeal(mMatch->round(), hands);
   }
+  if (mPassesPending) {
+    // Every pass came in while the cards were still being dealt here.
+    mPassesPending = false;
+    onPassesExchanged();
+    return;
+  }
   if (mMatch->phase() == match::Phase::Pass) {
     openPassPhase();
     return;
@@ -321,9 +353,11 @@ void GameScene::setTurn(int playerID) {
   p->disableDrag();
   for (auto* other : mPlayers) other->enableProfile(other == p);
   if (mPhotonMgr) mPhotonMgr->setBackgroundTimeout(30);
+  startTimer(p->mSeatID, t::TURN_TIME);
   SeatDriver& d = driver(p->mSeatID);
-  // Online only the master plays the computer's seats; the others hear its cards.
-  if (d.kind() == SeatDriver::Kind::Computer && mPhotonMgr && !mPhotonMgr->isMasterClient()) return;
+  // Online only the master plays the computer's seats; the others hear its cards. This device's own
+  // seat is its own to play, whoever plays it here.
+  if (d.kind() == SeatDriver::Kind::Computer && p->mSeatID != 0 && mPhotonMgr && !mPhotonMgr->isMasterClient()) return;
   d.onPlayTurn(*this, p->mSeatID);
 }
 
@@ -376,6 +410,7 @@ bool GameScene::playCard(int seat, Card* card, bool fromDrag) {
     return false;
   }
   Player* p = mPlayers[seat];
+  stopTimer(seat);
   if (fromDrag) p->disableDrag();
   if (mPhotonMgr && mPhotonMgr->isConnected()) mPhotonMgr->onCardDiscardedByPlayer(p->mID, card->mCardStr, false);
   mCardsManager->discardCard(card, p);
@@ -395,6 +430,7 @@ bool GameScene::dropACard(int playerID, const std::string& code, bool) {
     return false;
   }
   p->mIsCardDropped = true;
+  stopTimer(p->mSeatID);
   playClip(static_cast<int>(AudioClips::CardDraw));
   mCardsManager->discardCard(card, p);
   onCardOnTable(card, p->mSeatID, trick);

@@ -29,6 +29,7 @@ class CardManager;
 class Deck;
 class Player;
 class Profile;
+class SeatTimer;
 class TableFit;
 class TableObserver;
 
@@ -114,11 +115,11 @@ class GameScene : public engine::Component, public PhotonTable {
   void onDeal(bool isNextMatch);
   void broadcastDealComplete();
   void onPassCardsComplete();
-  void setTurn(int playerID);
+  void setTurn(int playerID) override;
   // The local player let go of a card on the table.
   void onCardDropCompleted(Card* card, Player* player);
   // Another device's card; refused (false) unless the match accepts it.
-  bool dropACard(int playerID, const std::string& code, bool isOppntKnocked);
+  bool dropACard(int playerID, const std::string& code, bool isOppntKnocked) override;
   void onTurnOver();
   void onTrickTakingComplete(Player* winner);
   // The result screen, then the countdown or the settlement.
@@ -133,8 +134,8 @@ class GameScene : public engine::Component, public PhotonTable {
   void resetForReMatch();
   void updateProfiles();
   Player* getNextPlayer(const Player* seat) const;
-  std::vector<std::string> getShuffledDeck() const;
-  void updateDeck(const std::vector<std::string>& codes);
+  std::vector<std::string> getShuffledDeck() const override;
+  void updateDeck(const std::vector<std::string>& codes) override;
 
   // --- passing
   std::string getPassDirText() const;
@@ -149,7 +150,7 @@ class GameScene : public engine::Component, public PhotonTable {
   void findNonPassPlayers() override;
 
   // --- tricks and scoring
-  void findWhoIsTakingTheTrick();
+  void findWhoIsTakingTheTrick() override;
   Player* getShootTheMoonPlayer() const;
   bool isGameOver() const;
   std::vector<Player*> getWinners() const;
@@ -176,6 +177,37 @@ class GameScene : public engine::Component, public PhotonTable {
   void playAI(Player* player);
   void discardCardForPlayer(Player* player);
 
+  // --- online (the calls of the online controller)
+  const match::Match& tableMatch() const override { return *mMatch; }
+  // The room's participants, this device first, become the seats when the table starts.
+  std::vector<OnlineSeat> mJoinedPlayers;
+  void updateJoinedPlayers(const std::vector<OnlineSeat>& seats) override;
+  void startFakePlay() override;
+  std::vector<std::string> nextRoundDeck() override;
+  void dealNextRound(const std::vector<std::string>& codes) override;
+  void clearTrick() override { mTrickList.clear(); }
+  void showTrickWaitOverlay(bool on) override;
+  void updateOtherPlayerInfo(int playerID, const std::string& name, const std::string& url, int betAmount,
+                             const std::string& playfabid) override;
+  void showNotice(TableNotice notice) override;
+  void onPrivateRoomCreated(const std::string& code) override;
+  // Puts the room code's invitation where the player can pass it on.
+  void onShareRoomCode(const std::string& code);
+  void showWaiting(const std::string& text) override;
+  // The local seat's turn or pass ran out of time: this device leaves the table.
+  void onPlayTimeOut(int seat) override;
+  void onRoomJoined(const std::string& room, int actor, bool master) override;
+  void onRoomRefused(const std::string& reason) override;
+  // Whether this table plays with other devices now (not offline, not against computer seats only).
+  bool isOnlineTable() const;
+  // The seats' ring timers, online only; only the local seat's running out counts on this device.
+  std::vector<SeatTimer*> mTimers;
+  void startTimer(int seat, double seconds);
+  void stopTimer(int seat);
+  void stopTimers();
+  // Back to the main menu, as a notice's button does.
+  void quitToMenu();
+
   void playClip(int clip, float volume = 1.f) const;
   void showProgress(const std::string& text);
   void hideProgress();
@@ -195,6 +227,10 @@ class GameScene : public engine::Component, public PhotonTable {
   void passComputerSeats();
   void makePass(int seat, const std::vector<Card*>& cards);
   void onPassesExchanged();
+  // Passes that are all in before this device's deal has finished wait for it.
+  bool mPassesPending = false;
+  // A next round's deck that came before this device closed its round.
+  std::vector<std::string> mPendingDeck;
   std::array<rules::CardSet, 4> dealtHands() const;
   void showHeartBreak();
   void showPenalty(int seat);

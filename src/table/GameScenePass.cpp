@@ -12,9 +12,12 @@
 #include "table/GameScene.h"
 #include "table/Player.h"
 #include "table/TableObserver.h"
+#include "table/TableTimings.h"
 #include "ui/Game.h"
 
 namespace hearts {
+
+namespace t = timings;
 
 std::string GameScene::getPassDirText() const {
   switch (mMatch->passDirection()) {
@@ -39,6 +42,11 @@ void GameScene::openPassPhase() {
   if (mPassComponent) mPassComponent->setActive(true);
   if (mPassButton) mPassButton->setActive(false);
   for (int s = 0; s < mMatch->seatCount(); ++s) driver(s).onPassTurn(*this, s);
+  if (isOnlineTable()) {
+    startTimer(0, t::PASS_TIMER);
+    // The master passes for every seat that has not passed when the pass time is up.
+    invoke("passCountdown", t::PASS_TIMER, [this] { mPhotonMgr->onFindNonPassPlayers(); });
+  }
   if (driverKind(0) != SeatDriver::Kind::Local) {
     // Nobody passes at this device: the computer seats pass a moment after the phase opens.
     invoke("autoPass", 0.5, [this] {
@@ -67,6 +75,7 @@ void GameScene::onPass() {
     return;
   }
   Player* me = mPlayers[0];
+  stopTimers();
   me->disableDragForOthersTurn();
   hidePanel();
   makePass(0, mPassCards);
@@ -79,7 +88,10 @@ void GameScene::makePass(int seat, const std::vector<Card*>& cards) {
   for (Card* c : cards) codes.push_back(c->mCardStr);
   int to = rules::PassCycle::getPassPlayer(seat, mMatch->passDirection(), mMatch->seatCount());
   if (to < 0) return;
-  if (seat == 0) mPlayers[0]->mIsPassOver = true;
+  if (seat == 0) {
+    mPlayers[0]->mIsPassOver = true;
+    stopTimer(0);
+  }
   // Online the pass goes to every device through the link; offline it comes straight back.
   if (mPhotonMgr) mPhotonMgr->onPassCards(mPlayers[seat]->mID, mPlayers[to]->mID, codes);
 }
@@ -116,7 +128,12 @@ void GameScene::onPassNotification(int from, int to, const std::vector<std::stri
   PassComp record(from, to, codes);
   if (giver->mSeatID == 0 && driverKind(0) == SeatDriver::Kind::Local) record.mCardsObjs = mPassCards;
   mPassMap.push_back(std::move(record));
-  if (mMatch->phase() != match::Phase::Pass) onPassesExchanged();
+  if (mMatch->phase() == match::Phase::Pass) return;
+  if (!misDealComplete) {
+    mPassesPending = true;
+    return;
+  }
+  onPassesExchanged();
 }
 
 void GameScene::onPassesExchanged() {
@@ -136,8 +153,12 @@ void GameScene::onPassesExchanged() {
 }
 
 void GameScene::findNonPassPlayers() {
-  for (int s = 0; s < mMatch->seatCount(); ++s)
-    if (!mMatch->hasPassed(s)) setDriver(s, SeatDriver::computer());
+  for (int s = 0; s < mMatch->seatCount(); ++s) {
+    if (mMatch->hasPassed(s)) continue;
+    setDriver(s, SeatDriver::computer());
+    // A device that did not pass in time has left the table on its own timer.
+    if (s != 0 && isOnlineTable()) mPhotonMgr->setSeatAsAI(mPlayers[s]->mID);
+  }
   passComputerSeats();
 }
 

@@ -77,6 +77,11 @@ void GameScene::showResultScreen() {
   }
   // The game was settled as the match ended it (settlement_); the results only show it.
   if (over) onGameOver().raise();
+  if (!over && !mPendingDeck.empty()) {
+    // The master dealt on while this device finished the round: the results show, then the deal.
+    std::vector<std::string> deck = std::move(mPendingDeck);
+    invoke("pendingDeal", 1.0, [this, deck] { dealNextRound(deck); });
+  }
 }
 
 void GameScene::startNextRound() {

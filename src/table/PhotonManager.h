@@ -1,14 +1,33 @@
 #pragma once
-// The table's online controller. Without a connection (every offline table) it behaves as the
-// offline table needs: this device is the master, a pass goes straight back to the table, and
-// the next-round countdown runs locally. The online behaviour comes with the realtime client.
+// The table's online controller. Online it connects to the relay, finds or opens a room, waits for
+// it to fill, starts the table on every device and carries the game's messages between the devices;
+// the room's master decides each step from counted acknowledgements. Without a connection (every
+// offline table, and a table that fell back to computer seats) it behaves as the offline table
+// needs: this device is the master, a pass goes straight back to the table, and the next-round
+// countdown runs locally.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "match/Match.h"
+#include "online/RealtimeClient.h"
 
 namespace hearts {
+
+// One participant of a room as it takes a seat.
+struct OnlineSeat {
+  int actor = 0;
+  std::string name;
+  int bet = 100;
+};
+
+// The notices that end or interrupt an online table.
+enum class TableNotice { ConnectionLost, JoinRoomFailed, TooMuchBackgroundTime, TurnTimeout };
 
 // What the online controller calls on its table.
 class PhotonTable {
@@ -19,44 +38,173 @@ class PhotonTable {
   virtual void startNextRound() = 0;
   // Offline, the pause screen or the quit question holds the table: its countdown waits too.
   virtual bool isHeld() const = 0;
+
+  // --- online
+  virtual const match::Match& tableMatch() const = 0;
+  // The seats in table order, this device first; no cards yet.
+  virtual void updateJoinedPlayers(const std::vector<OnlineSeat>& seats) = 0;
+  // Nobody came: a local table against computer seats.
+  virtual void startFakePlay() = 0;
+  virtual std::vector<std::string> getShuffledDeck() const = 0;
+  // A fresh shuffle for the round after this one.
+  virtual std::vector<std::string> nextRoundDeck() = 0;
+  virtual void updateDeck(const std::vector<std::string>& codes) = 0;
+  virtual void dealNextRound(const std::vector<std::string>& codes) = 0;
+  virtual void setTurn(int playerID) = 0;
+  virtual bool dropACard(int playerID, const std::string& code, bool isOppntKnocked) = 0;
+  virtual void findWhoIsTakingTheTrick() = 0;
+  virtual void clearTrick() = 0;
+  virtual void showTrickWaitOverlay(bool on) = 0;
+  virtual void updateOtherPlayerInfo(int playerID, const std::string& name, const std::string& url, int betAmount,
+                                     const std::string& playfabid) = 0;
+  virtual void showNotice(TableNotice notice) = 0;
+  virtual void onPrivateRoomCreated(const std::string& code) = 0;
+  virtual void showWaiting(const std::string& text) = 0;
+  virtual void onPlayTimeOut(int seat) = 0;
+  virtual void onRoomJoined(const std::string& room, int actor, bool master) = 0;
+  // The relay would not open the room this device asked for; the table keeps waiting.
+  virtual void onRoomRefused(const std::string& reason) = 0;
 };
 
-class PhotonManager : public engine::Component {
+class PhotonManager : public engine::Component, public online::RealtimeListener {
  public:
-  PhotonManager() { skipUpdates(); }
+  PhotonManager();
+  ~PhotonManager() override;
   static constexpr int NEW_MATCH_INTERVAL = 15;
+  static constexpr int TIME_OUT = 20;  // game seconds the master of a random room waits for it to fill
+  static constexpr double START_CHECK_DELAY = 2.0;
+  static constexpr double FAKE_PLAY_DISCONNECT = 1.0;
+  static constexpr double LEAD_DELAY = 0.5;
+  static constexpr float BACKGROUND_TIMEOUT = 20.0f;
 
   PhotonTable* mGameComp = nullptr;
+  static PhotonManager* instance;
   bool mIsPlayingWithAi = false;
   bool mIsDealing = false;
   bool mIsWaitingForPassAck = false;
   bool mIsWaitingforNewMatch = false;
   bool mIsRematchRequested = false;
   bool isShowingResult = false;
+  bool mIsTimeout = false;
+  bool mIsForceQuit = false;
+  bool mGameStarted = false;
   int mNewGameTimer = NEW_MATCH_INTERVAL;
+  int MAX_PLAYERS = 3;
+  int mTimer = 0;
+  std::string mRoomCode;
+
+  // --- acknowledgements, counted on every device so that any of them can take over as master
+  int mPassAck = 0;
+  int mCardDropAck = 0;
+  int mTrickAck = 0;
+  bool mIsWaitingForACK = false;
+  bool mIsWaitingForTrickTakenACK = false;
+  int nextPlayer = -1;
 
   // Each countdown second, with the seconds left (the result panel shows them).
   static engine::Event<int>& onPhotonNewGameEvent();
+  // The round-trip time to the relay in milliseconds, every few seconds while connected.
+  static engine::Event<int>& onPhotonPingBroadcastEvent();
+  // The game version given to the relay: only clients of one version meet.
+  static std::string gameVersion();
 
-  bool isConnected() const { return false; }
-  bool isMasterClient() const { return !isConnected() || master_; }
-  int masterSeat() const { return -1; }
-  void init() {}
+  // The table runs as an online table (its seats are the room's participants).
+  bool isConnected() const { return mIsConnected; }
+  bool isMasterClient() const;
+  int getMasterClientID() const;
+  int localActor() const;
+  // The seat index of the device that dealt the round's deck: the deal starts there.
+  int masterSeat() const;
+  void init();
   void onPassCards(int from, int to, const std::vector<std::string>& codes);
   void onFindNonPassPlayers();
-  void onDealComplete() {}
-  void onCardDiscardedByPlayer(int, const std::string&, bool) {}
-  void ackCardDropOver(int) {}
-  void ackTrickTaken(int) {}
-  void setBackgroundTimeout(double) {}
-  void disconnect() {}
+  void onDealComplete();
+  void onCardDiscardedByPlayer(int id, const std::string& code, bool isKnocked);
+  void ackCardDropOver(int id);
+  void ackTrickTaken(int id);
+  void onPlayerTimeout(int id);
+  // The local seat's name, picture and stake, kept in the room for whoever sits down later.
+  void broadcastProfile(int id, const std::string& name, const std::string& url, int betAmount,
+                        const std::string& playfabid);
+  void setBackgroundTimeout(double seconds);
+  void switchMaster();
+  // From now on the computer plays this seat for the table (on the master) and nobody waits for
+  // its device's acknowledgements. Departures and takeovers come in through here too.
+  void setSeatAsAI(int id) { mAISeats.insert(id); }
+  void disconnectFormPhoton();
+  void disconnect();
   // The next-round countdown: 15 steps of a second, then the next round.
   void startNewGameNotice();
   void stopNewGameNotice();
 
+  // Whether a message from the relay may touch the table; a refusal is logged with its reason.
+  bool acceptMessage(const online::RealtimeCall& call) const;
+
+  // --- online::RealtimeListener
+  void onConnected() override;
+  void onConnectionFailed(online::DisconnectReason reason) override;
+  void onConnectionLimit() override;
+  void onDisconnected(online::DisconnectReason reason) override;
+  void onJoinedLobby() override;
+  void onJoinedRoom() override;
+  void onLeftRoom() override;
+  void onCreateRoomFailed(online::FailCode code) override;
+  void onJoinRoomFailed(online::FailCode code) override;
+  void onJoinRandomFailed(online::FailCode code) override;
+  void onParticipantJoined(const online::ParticipantInfo& who) override;
+  void onParticipantLeft(const online::ParticipantInfo& who) override;
+  void onMasterSwitched(int32_t masterActor) override;
+  void onCall(const online::RealtimeCall& call) override;
+
+ protected:
+  void update(float dt) override;
+  void onDestroy() override;
+
  private:
+  // Rooms and the start of the table.
+  void connect();
+  void createRandomRoom();
+  void createPrivateRoom();
+  void openPrivateRoom(const std::string& code);
+  void waitTimerStep();
+  void onWaitTimeOut();
+  void beginFakePlay();
+  void onWaitTimeOver();
+  void startTable();
+  void publishBet();
+  void pingReport();
+  // Seats the others of the next issue take over, leave or pause; departures only log for now.
+  void onPlayerLeftTable(int actor);
+  int seatCount() const;
+  bool seated(int id) const;
+
+  // Messages.
+  void send(const std::string& name, online::CallTarget target, std::vector<online::Value> args, int32_t to = 0);
+  void dispatch(const online::RealtimeCall& call);
+  void setDeck(const std::vector<std::string>& codes, int sender);
+  void setDeckForNextRound(const std::vector<std::string>& codes, int sender);
+  void resetRoundCounts();
+
+  // The master's steps.
+  void dealACK(int actor);
+  void decideTurn();
+  void onAckCardDropOver(int forPlayerID);
+  void onAckTrickTaken(int byPlayerId);
+  void setNextPlayerTurn(int id);
+  void setNextLeadPlayer(int id);
+  // Seats the computer plays for the whole table: their devices acknowledge nothing any more.
+  int aiSeats() const { return static_cast<int>(mAISeats.size()); }
+
   void countdownStep();
-  bool master_ = true;
+
+  std::unique_ptr<online::RealtimeClient> client_;
+  std::set<int> mAISeats;
+  std::vector<std::pair<int, int>> mPlayersToBet;  // actor, bet
+  bool mIsConnected = false;
+  bool mJoinedRoom = false;
+  int mTurnPlayerId = -1;
+  int mDealerActor = -1;
+  bool mIsPrivateCreator = false;
 };
 
 }  // namespace hearts

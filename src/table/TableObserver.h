@@ -21,6 +21,14 @@ class TableObserver {
   virtual void onRound(int /*round*/, const std::vector<int>& /*points*/, const std::vector<int>& /*totals*/,
                        int /*moon*/) {}
   virtual void onGame(int /*rounds*/, const std::vector<int>& /*totals*/, const std::vector<int>& /*winners*/) {}
+  // A notice that ends or interrupts an online table, by its localisation keys.
+  virtual void onNotice(const std::string& /*title*/, const std::string& /*body*/) {}
+  // A private table this device opened, with the code its friends type.
+  virtual void onRoomCode(const std::string& /*code*/) {}
+  // This device entered a room as this actor (the master when `master`), before the table starts.
+  virtual void onRoomJoined(const std::string& /*room*/, int /*actor*/, bool /*master*/) {}
+  // The room this device tried to open was refused (its code is taken); the table goes on waiting.
+  virtual void onRoomRefused(const std::string& /*reason*/) {}
 };
 
 }  // namespace hearts

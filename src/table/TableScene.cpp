@@ -16,6 +16,7 @@
 #include "table/PassSummaryPanel.h"
 #include "table/PhotonManager.h"
 #include "table/Profile.h"
+#include "table/SeatTimer.h"
 #include "table/TableFit.h"
 #include "table/TableLayout.h"
 #include "table/TableTimings.h"
@@ -138,6 +139,9 @@ GameScene* buildTable(Node& sceneRoot) {
   for (int s = 0; s < 4; ++s) {
     Profile* p = Profile::build(seats, seatNames[s], kProfiles[s]);
     game->mPlayerProfiles.push_back(p);
+    SeatTimer* ring = SeatTimer::build(p->node(), s);
+    ring->node()->setLocalPosition(p->mAvatar->localPosition());
+    game->mTimers.push_back(ring);
     Vec2 at = kProfiles[s] + kScoreOffset[s];
     Node* badge = seats->createChild("Score" + std::to_string(s));
     badge->setLocalPosition(Vec3(at));

@@ -13,6 +13,7 @@ constexpr double RESUME_DELAY = 1.0;
 constexpr double RESULT_WAIT_ONLINE = 2.0;
 constexpr int NEXT_GAME_COUNTDOWN = 15;  // seconds, one step a second
 constexpr int PASS_TIMER = 20;
+constexpr double TURN_TIME = 20;  // an online turn's time limit
 
 // Card table
 constexpr double DEAL_WAIT_BEFORE = 0.5;

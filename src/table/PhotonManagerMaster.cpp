@@ -1,0 +1,120 @@
+// The master's authority at an online table. It never decides from timing: each step waits until
+// every seated device has acknowledged the last one. Every device counts every acknowledgement, so
+// that whichever becomes master holds the counts it needs.
+#include "rules/Card.h"
+#include "table/PhotonManager.h"
+
+namespace hearts {
+
+using online::CallTarget;
+using online::Value;
+
+void PhotonManager::dealACK(int) {
+  ++mPassAck;
+  if (mIsConnected) {
+    mGameComp->showWaiting("");
+    if (mPassAck + aiSeats() < seatCount()) return;
+    mIsWaitingForACK = mIsWaitingForPassAck = false;
+    if (!isMasterClient()) return;
+  }
+  decideTurn();
+}
+
+void PhotonManager::decideTurn() {
+  mIsDealing = mIsWaitingForACK = mIsWaitingForPassAck = false;
+  const match::Match& m = mGameComp->tableMatch();
+  const int turn = m.turn();
+  if (turn < 0) return;
+  if (mTurnPlayerId < 0) {
+    // The round's first lead: the match already names the holder of the two of clubs.
+    nextPlayer = m.seat(turn).id;
+    if (!mIsConnected) {
+      mGameComp->setTurn(nextPlayer);
+      return;
+    }
+    const int lead = nextPlayer;
+    invoke("lead", LEAD_DELAY, [this, lead] { send("setNextLeadPlayer", CallTarget::All, {Value{int32_t(lead)}}); });
+    return;
+  }
+  send("setNextPlayerTurn", CallTarget::All, {Value{static_cast<int32_t>(m.seat(turn).id)}});
+}
+
+void PhotonManager::onAckCardDropOver(int forPlayerID) {
+  if (!mIsConnected) {
+    decideTurn();
+    return;
+  }
+  if (forPlayerID != mTurnPlayerId) return;  // late: the turn has moved on
+  mIsWaitingForACK = mIsWaitingForTrickTakenACK = true;
+  ++mCardDropAck;
+  if (!isMasterClient()) return;
+  if (mCardDropAck + aiSeats() != seatCount()) return;
+  if (mGameComp->tableMatch().phase() == match::Phase::TrickDone) {
+    send("onAskPlayersToTakeTrick", CallTarget::All, {});
+    return;
+  }
+  decideTurn();
+}
+
+void PhotonManager::onAckTrickTaken(int byPlayerId) {
+  if (!mIsConnected) return;
+  ++mTrickAck;
+  if (!isMasterClient() || mTrickAck + aiSeats() != seatCount()) return;
+  nextPlayer = byPlayerId;
+  const int lead = byPlayerId;
+  invoke("lead", LEAD_DELAY, [this, lead] { send("setNextLeadPlayer", CallTarget::All, {Value{int32_t(lead)}}); });
+}
+
+void PhotonManager::setNextPlayerTurn(int id) {
+  mCardDropAck = 0;
+  mIsDealing = mIsWaitingForPassAck = false;
+  mTurnPlayerId = id;
+  mGameComp->setTurn(id);
+}
+
+void PhotonManager::setNextLeadPlayer(int id) {
+  mTrickAck = mCardDropAck = 0;
+  mIsWaitingForTrickTakenACK = false;
+  mTurnPlayerId = id;
+  mGameComp->clearTrick();
+  mGameComp->setTurn(id);
+}
+
+// --- the countdown to the next round
+
+void PhotonManager::startNewGameNotice() {
+  cancelInvoke("countdown");
+  countdownStep();
+}
+
+void PhotonManager::stopNewGameNotice() { cancelInvoke("countdown"); }
+
+void PhotonManager::countdownStep() {
+  if (mGameComp && mGameComp->isHeld()) {
+    invoke("countdown", 1.0, [this] { countdownStep(); });
+    return;
+  }
+  if (mNewGameTimer > 0) {
+    onPhotonNewGameEvent().raise(mNewGameTimer);
+    --mNewGameTimer;
+    setBackgroundTimeout(mNewGameTimer);
+    invoke("countdown", 1.0, [this] { countdownStep(); });
+    return;
+  }
+  mNewGameTimer = NEW_MATCH_INTERVAL;
+  if (mIsConnected) {
+    // Online the master deals the next round to every device; the others wait for its deck.
+    mIsWaitingforNewMatch = true;
+    if (!isMasterClient()) return;
+    invoke("nextDeck", 1.0, [this] {
+      std::vector<Value> deck;
+      for (const std::string& code : mGameComp->nextRoundDeck()) deck.emplace_back(code);
+      send("setDeckForNextRound", CallTarget::All, std::move(deck));
+    });
+    return;
+  }
+  mIsWaitingforNewMatch = false;
+  if (mGameComp) mGameComp->startNextRound();
+}
+
+}  // namespace hearts
