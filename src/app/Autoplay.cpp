@@ -154,6 +154,9 @@ void Autoplay::write(const std::string& line) {
   if (!log_) return;
   std::fputs(line.c_str(), log_);
   std::fputc('\n', log_);
+  // Whole lines reach the file as they happen: tools follow a running table's log, and a device
+  // that is stopped keeps what it logged.
+  std::fflush(log_);
 }
 
 void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& hands) {
