@@ -182,10 +182,27 @@ void Autoplay::onPass(int round, int direction, const std::vector<PassRecord>& p
             .dump());
 }
 
+namespace {
+// The machine's steady clock in milliseconds: the same clock in every process on one machine, so
+// the logs of one table's devices line up in time.
+double steadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
   if (!log_) return;
+  json line{{"type", "play"}, {"game", finished_ + 1}, {"round", round},
+            {"trick", trick}, {"seat", seat},          {"card", card}};
+  // Offline logs stay the same for the same seed; online ones say when the card landed here.
+  if (!online_.mode.empty()) line["t"] = steadyMs();
+  write(line.dump());
+}
+
+void Autoplay::onTurn(int round, int trick, int seat) {
+  if (!log_ || online_.mode.empty()) return;
   write(json{
-      {"type", "play"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"card", card}}
+      {"type", "turn"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"t", steadyMs()}}
             .dump());
 }
 

@@ -36,6 +36,7 @@ class Autoplay : public TableObserver {
   void onPass(int round, int direction, const std::vector<PassRecord>& passes) override;
   void onPlay(int round, int trick, int seat, const std::string& card) override;
   void onTrick(int round, int trick, int winner, int points) override;
+  void onTurn(int round, int trick, int seat) override;
   void onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) override;
   void onGame(int rounds, const std::vector<int>& totals, const std::vector<int>& winners) override;
   void onNotice(const std::string& title, const std::string& body) override;

@@ -285,7 +285,6 @@ void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
   UIInputField* name =
       UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 334}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
   name->characterLimit = 16;
-  name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.guestNameInputField = name;
   name->onSubmit.add([ctl](const std::string&) { ctl->SubmitUserName(); });
   UIBuild::button(body, "Submit", at({0.5f, 1}, {0, -56}, {260, 64}), "button.primary", LKeys::SUBMIT,
@@ -335,7 +334,6 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   UIInputField* name =
       UIBuild::inputField(body, "NameField", at({0.5f, 0}, {0, 310}, {520, 64}), LKeys::ENTERTHEGUESTNAME);
   name->characterLimit = 16;
-  name->node()->getComponent<engine::Panel>()->color = UIPalette::creamDim;
   c.updateGuestNameInputField = name;
   name->onSubmit.add([ctl](const std::string&) { ctl->SubmitUpdateUserName(); });
   UIBuild::button(body, "Cancel", at({0.5f, 1}, {-150, -56}, {260, 60}), "button.secondary", LKeys::CANCEL,

@@ -350,6 +350,7 @@ void GameScene::setTurn(int playerID) {
   }
   if (mTrickList.empty())
     for (auto* other : mPlayers) other->mIsCardDropped = false;
+  if (observer) observer->onTurn(mMatch->round(), mMatch->trickNumber(), p->mSeatID);
   p->disableDrag();
   for (auto* other : mPlayers) other->enableProfile(other == p);
   if (mPhotonMgr) mPhotonMgr->setBackgroundTimeout(30);

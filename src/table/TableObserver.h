@@ -18,6 +18,8 @@ class TableObserver {
   virtual void onPass(int /*round*/, int /*direction*/, const std::vector<PassRecord>&) {}
   virtual void onPlay(int /*round*/, int /*trick*/, int /*seat*/, const std::string& /*card*/) {}
   virtual void onTrick(int /*round*/, int /*trick*/, int /*winner*/, int /*points*/) {}
+  // A seat's turn has begun on this device (its timer runs from now).
+  virtual void onTurn(int /*round*/, int /*trick*/, int /*seat*/) {}
   virtual void onRound(int /*round*/, const std::vector<int>& /*points*/, const std::vector<int>& /*totals*/,
                        int /*moon*/) {}
   virtual void onGame(int /*rounds*/, const std::vector<int>& /*totals*/, const std::vector<int>& /*winners*/) {}

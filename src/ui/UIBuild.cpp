@@ -134,7 +134,8 @@ UIToggle* UIBuild::toggle(Node* parent, const std::string& name, const RectTrans
 
 UIInputField* UIBuild::inputField(Node* parent, const std::string& name, const RectTransform& rect,
                                   LKeys placeholderKey) {
-  Node* n = panel(parent, name, rect, UIPalette::cream, 14);
+  // Fields sit on the cream windows: a shade darker, so that an empty one still shows where to type.
+  Node* n = panel(parent, name, rect, UIPalette::creamDim, 14);
   auto* field = n->addComponent<UIInputField>();
   RectTransform area = RectTransform::stretch();
   area.setOffsets({18, 6}, {-18, -6});
