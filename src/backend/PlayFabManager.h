@@ -133,6 +133,8 @@ class PlayFabManager {
   void guestLogin();
   void onLoginEventHandler(bool success, LoginType type, bool newAccount, const BackendError* error);
   void onPlayfabError(const BackendError& error);
+  // A login the service refused or never answered: the failed login event, then the way back.
+  void loginFailed(const BackendError& error);
   void sendUserData(std::string key, std::string value, bool isPrivate, int retriesLeft);
   bool canWrite();
   bool canAsk() const;

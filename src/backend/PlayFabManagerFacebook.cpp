@@ -78,12 +78,7 @@ void PlayFabManager::FBLoginErrorDialogCallback(const std::string& error) {
 void PlayFabManager::loginWithFacebookToken(const std::string& token) {
   ++sent_;
   client().loginWithFacebook(token, true, BackendClient::loginPayloadRequest(), [this](const BackendResult& r) {
-    if (!r.ok) {
-      onLoginEventHandler(false, LoginType::None, false, &r.error);
-      onLoginEvent().raise(false, LoginType::None, false, &r.error);
-      onPlayfabError(r.error);
-      return;
-    }
+    if (!r.ok) return loginFailed(r.error);
     const json* found = json_members::find(r.data, {"InfoResultPayload"});
     const json payload = found && found->is_object() ? *found : json::object();
     const json* newly = json_members::find(r.data, {"NewlyCreated"});

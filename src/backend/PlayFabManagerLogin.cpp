@@ -63,12 +63,7 @@ void PlayFabManager::guestLogin() {
   ++sent_;
   client().loginWithCustomId(engine::Platform::deviceId(), true, BackendClient::loginPayloadRequest(),
                              [this](const BackendResult& r) {
-                               if (!r.ok) {
-                                 onLoginEventHandler(false, LoginType::None, false, &r.error);
-                                 onLoginEvent().raise(false, LoginType::None, false, &r.error);
-                                 onPlayfabError(r.error);
-                                 return;
-                               }
+                               if (!r.ok) return loginFailed(r.error);
                                const json* newly = json_members::find(r.data, {"NewlyCreated"});
                                const bool created = newly && newly->is_boolean() && newly->get<bool>();
                                PlayerProfile::playFabID = json_members::text(r.data, {"PlayFabId"});
@@ -95,6 +90,12 @@ void PlayFabManager::onLoginEventHandler(bool success, LoginType type, bool newA
     return;
   }
   if (error) UIServices::log("OnLoginError : " + loginErrorLine(*error));
+}
+
+void PlayFabManager::loginFailed(const BackendError& error) {
+  onLoginEventHandler(false, LoginType::None, false, &error);
+  onLoginEvent().raise(false, LoginType::None, false, &error);
+  onPlayfabError(error);
 }
 
 void PlayFabManager::onPlayfabError(const BackendError& error) {
