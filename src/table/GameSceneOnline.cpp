@@ -2,6 +2,8 @@
 // time limit and the notices that end or interrupt the table.
 #include <cstdio>
 
+#include "backend/PlayFabManager.h"
+#include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -36,7 +38,11 @@ void GameScene::updateJoinedPlayers(const std::vector<OnlineSeat>& seats) {
   initPlayers(false);
   mCardsManager->setPlayers(mPlayers);
   Player* me = mPlayers[0];
-  mPhotonMgr->broadcastProfile(me->mID, me->mName, "", me->mBetAmount, PlayerProfile::playFabID);
+  // The picture others show for this seat: the backend's reference (a guest avatar's index, or a
+  // picture address), else the avatar chosen on this device.
+  std::string picture = PlayFabManager::instance().profileURL;
+  if (picture.empty()) picture = std::to_string(PlayerPreference::avatarIndex());
+  mPhotonMgr->broadcastProfile(me->mID, me->mName, picture, me->mBetAmount, PlayerProfile::playFabID);
 }
 
 void GameScene::startFakePlay() {
