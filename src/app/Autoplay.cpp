@@ -108,14 +108,12 @@ std::string Autoplay::modeName() const {
 
 void Autoplay::onNotice(const std::string& title, const std::string& body) {
   write(json{{"type", "notice"}, {"game", finished_ + 1}, {"title", title}, {"text", body}}.dump());
-  if (log_) std::fflush(log_);
   // Nobody is there to press the notice's button: the run ends where a player would go back to the menu.
   quitSoon(1);
 }
 
 void Autoplay::onRoomCode(const std::string& code) {
   write(json{{"type", "room"}, {"code", code}}.dump());
-  if (log_) std::fflush(log_);
   if (online_.roomFile.empty()) return;
   // Written whole, then renamed: a joiner never reads half a code.
   const std::string part = online_.roomFile + ".part";
@@ -128,13 +126,9 @@ void Autoplay::onRoomCode(const std::string& code) {
 
 void Autoplay::onRoomJoined(const std::string& room, int actor, bool master) {
   write(json{{"type", "joined"}, {"room", room}, {"actor", actor}, {"master", master}}.dump());
-  if (log_) std::fflush(log_);
 }
 
-void Autoplay::onRoomRefused(const std::string& reason) {
-  write(json{{"type", "refused"}, {"reason", reason}}.dump());
-  if (log_) std::fflush(log_);
-}
+void Autoplay::onRoomRefused(const std::string& reason) { write(json{{"type", "refused"}, {"reason", reason}}.dump()); }
 
 void Autoplay::quitSoon(int status) {
   engine::Scheduler::instance().invoke(

@@ -41,8 +41,10 @@ BackendClient& PlayFabManager::client() {
 }
 void PlayFabManager::setClient(std::unique_ptr<BackendClient> c) { client_ = std::move(c); }
 
+bool PlayFabManager::canAsk() const { return Game::isConnectedToInternet() && loggedInToCurrentSession; }
+
 bool PlayFabManager::canWrite() {
-  if (Game::isConnectedToInternet() && loggedInToCurrentSession) return true;
+  if (canAsk()) return true;
   ++skipped_;
   return false;
 }
@@ -138,14 +140,14 @@ void answerLeaderboard(const BackendResult& r, const LeaderboardCallback& done) 
 }  // namespace
 
 void PlayFabManager::GetTopPlayersLeaderboard(const std::string& name, int maxResults, LeaderboardCallback done) {
-  if (!Game::isConnectedToInternet() || !loggedInToCurrentSession) return;
+  if (!canAsk()) return;
   ++sent_;
   client().getLeaderboard(name, maxResults, 0, [done](const BackendResult& r) { answerLeaderboard(r, done); });
 }
 
 void PlayFabManager::GetLeaderboardAroundCurrentUser(const std::string& name, int maxResults,
                                                      LeaderboardCallback done) {
-  if (!Game::isConnectedToInternet() || !loggedInToCurrentSession) return;
+  if (!canAsk()) return;
   ++sent_;
   client().getLeaderboardAroundPlayer(name, maxResults, [done](const BackendResult& r) { answerLeaderboard(r, done); });
 }

@@ -41,8 +41,6 @@ int avatarIndexOf(const std::string& field) { return PlayFabManager::ParseCount(
 
 }  // namespace
 
-bool PlayFabManager::canAsk() const { return Game::isConnectedToInternet() && loggedInToCurrentSession; }
-
 void PlayFabManager::GetFriendsList(FriendsCallback done) {
   if (!canAsk()) return;
   ++sent_;

@@ -182,7 +182,6 @@ void GameScene::onPlayTimeOut(int seat) {
     mIsTimeout = true;
     mPhotonMgr->onPlayerTimeout(mPlayers[0]->mID);
   }
-  mPhotonMgr->mIsForceQuit = true;
   showNotice(TableNotice::TurnTimeout);
 }
 

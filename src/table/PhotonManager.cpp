@@ -20,6 +20,11 @@ namespace hearts {
 using online::CallTarget;
 using online::Value;
 
+namespace {
+// The table type every room carries, so that matchmaking only meets tables of the same rules.
+Value tableType() { return Value{std::string(GameConsts::GAME_TYPE == GameType::Knock ? "knock" : "noKnock")}; }
+}  // namespace
+
 PhotonManager* PhotonManager::instance = nullptr;
 
 PhotonManager::PhotonManager() { instance = this; }
@@ -144,8 +149,7 @@ void PhotonManager::onJoinedLobby() {
     createPrivateRoom();
     return;
   }
-  client_->joinRandomRoom({{"RT", Value{std::string(GameConsts::GAME_TYPE == GameType::Knock ? "knock" : "noKnock")}}},
-                          GameConsts::NUM_OF_PLAYERS);
+  client_->joinRandomRoom({{"RT", tableType()}}, GameConsts::NUM_OF_PLAYERS);
 }
 
 void PhotonManager::onJoinRandomFailed(online::FailCode) { createRandomRoom(); }
@@ -157,8 +161,7 @@ void PhotonManager::createRandomRoom() {
   }
   online::RoomOptions options;
   options.maxPlayers = GameConsts::NUM_OF_PLAYERS;
-  options.customRoomProperties = {
-      {"RT", Value{std::string(GameConsts::GAME_TYPE == GameType::Knock ? "knock" : "noKnock")}}};
+  options.customRoomProperties = {{"RT", tableType()}};
   options.customRoomPropertiesForLobby = {"RT"};
   // Unique enough among the rooms that open in one frame; the name itself means nothing.
   client_->createRoom("CBRoom" + std::to_string(engine::Time::unscaledTime()) + "-" +
@@ -190,8 +193,7 @@ void PhotonManager::openPrivateRoom(const std::string& code) {
   MAX_PLAYERS = GameConsts::NUM_OF_PLAYERS;
   online::RoomOptions options;
   options.maxPlayers = GameConsts::NUM_OF_PLAYERS;
-  const std::string type = GameConsts::GAME_TYPE == GameType::Knock ? "knock" : "noKnock";
-  options.customRoomProperties = {{"PRT", Value{type}}, {"Private", Value{std::string("1")}}};
+  options.customRoomProperties = {{"PRT", tableType()}, {"Private", Value{std::string("1")}}};
   options.customRoomPropertiesForLobby = {"PRT", "Private"};
   mIsPrivateCreator = true;
   client_->createRoom(mRoomCode, options);
@@ -349,10 +351,7 @@ void PhotonManager::switchMaster() {
   client_->setMasterClient(next == actors.end() ? actors.front() : *next);
 }
 
-void PhotonManager::disconnectFormPhoton() {
-  mIsForceQuit = true;
-  disconnect();
-}
+void PhotonManager::disconnectFormPhoton() { disconnect(); }
 
 void PhotonManager::disconnect() {
   if (!client_) return;
