@@ -53,10 +53,9 @@ bool Autoplay::start(int games, int players, const std::string& logPath, const A
     }
   }
   // Every seat is the computer's, the local one too: it takes seat 0 over as each table is built.
-  // HEARTS_AUTOPLAY_IDLE=1 at an online table leaves the local seat to a player who never plays
-  // (the turn timer's tests).
-  const char* idle = std::getenv("HEARTS_AUTOPLAY_IDLE");
-  const bool idleSeat = !online.mode.empty() && idle && std::string(idle) == "1";
+  // An idle device at an online table leaves the local seat to a player who never plays.
+  if (!online.mode.empty()) away_ = readAwayPlan();
+  const bool idleSeat = away_.idle == AwayPlan::Idle::Always;
   seats_ = GameScene::onSeatsBuilt().subscribe([this, idleSeat](GameScene& table) {
     table_ = &table;
     if (!idleSeat || table.mPhotonMgr->mIsPlayingWithAi) table.setDriver(0, SeatDriver::computer());
@@ -194,7 +193,9 @@ void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
 }
 
 void Autoplay::onTurn(int round, int trick, int seat) {
-  if (!log_ || online_.mode.empty()) return;
+  if (online_.mode.empty()) return;
+  goAway(round, trick, seat);
+  if (!log_) return;
   write(json{
       {"type", "turn"}, {"game", finished_ + 1}, {"round", round}, {"trick", trick}, {"seat", seat}, {"t", steadyMs()}}
             .dump());

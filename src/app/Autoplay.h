@@ -31,6 +31,8 @@ class Autoplay : public TableObserver {
   ~Autoplay() override;
   int gamesFinished() const { return finished_; }
   bool done() const { return finished_ >= games_; }
+  // It left its online table on purpose (HEARTS_AUTOPLAY_QUIT), before its games were played.
+  bool leftTable() const { return leftOnce_ && !done(); }
 
   void onDeal(int round, const std::vector<std::vector<std::string>>& hands) override;
   void onPass(int round, int direction, const std::vector<PassRecord>& passes) override;
@@ -43,6 +45,12 @@ class Autoplay : public TableObserver {
   void onRoomCode(const std::string& code) override;
   void onRoomJoined(const std::string& room, int actor, bool master) override;
   void onRoomRefused(const std::string& reason) override;
+  void onTakeover(int seat, int actor) override;
+  void onToast(const std::string& key, const std::string& text) override;
+  void onMasterChanged(int actor) override;
+  void onBackground(bool paused) override;
+  void onRemainingTime(int seat, float seconds) override;
+  void onLeaveTable() override;
 
  private:
   void write(const std::string& line);
@@ -58,6 +66,21 @@ class Autoplay : public TableObserver {
   void quitSoon(int status);
   // An online device keeps real time: the other devices and the relay do not run at its pace.
   void keepRealTime();
+  // How this device leaves its online table or goes away from it, for the tests of those cases
+  // (environment, read once): HEARTS_AUTOPLAY_IDLE=1 never passes or plays, =play passes and then
+  // never plays; HEARTS_AUTOPLAY_PAUSE=TRICK:SECONDS sends the app to the background for SECONDS
+  // real seconds at its own turn in trick TRICK of the first round; HEARTS_AUTOPLAY_QUIT=TRICK
+  // leaves the table from the HUD when trick TRICK of the first round begins.
+  struct AwayPlan {
+    enum class Idle { No, Always, Play } idle = Idle::No;
+    int pauseTrick = -1;
+    double pauseSeconds = 0;
+    int quitTrick = -1;
+  };
+  static AwayPlan readAwayPlan();
+  void goAway(int round, int trick, int seat);
+  AwayPlan away_;
+  bool pausedOnce_ = false, leftOnce_ = false;
   std::string modeName() const;
   FILE* log_ = nullptr;
   AutoplayOnline online_;

@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
   int status = app.run();
   // The last game's results are on their way to the backend; a short wait lets them land.
   engine::WebRequests::instance().drain(10);
-  if (autoplay && !autoplay->done()) {
+  if (autoplay && autoplay->leftTable()) {
+    std::fprintf(stderr, "hearts: autoplay left the table after %d of %d games, as asked\n", autoplay->gamesFinished(),
+                 cl.games);
+  } else if (autoplay && !autoplay->done()) {
     std::fprintf(stderr, "hearts: autoplay stopped after %d of %d games\n", autoplay->gamesFinished(), cl.games);
     status = 1;
   }

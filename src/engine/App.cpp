@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "engine/Fonts.h"
@@ -155,6 +157,11 @@ void App::setPaused(bool paused) {
   onApplicationPause().raise(paused);
 }
 
+void App::suspendFor(double seconds) {
+  setPaused(true);
+  resumeAt_ = Time::realNow() + std::max(0.0, seconds);
+}
+
 void App::pollEvents() {
   if (!sdlVideo_) return;
   SDL_Event e;
@@ -220,6 +227,14 @@ void App::step(double dt) {
 
 void App::frame(double dt) {
   pollEvents();
+  if (resumeAt_ > 0) {
+    if (Time::realNow() < resumeAt_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return;
+    }
+    resumeAt_ = 0;
+    setPaused(false);
+  }
   if (hasScript_) {
     InputScript::Hooks hooks;
     hooks.screenshot = [this](const std::string& path) {

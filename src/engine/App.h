@@ -57,6 +57,10 @@ class App {
   bool quitting() const { return quit_; }
   void setPaused(bool paused);
   bool paused() const { return paused_; }
+  // As a phone does to an app it sends to the background: pauses it, runs no frame of the game for
+  // `seconds` of real time (only what keeps running beside the frames, such as a connection's
+  // keep-alive), then brings it back.
+  void suspendFor(double seconds);
   const AppOptions& options() const { return options_; }
 
   static App* current() { return current_; }
@@ -87,6 +91,7 @@ class App {
   SDL_Window* window_ = nullptr;
   bool sdlVideo_ = false;
   bool quit_ = false, paused_ = false;
+  double resumeAt_ = 0;  // real time a suspended app comes back; 0 when it is not suspended
   int status_ = 0;
   int frames_ = 0;
   InputScript script_;

@@ -317,6 +317,7 @@ void GameScene::broadcastDealComplete() {
 void GameScene::onPassCardsComplete() {
   mIsPassComplete = true;
   if (mPhotonMgr && mPhotonMgr->isConnected() && !mPhotonMgr->mIsPlayingWithAi) {
+    mPhotonMgr->mIsWaitingForPassAck = true;
     mPhotonMgr->onDealComplete();
     return;
   }
@@ -362,7 +363,11 @@ void GameScene::setTurn(int playerID) {
   d.onPlayTurn(*this, p->mSeatID);
 }
 
-void GameScene::playAI(Player* player) { startRoutine(playAIRoutine(player)); }
+void GameScene::playAI(Player* player) {
+  if (std::find(mAIPending.begin(), mAIPending.end(), player->mSeatID) != mAIPending.end()) return;
+  mAIPending.push_back(player->mSeatID);
+  startRoutine(playAIRoutine(player));
+}
 
 Routine GameScene::playAIRoutine(Player* player) {
   double delay = GameConsts::PLAY_MODE == PlayMode::Offline ? t::AI_THINK_OFFLINE
@@ -370,6 +375,9 @@ Routine GameScene::playAIRoutine(Player* player) {
                                                                             static_cast<float>(t::AI_THINK_ONLINE_MAX));
   co_await WaitSeconds{delay};
   co_await WaitUntil{[this] { return !mHeld; }};
+  std::erase(mAIPending, player->mSeatID);
+  // A master that handed its role on while the computer thought leaves the card to the new one.
+  if (player->mSeatID != 0 && isOnlineTable() && !mPhotonMgr->isMasterClient()) co_return;
   discardCardForPlayer(player);
 }
 

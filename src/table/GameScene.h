@@ -208,6 +208,22 @@ class GameScene : public engine::Component, public PhotonTable {
   // Back to the main menu, as a notice's button does.
   void quitToMenu();
 
+  // --- seats that go away (the calls of the online controller)
+  void takeOverSeat(int playerID, bool toast) override;
+  void onMasterChanged(int actor) override;
+  void setSeatActive(int playerID, bool active) override;
+  bool seatActive(int playerID) const override;
+  void playForSeat(int playerID) override;
+  bool passesComplete() const override { return mIsPassComplete; }
+  float turnTimeLeft() const override;
+  int passTimeLeft() const override { return mPassTimer; }
+  void onRemainingTime(int curPlayerId, float seconds) override;
+  void onRemainingPassTime(int seconds) override;
+  void onBackground(bool paused) override;
+  // The player leaves from the HUD: the online controller hands its role on first; `then` runs
+  // once this device has left.
+  void leaveTable(std::function<void()> then);
+
   void playClip(int clip, float volume = 1.f) const;
   void showProgress(const std::string& text);
   void hideProgress();
@@ -221,6 +237,9 @@ class GameScene : public engine::Component, public PhotonTable {
   int mLaidOutSeats = GameConsts::NUM_OF_PLAYERS;
   int mCoinsWon = 0;
   engine::Routine playAIRoutine(Player* player);
+  // Seats whose computer card is on its way: the card is chosen once however often it is asked for.
+  std::vector<int> mAIPending;
+  void passCountdownStep();
   // Carries out a card of a seat: the command first, then the flight. False when refused.
   bool playCard(int seat, Card* card, bool fromDrag);
   void onCardOnTable(Card* cardObj, int seat, int trick);

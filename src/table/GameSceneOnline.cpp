@@ -162,6 +162,15 @@ void GameScene::startTimer(int seat, double seconds) {
   // Offline nothing is timed: a turn waits as long as the player likes.
   if (!isOnlineTable()) return;
   stopTimers();
+  if (mWasPaused && !mPhotonMgr->isMasterClient()) {
+    // Back from the background: the master's clock says how much of this turn is left.
+    if (mMatch->phase() == match::Phase::Pass && !mMatch->hasPassed(0))
+      mPhotonMgr->askRemPASSTimeFromMaster(mPlayers[0]->mID);
+    else
+      mPhotonMgr->askRemTimeFromMaster(mPlayers[0]->mID);
+    return;
+  }
+  mWasPaused = false;
   mIsTimeout = false;
   if (seat >= 0 && seat < static_cast<int>(mTimers.size())) mTimers[seat]->startTimer(static_cast<float>(seconds));
 }

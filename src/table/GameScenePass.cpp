@@ -43,9 +43,9 @@ void GameScene::openPassPhase() {
   if (mPassButton) mPassButton->setActive(false);
   for (int s = 0; s < mMatch->seatCount(); ++s) driver(s).onPassTurn(*this, s);
   if (isOnlineTable()) {
+    mPassTimer = t::PASS_TIMER;
     startTimer(0, t::PASS_TIMER);
-    // The master passes for every seat that has not passed when the pass time is up.
-    invoke("passCountdown", t::PASS_TIMER, [this] { mPhotonMgr->onFindNonPassPlayers(); });
+    invokeRepeating("passCountdown", 1.0, 1.0, [this] { passCountdownStep(); });
   }
   if (driverKind(0) != SeatDriver::Kind::Local) {
     // Nobody passes at this device: the computer seats pass a moment after the phase opens.
@@ -54,6 +54,14 @@ void GameScene::openPassPhase() {
       passComputerSeats();
     });
   }
+}
+
+void GameScene::passCountdownStep() {
+  // Counted in seconds, so that the master can tell a device back from the background what is left.
+  if (--mPassTimer > 0) return;
+  cancelInvoke("passCountdown");
+  // The master passes for every seat that has not passed when the pass time is up.
+  mPhotonMgr->onFindNonPassPlayers();
 }
 
 void GameScene::onPassReady(const std::array<Card*, 3>& cards) {

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "backend/PlayerProfile.h"
+#include "engine/App.h"
 #include "engine/Time.h"
 #include "game/GameConsts.h"
 #include "online/RelayAddress.h"
@@ -102,6 +103,7 @@ void PhotonManager::connect() {
     return;
   }
   invokeRepeating("ping", 1.0, 5.0, [this] { pingReport(); });
+  pauseSub_ = engine::App::onApplicationPause().subscribe([this](bool paused) { onApplicationPause(paused); });
 }
 
 void PhotonManager::pingReport() {
@@ -272,13 +274,11 @@ void PhotonManager::onParticipantJoined(const online::ParticipantInfo&) {
 
 void PhotonManager::onParticipantLeft(const online::ParticipantInfo& who) { onPlayerLeftTable(who.actor); }
 
-void PhotonManager::onPlayerLeftTable(int actor) {
-  // Departures are taken over by the computer in the next step of this work; until then a table
-  // that loses a player only says so.
-  if (mGameStarted && mIsConnected) UIServices::log("PhotonManager : actor " + std::to_string(actor) + " left");
-}
-
-void PhotonManager::onMasterSwitched(int32_t) {
+void PhotonManager::onMasterSwitched(int32_t masterActor) {
+  if (mGameStarted && mIsConnected && mGameComp) mGameComp->onMasterChanged(masterActor);
+  // A master that took over mid-round carries on whatever its predecessor left open (a computer
+  // seat's card, a count that is complete).
+  if (mGameStarted && mIsConnected && client_->isMasterClient()) repairTrickPhase();
   // Before any seat exists a new master of a random room waits on from its own count.
   if (!mGameStarted && GameConsts::PLAY_MODE == PlayMode::Online && client_->isMasterClient() && !mIsPlayingWithAi &&
       !isInvoking("waitTimer"))

@@ -6,6 +6,7 @@
 // needs: this device is the master, a pass goes straight back to the table, and the next-round
 // countdown runs locally.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -64,6 +65,28 @@ class PhotonTable {
   virtual void onRoomJoined(const std::string& room, int actor, bool master) = 0;
   // The relay would not open the room this device asked for; the table keeps waiting.
   virtual void onRoomRefused(const std::string& reason) = 0;
+
+  // --- seats that go away
+  // The computer plays the seat from now on, on every device; `toast` tells the table so.
+  virtual void takeOverSeat(int playerID, bool toast) = 0;
+  // The room's master changed while the table plays.
+  virtual void onMasterChanged(int actor) = 0;
+  // A human seat whose app went to the background (false) or came back (true).
+  virtual void setSeatActive(int playerID, bool active) = 0;
+  // False while that seat's app is in the background.
+  virtual bool seatActive(int playerID) const = 0;
+  // Plays the computer's card for a seat whose turn it is, unless one is already on its way.
+  virtual void playForSeat(int playerID) = 0;
+  // This device's pass phase is over: the round's cards have been exchanged here.
+  virtual bool passesComplete() const = 0;
+  // Seconds left of the running turn, and of the pass, as this device's clocks tell them.
+  virtual float turnTimeLeft() const = 0;
+  virtual int passTimeLeft() const = 0;
+  // The master's answers to a device that came back from the background.
+  virtual void onRemainingTime(int curPlayerId, float seconds) = 0;
+  virtual void onRemainingPassTime(int seconds) = 0;
+  // The app left (true) or re-entered (false) the foreground at a connected table.
+  virtual void onBackground(bool paused) = 0;
 };
 
 class PhotonManager : public engine::Component, public online::RealtimeListener {
@@ -100,6 +123,10 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   bool mIsWaitingForACK = false;
   bool mIsWaitingForTrickTakenACK = false;
   int nextPlayer = -1;
+  // The table is collecting a full trick (onAskPlayersToTakeTrick went out) and waits for its
+  // acknowledgements; the winner named by them leads next.
+  bool mIsTakingTrick = false;
+  int mLastTrickWinner = -1;
 
   // Each countdown second, with the seconds left (the result panel shows them).
   static engine::Event<int>& onPhotonNewGameEvent();
@@ -129,8 +156,26 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   void setBackgroundTimeout(double seconds);
   void switchMaster();
   // From now on the computer plays this seat for the table (on the master) and nobody waits for
-  // its device's acknowledgements. Departures and takeovers come in through here too.
+  // its device's acknowledgements.
   void setSeatAsAI(int id) { mAISeats.insert(id); }
+  bool isSeatAI(int id) const { return mAISeats.count(id) > 0; }
+  // The local seat's app left or re-entered the foreground: the others hear it, and a master going
+  // away hands its role on first.
+  void onPlayerPause(int playerID, bool isPaused);
+  // A device back from the background asks the master how long the running turn or pass has left.
+  void askRemTimeFromMaster(int playerID);
+  void askRemPASSTimeFromMaster(int playerID);
+  // The player leaves the table from the HUD: a master hands its role on and leaves a second later,
+  // anyone else at once; `then` runs once this device has left.
+  void leaveTable(std::function<void()> then);
+  // The seat whose turn the master gave last; -1 before the round's first lead.
+  int turnPlayerId() const { return mTurnPlayerId; }
+  // Human seats whose app is in the background: the master does not wait for their turns' acknowledgements.
+  int backgroundSeats() const;
+  // Rematches and the next match: what a departure means while they are under way (master).
+  void onRematchParticipantLeft(int actor);
+  void onNextMatchParticipantLeft();
+  void tryStartingReMatch();
   void disconnectFormPhoton();
   void disconnect();
   // The next-round countdown: 15 steps of a second, then the next round.
@@ -173,8 +218,18 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   void startTable();
   void publishBet();
   void pingReport();
-  // Seats the others of the next issue take over, leave or pause; departures only log for now.
+  // A participant left the room: the computer takes its seat over, and the master completes
+  // whatever step the table was waiting on it for.
   void onPlayerLeftTable(int actor);
+  // The master carries on the trick play after a departure, or after taking over from a master
+  // that left: whatever the table was waiting for from the seat that went is done now.
+  void repairTrickPhase();
+  void onApplicationPause(bool paused);
+  void onOtherPlayerPaused(int playerID, bool isPaused);
+  void answerRemainingTime(int asker);
+  void answerRemainingPassTime(int asker);
+  // The master's role for the first active human seat after this one, else the next actor.
+  void handMasterToActiveSeat();
   int seatCount() const;
   bool seated(int id) const;
 
@@ -205,6 +260,9 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   int mTurnPlayerId = -1;
   int mDealerActor = -1;
   bool mIsPrivateCreator = false;
+  // Wall-clock seconds when the app left the foreground (the result screen's countdown).
+  double timeBeforePause = 0;
+  engine::Event<bool>::Subscription pauseSub_;
 };
 
 }  // namespace hearts

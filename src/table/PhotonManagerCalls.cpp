@@ -79,6 +79,7 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
   } else if (n == "onAckCardDropOver") {
     onAckCardDropOver(intArg(c, 0));
   } else if (n == "onAskPlayersToTakeTrick") {
+    mIsTakingTrick = true;
     mGameComp->showTrickWaitOverlay(false);
     mGameComp->findWhoIsTakingTheTrick();
   } else if (n == "onShowWaitingForTrick") {
@@ -87,6 +88,18 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
     onAckTrickTaken(intArg(c, 0));
   } else if (n == "onTurnTimeout") {
     if (intArg(c, 0) == getMasterClientID()) switchMaster();
+  } else if (n == "onSetPlayerAsAI") {
+    if (mGameStarted && mIsConnected) mGameComp->takeOverSeat(intArg(c, 0), true);
+  } else if (n == "onOtherPlayerPaused") {
+    onOtherPlayerPaused(intArg(c, 0), std::get<bool>(c.args[1]));
+  } else if (n == "getRemainingTime") {
+    answerRemainingTime(intArg(c, 0));
+  } else if (n == "getRemainingPASSTime") {
+    answerRemainingPassTime(intArg(c, 0));
+  } else if (n == "onRecvRemaininTime") {
+    if (mGameStarted && mIsConnected) mGameComp->onRemainingTime(intArg(c, 1), std::get<float>(c.args[0]));
+  } else if (n == "onRecvRemainingPASSTime") {
+    if (mGameStarted && mIsConnected) mGameComp->onRemainingPassTime(intArg(c, 0));
   } else {
     // Known to the check but carried out by the parts still to come (pauses, rematches, chat).
     UIServices::log("PhotonManager : " + n + " is not handled yet");

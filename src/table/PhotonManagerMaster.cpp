@@ -26,6 +26,7 @@ void PhotonManager::decideTurn() {
   const int turn = m.turn();
   if (turn < 0) return;
   if (mTurnPlayerId < 0) {
+    if (isInvoking("lead")) return;  // already on its way
     // The round's first lead: the match already names the holder of the two of clubs.
     nextPlayer = m.seat(turn).id;
     if (!mIsConnected) {
@@ -44,13 +45,16 @@ void PhotonManager::onAckCardDropOver(int forPlayerID) {
     decideTurn();
     return;
   }
-  if (forPlayerID != mTurnPlayerId) return;  // late: the turn has moved on
+  if (forPlayerID != mTurnPlayerId || mIsTakingTrick) return;  // late: the turn has moved on
   mIsWaitingForACK = mIsWaitingForTrickTakenACK = true;
   ++mCardDropAck;
   if (!isMasterClient()) return;
-  if (mCardDropAck + aiSeats() != seatCount()) return;
+  // A device in the background does not hold up a turn; a trick is only taken when every device
+  // has seen its last card.
+  if (mCardDropAck + aiSeats() + backgroundSeats() < seatCount()) return;
   if (mGameComp->tableMatch().phase() == match::Phase::TrickDone) {
-    send("onAskPlayersToTakeTrick", CallTarget::All, {});
+    send(mCardDropAck + aiSeats() >= seatCount() ? "onAskPlayersToTakeTrick" : "onShowWaitingForTrick", CallTarget::All,
+         {});
     return;
   }
   decideTurn();
@@ -59,7 +63,8 @@ void PhotonManager::onAckCardDropOver(int forPlayerID) {
 void PhotonManager::onAckTrickTaken(int byPlayerId) {
   if (!mIsConnected) return;
   ++mTrickAck;
-  if (!isMasterClient() || mTrickAck + aiSeats() != seatCount()) return;
+  mLastTrickWinner = byPlayerId;
+  if (!isMasterClient() || mTrickAck + aiSeats() < seatCount() || isInvoking("lead")) return;
   nextPlayer = byPlayerId;
   const int lead = byPlayerId;
   invoke("lead", LEAD_DELAY, [this, lead] { send("setNextLeadPlayer", CallTarget::All, {Value{int32_t(lead)}}); });
@@ -74,7 +79,7 @@ void PhotonManager::setNextPlayerTurn(int id) {
 
 void PhotonManager::setNextLeadPlayer(int id) {
   mTrickAck = mCardDropAck = 0;
-  mIsWaitingForTrickTakenACK = false;
+  mIsWaitingForTrickTakenACK = mIsTakingTrick = false;
   mTurnPlayerId = id;
   mGameComp->clearTrick();
   mGameComp->setTurn(id);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <chrono>
+
+#include "engine/App.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -41,6 +44,28 @@ void SeatTimer::stopTimer() {
     timerImage->fillAmount = 0;
     timerImage->setEnabled(false);
   }
+}
+
+namespace {
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void SeatTimer::onEnable() {
+  pauseSub_ = engine::App::onApplicationPause().subscribe([this](bool paused) { onApplicationPause(paused); });
+}
+
+void SeatTimer::onDisable() { pauseSub_ = {}; }
+
+void SeatTimer::onApplicationPause(bool paused) {
+  if (paused) {
+    timeBeforePause = wallSeconds();
+    return;
+  }
+  if (!coolingDown || timeBeforePause <= 0) return;
+  onlineTimer = std::min(onlineTimer + static_cast<float>(wallSeconds() - timeBeforePause), time);
+  if (timerImage) timerImage->fillAmount = onlineTimer / time;
 }
 
 void SeatTimer::update(float dt) {

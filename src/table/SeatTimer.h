@@ -32,8 +32,14 @@ class SeatTimer : public engine::Component {
 
  protected:
   void update(float dt) override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
+  // A turn goes on while the app is away: the wall-clock time spent there counts on return.
+  void onApplicationPause(bool paused);
+  double timeBeforePause = 0;
+  engine::Event<bool>::Subscription pauseSub_;
   bool coolingDown = false;
   float onlineTimer = 0;
 };

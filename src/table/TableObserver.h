@@ -31,6 +31,19 @@ class TableObserver {
   virtual void onRoomJoined(const std::string& /*room*/, int /*actor*/, bool /*master*/) {}
   // The room this device tried to open was refused (its code is taken); the table goes on waiting.
   virtual void onRoomRefused(const std::string& /*reason*/) {}
+  // The computer plays this seat from now on (its player left the table).
+  virtual void onTakeover(int /*seat*/, int /*actor*/) {}
+  // A toast the table showed: its localisation key, and its text as it reads.
+  virtual void onToast(const std::string& /*key*/, const std::string& /*text*/) {}
+  // Another device (or this one) became the table's master during the game.
+  virtual void onMasterChanged(int /*actor*/) {}
+  // The app left (true) or re-entered (false) the foreground at an online table.
+  virtual void onBackground(bool /*paused*/) {}
+  // The master's answer to this device's question after the background: the seat whose turn runs
+  // (or -1 for the pass) and its seconds left.
+  virtual void onRemainingTime(int /*seat*/, float /*seconds*/) {}
+  // The player leaves the table on purpose (the HUD's quit).
+  virtual void onLeaveTable() {}
 };
 
 }  // namespace hearts

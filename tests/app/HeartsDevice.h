@@ -57,6 +57,10 @@ class HeartsDevice {
     return status_;
   }
   bool running() { return wait(0) == kRunning; }
+  // Sends a signal to the running process (a device killed, stopped or continued).
+  void signal(int sig) {
+    if (pid_ > 0 && status_ == kRunning) ::kill(pid_, sig);
+  }
   static constexpr int kRunning = -1000;
 
  private:

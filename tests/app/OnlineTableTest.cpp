@@ -15,80 +15,11 @@
 #include <vector>
 
 #include "ForgingPeer.h"
-#include "HeartsDevice.h"
-#include "RelayProcess.h"
-#include "TableLogCheck.h"
-#include "TempDir.h"
-
-using backendtest::TempDir;
-using nlohmann::json;
+#include "OnlineTableFixture.h"
 
 namespace {
 
-// Real seconds: a whole game at ten times real time takes a few minutes on a loaded machine.
-constexpr double kGameSeconds = 600;
-constexpr double kJoinSeconds = 60;
-
-std::vector<json> logLines(const std::string& path, const std::string& type) {
-  std::vector<json> out;
-  std::istringstream in(readWhole(path));
-  for (std::string line; std::getline(in, line);) {
-    json j = json::parse(line, nullptr, false);
-    if (j.is_object() && j["type"] == type) out.push_back(j);
-  }
-  return out;
-}
-
-class OnlineTable : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(relay.started()); }
-
-  std::string log(int device) const { return dir.file("log" + std::to_string(device) + ".jsonl"); }
-  std::string output(int device) const { return dir.file("out" + std::to_string(device) + ".txt"); }
-
-  // One device at an online table; `how` is the --online mode and its room options.
-  HeartsDevice& start(int device, int players, const std::vector<std::string>& how, std::vector<std::string> env = {}) {
-    std::vector<std::string> args = {"--skin",     "offline",
-                                     "--headless", "--autoplay",
-                                     "--players",  std::to_string(players),
-                                     "--games",    "1",
-                                     "--seed",     std::to_string(device),
-                                     "--log",      log(device),
-                                     "--data-dir", dir.file("d" + std::to_string(device))};
-    args.insert(args.end(), how.begin(), how.end());
-    env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relay.port()));
-    devices.push_back(std::make_unique<HeartsDevice>(args, env, output(device)));
-    return *devices.back();
-  }
-  // Starts the first device and waits until it is in its room, so that the others find it there
-  // rather than each opening a room of its own at the same moment.
-  void startFirst(int players, const std::vector<std::string>& how) {
-    start(1, players, how);
-    ASSERT_TRUE(waitForText(log(1), "\"joined\"", kJoinSeconds)) << readWhole(output(1));
-  }
-  void expectAllFinish() {
-    for (size_t i = 0; i < devices.size(); ++i)
-      EXPECT_EQ(devices[i]->wait(kGameSeconds), 0) << "device " << i + 1 << ":\n" << readWhole(output(int(i) + 1));
-  }
-  void expectOneTable(const std::string& mode) {
-    std::vector<std::filesystem::path> paths;
-    std::set<int> actors;
-    for (size_t i = 1; i <= devices.size(); ++i) {
-      paths.push_back(log(int(i)));
-      auto deals = logLines(log(int(i)), "deal");
-      ASSERT_FALSE(deals.empty()) << readWhole(output(int(i)));
-      EXPECT_EQ(deals[0]["mode"], mode);
-      actors.insert(deals[0]["actors"][0].get<int>());  // each device is seat 0 of its own log
-      EXPECT_EQ(logLines(log(int(i)), "game").size(), 1u);
-    }
-    EXPECT_EQ(actors.size(), devices.size()) << "every device is a participant of its own";
-    for (const std::string& problem : checkTableLogs(paths)) ADD_FAILURE() << problem;
-  }
-
-  TempDir dir{"hearts-online-table"};
-  relaytest::RelayProcess relay;
-  std::vector<std::unique_ptr<HeartsDevice>> devices;
-};
+using namespace onlinetest;
 
 TEST_F(OnlineTable, ARandomTableOfFourFillsAndPlaysAWholeGame) {
   startFirst(4, {"--online", "random"});

@@ -199,13 +199,14 @@ void GameSceneUIController::QuitGame(bool /*foreceQuit*/) {
 }
 
 void GameSceneUIController::leaveTable() {
-  // Offline there is no room to hand over or leave: the table only stops its countdown.
-  if (GameScene* t = table())
-    if (t->mPhotonMgr) {
-      t->mPhotonMgr->stopNewGameNotice();
-      t->mPhotonMgr->disconnect();
-    }
-  engine::Scenes::load("IntroScene");
+  // Offline there is no room to hand over or leave: the table only stops its countdown. Online a
+  // master hands its role on before it goes.
+  auto toMenu = [] { engine::Scenes::load("IntroScene"); };
+  if (GameScene* t = table()) {
+    t->leaveTable(toMenu);
+    return;
+  }
+  toMenu();
 }
 
 void GameSceneUIController::onHomeBtnTap() {

@@ -1,0 +1,136 @@
+// Online tables that lose a device: killed, quitting to the menu, sent to the background for a
+// moment or for too long. The devices that stay finish the game, and their logs agree on every
+// card, trick and score; the seat that went is played by the master's computer.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OnlineTableFixture.h"
+
+namespace {
+
+using namespace onlinetest;
+
+class OnlineDeparture : public OnlineTable {
+ protected:
+  // Three devices at a random table, the first of them its master (actor 1).
+  void startRandomTable(const std::vector<std::vector<std::string>>& env = {{}, {}, {}}) {
+    start(1, 3, {"--online", "random"}, env[0]);
+    ASSERT_TRUE(waitForText(log(1), "\"joined\"", kJoinSeconds)) << readWhole(output(1));
+    start(2, 3, {"--online", "random"}, env[1]);
+    ASSERT_TRUE(waitForText(log(2), "\"joined\"", kJoinSeconds)) << readWhole(output(2));
+    start(3, 3, {"--online", "random"}, env[2]);
+  }
+  // Waits until the device has logged a card of the given trick of the first round.
+  bool waitForTrick(int device, int trick) {
+    return waitForText(log(device), "\"round\":1,\"trick\":" + std::to_string(trick) + ",", kJoinSeconds * 2);
+  }
+  // The devices that stayed finish, agree, and the computer took over the seat of the one that went.
+  void expectSurvivorsFinish(const std::vector<int>& survivors, int goneActor) {
+    std::vector<std::filesystem::path> paths;
+    for (int d : survivors) {
+      EXPECT_EQ(devices[d - 1]->wait(kGameSeconds), 0) << "device " << d << ":\n" << readWhole(output(d));
+      paths.push_back(log(d));
+      EXPECT_EQ(logLines(log(d), "game").size(), 1u) << readWhole(output(d));
+      bool takenOver = false;
+      for (const json& t : logLines(log(d), "takeover")) takenOver |= t["actor"] == goneActor;
+      EXPECT_TRUE(takenOver) << "device " << d << " plays on with the computer at actor " << goneActor << "'s seat";
+    }
+    for (const std::string& problem : checkTableLogs(paths)) ADD_FAILURE() << problem;
+  }
+  // Real milliseconds from now to the first card any of the devices lands after it.
+  static double steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  double nextCardAfter(double t, const std::vector<int>& survivors) {
+    double first = -1;
+    for (int d : survivors)
+      for (const json& p : logLines(log(d), "play"))
+        if (p["t"].get<double>() > t && (first < 0 || p["t"].get<double>() < first)) first = p["t"].get<double>();
+    return first < 0 ? -1 : first - t;
+  }
+};
+
+TEST_F(OnlineDeparture, AKilledDeviceIsPlayedByTheMastersComputerAndTheGameFinishes) {
+  struct Case {
+    const char* what;
+    int victim;  // 1 is the master
+    std::vector<int> survivors;
+    int newMaster;  // the lowest actor left takes the role; 0: the role stays where it is
+  };
+  for (const Case& c : {Case{"a device that is not the master", 3, {1, 2}, 0}, Case{"the master", 1, {2, 3}, 2}}) {
+    SCOPED_TRACE(c.what);
+    devices.clear();
+    startRandomTable();
+    ASSERT_TRUE(waitForTrick(c.victim, 3)) << readWhole(output(c.victim));
+    devices[c.victim - 1]->signal(SIGKILL);
+    const double killedAt = steadyMs();
+    expectSurvivorsFinish(c.survivors, c.victim);
+    std::printf("[ figure ] %s killed: next card %.0f ms later\n", c.what, nextCardAfter(killedAt, c.survivors));
+    for (int d : c.survivors) {
+      auto masters = logLines(log(d), "master");
+      if (c.newMaster == 0) {
+        EXPECT_TRUE(masters.empty()) << "device " << d;
+      } else {
+        ASSERT_FALSE(masters.empty()) << "device " << d;
+        EXPECT_EQ(masters[0]["actor"], c.newMaster) << "device " << d;
+      }
+    }
+    for (int d = 1; d <= 3; ++d) std::filesystem::remove(log(d));
+  }
+}
+
+TEST_F(OnlineDeparture, AFriendWhoQuitsToTheMenuIsTakenOverWithAToast) {
+  const std::string code = dir.file("room.txt");
+  start(1, 3, {"--online", "create", "--room-file", code});
+  ASSERT_TRUE(waitForText(log(1), "\"joined\"", kJoinSeconds)) << readWhole(output(1));
+  start(2, 3, {"--online", "join", "--room-file", code});
+  HeartsDevice& quitter = start(3, 3, {"--online", "join", "--room-file", code}, {"HEARTS_AUTOPLAY_QUIT=3"});
+  EXPECT_EQ(quitter.wait(kGameSeconds), 0) << readWhole(output(3));
+  EXPECT_EQ(logLines(log(3), "leave").size(), 1u);
+  EXPECT_TRUE(logLines(log(3), "game").empty()) << "it left before the end";
+  const int actor = logLines(log(3), "joined")[0]["actor"];
+  expectSurvivorsFinish({1, 2}, actor);
+  for (int d : {1, 2}) {
+    auto toasts = logLines(log(d), "toast");
+    ASSERT_EQ(toasts.size(), 1u) << "device " << d;
+    EXPECT_EQ(toasts[0]["key"], "AITAKESOVER");
+  }
+}
+
+TEST_F(OnlineDeparture, TheMasterInTheBackgroundForAMomentHandsItsRoleOnAndPlaysOn) {
+  // Two real seconds at its own turn of the second trick: well inside the turn's keep-alive.
+  startRandomTable({{"HEARTS_AUTOPLAY_PAUSE=2:2"}, {}, {}});
+  expectAllFinish();
+  expectOneTable("online");
+  auto away = logLines(log(1), "background");
+  ASSERT_EQ(away.size(), 2u) << readWhole(output(1));
+  EXPECT_TRUE(away[0]["paused"].get<bool>());
+  EXPECT_FALSE(away[1]["paused"].get<bool>());
+  auto remaining = logLines(log(1), "remaining");
+  ASSERT_FALSE(remaining.empty()) << "it asks the new master how long the running turn has left";
+  EXPECT_GT(remaining[0]["seconds"].get<double>(), 0);
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_TRUE(logLines(log(d), "takeover").empty()) << "nobody left, device " << d;
+    auto masters = logLines(log(d), "master");
+    ASSERT_FALSE(masters.empty()) << "device " << d;
+    EXPECT_EQ(masters[0]["actor"], 2) << "the first active human seat after the master's";
+  }
+}
+
+TEST_F(OnlineDeparture, ADeviceAwayLongerThanItsKeepAliveLosesItsSeat) {
+  // Thirty real seconds at its own turn: the turn's twenty-second keep-alive runs out first.
+  startRandomTable({{}, {}, {"HEARTS_AUTOPLAY_PAUSE=2:30"}});
+  EXPECT_EQ(devices[2]->wait(kGameSeconds), 1) << readWhole(output(3));
+  auto notices = logLines(log(3), "notice");
+  ASSERT_EQ(notices.size(), 1u) << readWhole(output(3));
+  EXPECT_EQ(notices[0]["title"], "TIMEOUT");
+  EXPECT_EQ(notices[0]["text"], "TIMEOUTFORLONGBG");
+  expectSurvivorsFinish({1, 2}, 3);
+}
+
+}  // namespace
