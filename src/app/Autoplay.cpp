@@ -175,13 +175,9 @@ void Autoplay::onPass(int round, int direction, const std::vector<PassRecord>& p
             .dump());
 }
 
-namespace {
-// The machine's steady clock in milliseconds: the same clock in every process on one machine, so
-// the logs of one table's devices line up in time.
-double steadyMs() {
+double Autoplay::steadyMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-}  // namespace
 
 void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
   if (!log_) return;

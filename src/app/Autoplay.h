@@ -78,6 +78,9 @@ class Autoplay : public TableObserver {
     int quitTrick = -1;
   };
   static AwayPlan readAwayPlan();
+  // The machine's steady clock in milliseconds: the same clock in every process on one machine, so
+  // the logs of one table's devices line up in time.
+  static double steadyMs();
   void goAway(int round, int trick, int seat);
   AwayPlan away_;
   bool pausedOnce_ = false, leftOnce_ = false;

@@ -61,7 +61,8 @@ Autoplay::AwayPlan Autoplay::readAwayPlan() {
 }
 
 void Autoplay::goAway(int round, int trick, int seat) {
-  if (!table_ || round != 1) return;
+  // Against computer seats only (the room never filled) there is no table to go away from.
+  if (!table_ || round != 1 || (table_->mPhotonMgr && table_->mPhotonMgr->mIsPlayingWithAi)) return;
   if (away_.idle == AwayPlan::Idle::Play && seat == 0 && table_->driverKind(0) != SeatDriver::Kind::Local)
     table_->setDriver(0, SeatDriver::local());  // it passed; from now on nobody plays here
   if (seat == 0 && trick == away_.pauseTrick && !pausedOnce_) {
@@ -81,7 +82,8 @@ void Autoplay::goAway(int round, int trick, int seat) {
 }
 
 void Autoplay::onTakeover(int seat, int actor) {
-  write(json{{"type", "takeover"}, {"game", finished_ + 1}, {"seat", seat}, {"actor", actor}}.dump());
+  write(
+      json{{"type", "takeover"}, {"game", finished_ + 1}, {"seat", seat}, {"actor", actor}, {"t", steadyMs()}}.dump());
 }
 
 void Autoplay::onToast(const std::string& key, const std::string& text) {
@@ -89,7 +91,7 @@ void Autoplay::onToast(const std::string& key, const std::string& text) {
 }
 
 void Autoplay::onMasterChanged(int actor) {
-  write(json{{"type", "master"}, {"game", finished_ + 1}, {"actor", actor}}.dump());
+  write(json{{"type", "master"}, {"game", finished_ + 1}, {"actor", actor}, {"t", steadyMs()}}.dump());
 }
 
 void Autoplay::onBackground(bool paused) {
@@ -100,6 +102,6 @@ void Autoplay::onRemainingTime(int seat, float seconds) {
   write(json{{"type", "remaining"}, {"game", finished_ + 1}, {"seat", seat}, {"seconds", seconds}}.dump());
 }
 
-void Autoplay::onLeaveTable() { write(json{{"type", "leave"}, {"game", finished_ + 1}}.dump()); }
+void Autoplay::onLeaveTable() { write(json{{"type", "leave"}, {"game", finished_ + 1}, {"t", steadyMs()}}.dump()); }
 
 }  // namespace hearts

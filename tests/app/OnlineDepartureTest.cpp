@@ -70,7 +70,12 @@ TEST_F(OnlineDeparture, AKilledDeviceIsPlayedByTheMastersComputerAndTheGameFinis
     devices[c.victim - 1]->signal(SIGKILL);
     const double killedAt = steadyMs();
     expectSurvivorsFinish(c.survivors, c.victim);
-    std::printf("[ figure ] %s killed: next card %.0f ms later\n", c.what, nextCardAfter(killedAt, c.survivors));
+    // What a player waits: the relay notices the silent device, then the table plays on.
+    double seen = -1;
+    for (const json& t : logLines(log(c.survivors[0]), "takeover")) seen = t["t"].get<double>();
+    std::printf(
+        "[ figure ] %s killed: the others hear of it %.0f ms later, and the next card comes %.0f ms after that\n",
+        c.what, seen - killedAt, nextCardAfter(seen, c.survivors));
     for (int d : c.survivors) {
       auto masters = logLines(log(d), "master");
       if (c.newMaster == 0) {
@@ -95,6 +100,8 @@ TEST_F(OnlineDeparture, AFriendWhoQuitsToTheMenuIsTakenOverWithAToast) {
   EXPECT_TRUE(logLines(log(3), "game").empty()) << "it left before the end";
   const int actor = logLines(log(3), "joined")[0]["actor"];
   expectSurvivorsFinish({1, 2}, actor);
+  const double left = logLines(log(3), "leave")[0]["t"];
+  std::printf("[ figure ] a friend quit: the next card at the table came %.0f ms later\n", nextCardAfter(left, {1, 2}));
   for (int d : {1, 2}) {
     auto toasts = logLines(log(d), "toast");
     ASSERT_EQ(toasts.size(), 1u) << "device " << d;

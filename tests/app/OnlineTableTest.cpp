@@ -115,6 +115,9 @@ TEST_F(OnlineTable, ALocalSeatThatNeverPlaysTimesOutAndLeaves) {
   EXPECT_EQ(notices[0]["title"], "TIMEOUT");
   EXPECT_EQ(notices[0]["text"], "TIMEOUTMSG");
   EXPECT_FALSE(logLines(log(3), "deal").empty()) << "it sat at the table first";
+  // The others play on with the computer at its seat, and agree.
+  for (int d = 1; d <= 2; ++d) EXPECT_EQ(devices[d - 1]->wait(kGameSeconds), 0) << readWhole(output(d));
+  for (const std::string& problem : checkTableLogs({log(1), log(2)})) ADD_FAILURE() << problem;
 }
 
 // A participant that plays its seat honestly but also sends forged and malformed messages: a second
