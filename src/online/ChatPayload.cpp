@@ -117,6 +117,7 @@ class LenientObject {
       haveKey = false;
     };
     bool quoted = false;
+    int depth = 1;
     for (; at < s_.size(); ++at) {
       const char c = s_[at];
       if (quoted) {
@@ -136,9 +137,11 @@ class LenientObject {
         haveKey = true;
       } else if (c == ',') {
         store();
+      } else if (c == '{') {
+        ++depth;
       } else if (c == '}') {
-        break;
-      } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '{' || c == '[' || c == ']') {
+        if (--depth == 0) break;
+      } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '[' || c == ']') {
         // Not part of any bare text.
       } else {
         token += c;
