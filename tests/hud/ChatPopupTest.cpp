@@ -3,10 +3,13 @@
 // transcript's bounds, and the window making way for the results.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "HudFixture.h"
+#include "engine/App.h"
 #include "engine/Label.h"
+#include "engine/NullRenderer.h"
 #include "engine/RichText.h"
 #include "online/ChatPayload.h"
 #include "table/hud/UIChatPopup.h"
@@ -161,4 +164,35 @@ TEST_F(ChatPopupTest, TheWindowMakesWayForTheResultsAndOfflineTheButtonStaysHidd
   ASSERT_TRUE(runUntil([&] { return !chat()->showingChatWindow(); }, 20));
   engine::Time::setTimeScale(1);
   ASSERT_TRUE(runUntil([&] { return Game::uiScreen == UIScreens::GameOverScreen; }, 20));
+}
+
+// Whatever the screen, the window, its transcript, the field and the send button are wholly on it,
+// and the badge sits on the chat button.
+TEST_F(ChatPopupTest, TheWindowFitsEveryShippedScreenSize) {
+  const engine::Vec2 sizes[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2560, 1080}, {1024, 768}, {1680, 1050}};
+  for (engine::Vec2 size : sizes) {
+    const std::string where = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+    resetEngine();
+    engine::App::setRenderer(std::make_unique<engine::NullRenderer>(size));
+    openTable();
+    if (HasFatalFailure()) return;
+    hud()->ShowChatWindow();
+    run(1.0);
+    ASSERT_TRUE(chat()->showingChatWindow()) << where;
+    engine::Node* card = chat()->chatPopUpRoot->find("Card");
+    ASSERT_NE(card, nullptr);
+    const engine::Rect screen{0, 0, size.x, size.y};
+    auto inside = [&](engine::Node* n, const engine::Rect& outer) {
+      const engine::Rect r = n->worldRect();
+      return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.w <= outer.x + outer.w + 0.5f &&
+             r.y + r.h <= outer.y + outer.h + 0.5f;
+    };
+    EXPECT_TRUE(inside(card, screen)) << where;
+    for (const char* part : {"Transcript", "Input", "Send", "Close"})
+      EXPECT_TRUE(inside(card->find(part), card->worldRect())) << where << ": " << part;
+    EXPECT_TRUE(inside(chat()->chatWindowMessageLabel->node(), card->find("Transcript")->worldRect())) << where;
+    const engine::Rect badge = chat()->messageNotificationIcon->worldRect();
+    const engine::Rect button = hud()->mChatButton->worldRect();
+    EXPECT_TRUE(button.contains(badge.center())) << where;
+  }
 }
