@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "backend/PlayerProfile.h"
+#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/RichText.h"
 #include "engine/Sprite.h"
 #include "online/ChatPayload.h"
 #include "table/PhotonManager.h"
-#include "table/hud/GameSceneUIController.h"
+#include "ui/UIController.h"
 #include "table/hud/HudStyle.h"
 #include "ui/Game.h"
 #include "ui/UIBuild.h"
@@ -73,7 +74,7 @@ engine::Event<const UIChatPopup::ShownLine&>& UIChatPopup::onLineShown() {
   return e;
 }
 
-UIChatPopup* UIChatPopup::build(GameSceneUIController& c, Node* canvas, Node* chatButton) {
+UIChatPopup* UIChatPopup::build(UIController& c, Node* canvas, Node* chatButton) {
   Node* body = nullptr;
   UIWindow* window = UIBuild::window(c, canvas, UIWindows::ChatWindow, LKeys::TABLECHAT, kWindow, &body);
   auto* popup = window->node()->addComponent<UIChatPopup>();
@@ -214,7 +215,6 @@ void UIChatPopup::refresh() {
   std::string text;
   for (int i = begin; i < end; ++i) text += i == begin ? lines_[i].substr(1) : lines_[i];
   chatWindowMessageLabel->setText(text);
-  shownLines_ = end - begin;
 }
 
 }  // namespace hearts

@@ -8,7 +8,6 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "engine/Input.h"
 
 namespace engine {
 class Label;
@@ -17,7 +16,7 @@ class Node;
 
 namespace hearts {
 
-class GameSceneUIController;
+class UIController;
 class UIButton;
 class UIInputField;
 
@@ -31,7 +30,7 @@ class UIChatPopup : public engine::Component {
   engine::Node* emptyHint = nullptr;
 
   // The chat window of the HUD, with its badge on `chatButton`.
-  static UIChatPopup* build(GameSceneUIController& c, engine::Node* canvas, engine::Node* chatButton);
+  static UIChatPopup* build(UIController& c, engine::Node* canvas, engine::Node* chatButton);
 
   // Sends a typed line to the table, cleaned; a line with nothing left to send is dropped.
   void SubmitMessage(const std::string& text);
@@ -67,7 +66,6 @@ class UIChatPopup : public engine::Component {
   std::deque<float> heights_;
   float measuredWidth_ = -1;
   int scrollBack_ = 0;
-  int shownLines_ = 0;
 };
 
 }  // namespace hearts
