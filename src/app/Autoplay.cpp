@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/App.h"
+#include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Scenes.h"
 #include "engine/Scheduler.h"
@@ -18,6 +19,7 @@
 #include "game/GameConsts.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
+#include "table/hud/UIChatPopup.h"
 
 namespace hearts {
 
@@ -64,6 +66,15 @@ bool Autoplay::start(int games, int players, const std::string& logPath, const A
   GameConsts::PLAY_TYPE = PlayType::New;
   GameConsts::NUM_OF_PLAYERS = players;
   over_ = GameScene::onGameOver().subscribe([this] { nextGame(); });
+  chat_ = UIChatPopup::onLineShown().subscribe([this](const UIChatPopup::ShownLine& l) {
+    write(json{{"type", "chat"},
+               {"game", finished_ + 1},
+               {"sender", l.sender},
+               {"name", l.name},
+               {"text", l.text},
+               {"own", l.own}}
+              .dump());
+  });
   if (online_.mode.empty()) {
     // Offline games. Signed in (an online build), their coins, wins and XP go to the account as a
     // player's would; otherwise they stay on this device's profile and no service is asked.
@@ -188,7 +199,20 @@ void Autoplay::onPlay(int round, int trick, int seat, const std::string& card) {
   write(line.dump());
 }
 
+void Autoplay::typeChatLines() {
+  chatTyped_ = true;
+  engine::Node* hud = engine::Scenes::root("GameSceneHUD");
+  UIChatPopup* chat = hud ? hud->getComponentInChildren<UIChatPopup>() : nullptr;
+  if (!chat) {
+    std::fprintf(stderr, "hearts: no chat window to type into\n");
+    return;
+  }
+  // Through the window's own submit, as a player's typing goes.
+  for (const std::string& line : chatLines_) chat->SubmitMessage(line);
+}
+
 void Autoplay::onTurn(int round, int trick, int seat) {
+  if (!chatTyped_ && !chatLines_.empty()) typeChatLines();
   if (online_.mode.empty()) return;
   goAway(round, trick, seat);
   if (!log_) return;

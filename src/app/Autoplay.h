@@ -11,6 +11,7 @@
 
 #include "engine/Event.h"
 #include "table/TableObserver.h"
+#include "table/hud/UIChatPopup.h"
 
 namespace hearts {
 
@@ -29,6 +30,8 @@ class Autoplay : public TableObserver {
   // when the room file never came).
   bool start(int games, int players, const std::string& logPath, const AutoplayOnline& online = {});
   ~Autoplay() override;
+  // Typed into the table chat, in order, as the first trick starts.
+  void setChatLines(std::vector<std::string> lines) { chatLines_ = std::move(lines); }
   int gamesFinished() const { return finished_; }
   bool done() const { return finished_ >= games_; }
   // It left its online table on purpose (HEARTS_AUTOPLAY_QUIT), before its games were played.
@@ -93,6 +96,10 @@ class Autoplay : public TableObserver {
   int games_ = 1, players_ = 4, finished_ = 0;
   engine::Event<>::Subscription over_;
   engine::Event<GameScene&>::Subscription seats_;
+  std::vector<std::string> chatLines_;
+  bool chatTyped_ = false;
+  engine::Event<const UIChatPopup::ShownLine&>::Subscription chat_;
+  void typeChatLines();
 };
 
 }  // namespace hearts

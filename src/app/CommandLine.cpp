@@ -28,6 +28,10 @@ bool checkOnline(const CommandLine& cl, std::string& error) {
     error = "--online plays the computer at an online table and needs --autoplay";
     return false;
   }
+  if (!cl.chatLines.empty() && !cl.autoplay) {
+    error = "--chat-line is typed by the computer's seat and needs --autoplay";
+    return false;
+  }
   if ((!room.empty() || !roomFile.empty()) && !privateTable) {
     error = std::string(room.empty() ? "--room-file" : "--room") +
             " names a private table: it needs --online create or join";
@@ -71,6 +75,8 @@ std::string CommandLine::usage() {
          "                        private one this device opens or joins\n"
          "  --room CODE           ... the private table's room code, 4 digits (create: ask for this code)\n"
          "  --room-file FILE      ... create: write the room code to FILE; join: wait for FILE, read it\n"
+         "  --chat-line TEXT      with --autoplay: type TEXT into the table chat once the first trick has\n"
+         "                        started (repeatable, one line each, sent in order)\n"
          "  --help                this text\n";
 }
 
@@ -202,6 +208,13 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
         error = "--room-file needs a file name";
         return false;
       }
+    } else if (a == "--chat-line") {
+      if (!value(v)) return false;
+      if (*v == '\0') {
+        error = "--chat-line needs a line of text";
+        return false;
+      }
+      chatLines.emplace_back(v);
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;

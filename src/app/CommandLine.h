@@ -2,6 +2,7 @@
 // The command line of `hearts`. Kept stable: tests and benchmarks are built on it.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hearts {
 
@@ -30,6 +31,8 @@ struct CommandLine {
   std::string online;
   std::string room;      // the private table's room code, four decimal digits
   std::string roomFile;  // create: where its room code is written; join: where the code is waited for
+  // Autoplay: lines this device types into the table chat once the first trick has started.
+  std::vector<std::string> chatLines;
 
   // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
   std::string skinChoice() const;

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     // An online build's games count for the account: the device signs in before it plays.
     hearts::signInBeforeAutoplay(cl.name);
     autoplay = std::make_unique<hearts::Autoplay>();
+    autoplay->setChatLines(cl.chatLines);
     if (!autoplay->start(cl.games, cl.players, cl.log, {cl.online, cl.room, cl.roomFile})) return 1;
   }
   hearts::registerTableScene();

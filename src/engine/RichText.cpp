@@ -79,8 +79,16 @@ std::vector<TextRun> parseRichText(const std::string& text, TextStyle base, Colo
         if (auto eq = tag.find('='); eq != std::string::npos) {
           key = tag.substr(0, eq);
           value = tag.substr(eq + 1);
+          // Authored markup writes <align="right" > as often as <align="right">.
+          const size_t first = value.find_first_not_of(' '), last = value.find_last_not_of(' ');
+          value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
           if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
+        }
+        if (tag == "lt") {
+          cur += '<';
+          i = close;
+          continue;
         }
         if (key == "size" && !value.empty()) {
           int n = std::atoi(value.c_str());
@@ -133,6 +141,19 @@ std::vector<TextRun> parseRichText(const std::string& text, TextStyle base, Colo
   }
   flush();
   return runs;
+}
+
+std::string escapeRichText(const std::string& plain) {
+  // Every tag starts with "<": with each one written as <lt>, nothing in the text opens a tag.
+  std::string out;
+  out.reserve(plain.size());
+  for (char c : plain) {
+    if (c == '<')
+      out += "<lt>";
+    else
+      out += c;
+  }
+  return out;
 }
 
 namespace {

@@ -182,6 +182,14 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   void startNewGameNotice();
   void stopNewGameNotice();
 
+  // --- room chat
+  // Sends a chat payload to everybody at the table, this device first; without a connection it
+  // only reaches this device.
+  void SendMessageToRoomChat(const std::string& message);
+  // Who this device's chat lines are from: the backend player id, or while signed out a name of
+  // the seat that no backend id can be.
+  std::string chatSenderId() const;
+
   // Whether a message from the relay may touch the table; a refusal is logged with its reason.
   bool acceptMessage(const online::RealtimeCall& call) const;
 
@@ -239,6 +247,7 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   void setDeck(const std::vector<std::string>& codes, int sender);
   void setDeckForNextRound(const std::vector<std::string>& codes, int sender);
   void resetRoundCounts();
+  void onPublishChatMessage(int actor, const std::string& sender, const std::string& message);
 
   // The master's steps.
   void dealACK(int actor);

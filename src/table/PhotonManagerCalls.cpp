@@ -86,6 +86,8 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
     mGameComp->showTrickWaitOverlay(true);
   } else if (n == "onAckTrickTaken") {
     onAckTrickTaken(intArg(c, 0));
+  } else if (n == "onPublishChatMessage") {
+    onPublishChatMessage(c.sender, textArg(c, 0), textArg(c, 1));
   } else if (n == "onTurnTimeout") {
     if (intArg(c, 0) == getMasterClientID()) switchMaster();
   } else if (n == "onSetPlayerAsAI") {
@@ -101,7 +103,7 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
   } else if (n == "onRecvRemainingPASSTime") {
     if (mGameStarted && mIsConnected) mGameComp->onRemainingPassTime(intArg(c, 0));
   } else {
-    // Known to the check but carried out by the parts still to come (pauses, rematches, chat).
+    // Known to the check but carried out by the parts still to come (pauses, rematches).
     UIServices::log("PhotonManager : " + n + " is not handled yet");
   }
 }

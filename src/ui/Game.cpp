@@ -27,6 +27,11 @@ engine::Event<UIScreens>& Game::onUIStateChangedEvent() {
   return e;
 }
 
+engine::Event<const std::string&, const std::string&>& Game::onMessageRecievedEvent() {
+  static engine::Event<const std::string&, const std::string&> e;
+  return e;
+}
+
 void Game::SetUIState(UIScreens state) {
   prevUIScreen = uiScreen;
   uiScreen = state;

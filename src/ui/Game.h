@@ -28,6 +28,8 @@ class Game {
   static void setActiveWindow(UIWindow* window);
 
   static engine::Event<UIScreens>& onUIStateChangedEvent();
+  // A chat line reached this device (its own lines too): the sender's backend id and the payload.
+  static engine::Event<const std::string&, const std::string&>& onMessageRecievedEvent();
   static void SetUIState(UIScreens state);
 
   // The backend's names: the coins' currency code and the player's user-data keys.

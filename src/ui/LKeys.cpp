@@ -261,6 +261,8 @@ constexpr const char* kNames[kLKeysCount] = {
     "LANGPORTUGUESE",
     "VERSION",
     "RESUMINGGAME",
+    "TABLECHAT",
+    "NOCHATYET",
 };
 // clang-format on
 }  // namespace

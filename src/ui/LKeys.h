@@ -264,9 +264,11 @@ enum class LKeys : int32_t {
   LANGPORTUGUESE = 253,
   VERSION = 254,
   RESUMINGGAME = 255,
+  TABLECHAT = 256,
+  NOCHATYET = 257,
 };
 
-inline constexpr int kLKeysCount = 256;
+inline constexpr int kLKeysCount = 258;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

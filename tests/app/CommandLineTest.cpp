@@ -49,6 +49,9 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {{"--fullscreen"}, "unknown option"},
       {{"--skin"}, "--skin needs a value"},
       {{"--skin", ""}, "--skin needs a skin's name or index"},
+      {{"--autoplay", "--chat-line"}, "--chat-line needs a value"},
+      {{"--autoplay", "--chat-line", ""}, "--chat-line needs a line of text"},
+      {{"--chat-line", "hi"}, "needs --autoplay"},
   };
   for (auto& c : cases) {
     CommandLine cl;
@@ -56,6 +59,17 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
     EXPECT_FALSE(parse(c.args, cl, error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
+}
+
+// Chat lines are kept as given, in order: the chat window cleans them as it would a player's typing.
+TEST(CommandLine, ChatLinesAreRepeatableAndKeptAsGiven) {
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(
+      parse({"--autoplay", "--chat-line", "hi, \"all\"", "--chat-line", "\xF0\x9F\x98\x80", "--chat-line", "<b>x"}, cl,
+            error))
+      << error;
+  EXPECT_EQ(cl.chatLines, (std::vector<std::string>{"hi, \"all\"", "\xF0\x9F\x98\x80", "<b>x"}));
 }
 
 // --skin wins over HEARTS_SKIN, which wins over the skin file's own choice (an empty choice).

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -79,6 +80,15 @@ class OnlineTable : public ::testing::Test {
     }
     EXPECT_EQ(actors.size(), devices.size()) << "every device is a participant of its own";
     for (const std::string& problem : checkTableLogs(paths)) ADD_FAILURE() << problem;
+  }
+
+  // A device's profile as it is on the device after its first launch: the coins for a stake, and
+  // the name its player chose.
+  void writeProfile(int device, const std::string& name) const {
+    const std::filesystem::path data = dir.file("d" + std::to_string(device));
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "preferences.txt")
+        << "hearts-preferences 1\ni\t1\t1\ni\tcoins\t1000\ns\tplayerName\t" << name << "\nend\t3\n";
   }
 
   TempDir dir{"hearts-online-table"};

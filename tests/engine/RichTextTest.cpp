@@ -55,3 +55,30 @@ TEST(RichText, WrapsAtWordsInsideTheWidthAndKeepsNewlines) {
   for (auto& p : narrow.pieces) EXPECT_LE(p.box.x + p.box.w, 120 + 0.5f) << p.text;
   EXPECT_GT(narrow.size.y, wide.size.y);
 }
+
+// Text from outside goes into marked-up text escaped: whatever it holds reads as itself, tags and
+// escapes included, while the markup around it still works.
+TEST(RichText, EscapedTextReadsAsItselfInsideMarkup) {
+  for (const std::string plain : {"<size=200>big</size>", "<color=red>x</color><b>", "<lt>", "a<<b", "<", "no tags"}) {
+    SCOPED_TRACE(plain);
+    auto runs =
+        parseRichText("<color=green>" + escapeRichText(plain) + "</color>", {20, false}, Color::white(), HAlign::Left);
+    std::string joined;
+    for (auto& r : runs) {
+      joined += r.text;
+      EXPECT_EQ(r.style.size, 20);
+      EXPECT_FALSE(r.style.bold);
+      EXPECT_EQ(r.color, Color::rgba8(0, 255, 0));
+    }
+    EXPECT_EQ(joined, plain);
+  }
+}
+
+// Tag values may be quoted and followed by a space before the closing bracket.
+TEST(RichText, QuotedTagValuesMayHaveTrailingSpaces) {
+  auto runs = parseRichText("a\n<align=\"right\" ><color=\"white\">b", {20, false}, Color::black(), HAlign::Left);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back().text, "b");
+  EXPECT_EQ(runs.back().align, HAlign::Right);
+  EXPECT_EQ(runs.back().color, Color::white());
+}

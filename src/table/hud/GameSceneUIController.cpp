@@ -16,11 +16,13 @@
 #include "promo/AdsManager.h"
 #include "support/SoundManager.h"
 #include "support/SoundSettings.h"
+#include "table/CardManager.h"
 #include "table/GameScene.h"
 #include "table/PhotonManager.h"
 #include "table/TableEvents.h"
 #include "match/Match.h"
 #include "table/hud/HudHelpText.h"
+#include "table/hud/UIChatPopup.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
@@ -55,12 +57,19 @@ void GameSceneUIController::onEnable() {
   potShown_ = TableEvents::onPotShown().subscribe([this](int pot, bool animate) { updateBetAmount(pot, animate); });
   results_ = TableEvents::onResults().subscribe([this](GameScene& t, bool over) {
     updatePoints(t.match().total(0), 0);
+    // The results take the screen: a chat window open over the last trick closes first.
+    if (mChatPopup && mChatPopup->showingChatWindow()) HideChatWindow();
     showResults(&t, over);
   });
   // The result rows keep what they show while the screen slides away; the panel clears them as it
   // next opens.
   gameplay_ = TableEvents::onGameplay().subscribe([this] { showGameplay(); });
   noCoins_ = TableEvents::onNoCoins().subscribe([this] { ShowNoCoinsDialog(); });
+  // The chat button comes with the cards: by then the table knows whether it is online.
+  dealt_ = CardManager::onCardDealt().subscribe([this] { showChatButton(); });
+  chat_ = Game::onMessageRecievedEvent().subscribe([this](const std::string& sender, const std::string& message) {
+    if (mChatPopup) mChatPopup->OnMessageRecieved(sender, message);
+  });
 }
 
 void GameSceneUIController::onDisable() {
@@ -74,6 +83,8 @@ void GameSceneUIController::onDisable() {
   results_.reset();
   gameplay_.reset();
   noCoins_.reset();
+  dealt_.reset();
+  chat_.reset();
 }
 
 void GameSceneUIController::holdTable(bool held) {
@@ -359,7 +370,10 @@ void GameSceneUIController::TriggerPlayGameAchievements() {
 void GameSceneUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::GameRulesWindow); }
 void GameSceneUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowToPlayWindow); }
 void GameSceneUIController::ShowScoreSheetWindow() { ShowWindow(UIWindows::ScoreSheetWindow); }
-void GameSceneUIController::ShowChatWindow() { ShowWindow(UIWindows::ChatWindow); }
+void GameSceneUIController::ShowChatWindow() {
+  ShowWindow(UIWindows::ChatWindow);
+  if (mChatPopup) mChatPopup->hideNotification();
+}
 
 void GameSceneUIController::fillHelpTexts() {
   // Filled at once, not when the windows first show, so a page is measured before it is opened.

@@ -1,7 +1,7 @@
 #pragma once
 // The table's HUD controller: the gameplay bar (round, pot, points, coins), the pause screen with
 // the music and sound switches, leaving the table (saved when offline), the result screen with the
-// next round or the new game from it, and the rules and how-to-play windows.
+// next round or the new game from it, the rules and how-to-play windows, and the table chat.
 #include <cstdint>
 
 #include "engine/Event.h"
@@ -15,6 +15,7 @@ class Node;
 namespace hearts {
 
 class GameScene;
+class UIChatPopup;
 class UIGameOverPanel;
 class UIToggle;
 
@@ -34,6 +35,7 @@ class GameSceneUIController : public UIController {
   UIToggle* toggleSFXTickMark = nullptr;
   UIGameOverPanel* mGameOverPanel = nullptr;
   engine::Node* mChatButton = nullptr;
+  UIChatPopup* mChatPopup = nullptr;
   engine::Label* rulesText = nullptr;
   engine::Label* howToPlayText = nullptr;
   bool gamePaused = false;
@@ -109,6 +111,8 @@ class GameSceneUIController : public UIController {
   engine::Event<int, bool>::Subscription potShown_;
   engine::Event<GameScene&, bool>::Subscription results_;
   engine::Event<>::Subscription gameplay_, noCoins_;
+  engine::Event<>::Subscription dealt_;
+  engine::Event<const std::string&, const std::string&>::Subscription chat_;
 };
 
 }  // namespace hearts

@@ -9,6 +9,7 @@
 #include "table/hud/HowToPlayWindow.h"
 #include "table/hud/HudStyle.h"
 #include "table/hud/ScoreSheet.h"
+#include "table/hud/UIChatPopup.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/SceneCanvas.h"
 #include "ui/UIBuild.h"
@@ -130,7 +131,7 @@ void buildHudScene(Node& root) {
   buildGameOver(*c, canvas);
   c->rulesText = UIBuild::pageWindow(*c, canvas, UIWindows::GameRulesWindow, LKeys::GAMERULES, LKeys::RULESTEXT);
   c->howToPlayText = HowToPlayWindow::build(*c, canvas);
-  UIBuild::window(*c, canvas, UIWindows::ChatWindow, LKeys::ENTERCHATTEXT, {720, 480});
+  c->mChatPopup = UIChatPopup::build(*c, canvas, c->mChatButton);
   ScoreSheet::build(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
