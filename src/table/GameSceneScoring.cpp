@@ -55,6 +55,8 @@ void GameScene::showResultScreen() {
   if (mPhotonMgr) {
     mPhotonMgr->mNewGameTimer = PhotonManager::NEW_MATCH_INTERVAL;
     mPhotonMgr->isShowingResult = true;
+    // An app sent away from the results keeps its seat about as long as the countdown runs.
+    mPhotonMgr->setBackgroundTimeout(15);
   }
   const bool over = isGameOver();
   if (observer) {
