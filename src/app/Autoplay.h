@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 #include "table/TableObserver.h"
@@ -21,6 +22,9 @@ struct AutoplayOnline {
   std::string mode;      // "", "random", "create", "join"
   std::string room;      // the room code to open or join
   std::string roomFile;  // create: the code is written here; join: read from here once it exists
+  // At a private table, the games after the first are rematches: "ask" for them, or answer a
+  // friend's question with "accept" or "decline"; empty: the creator asks, joiners accept.
+  std::string rematch;
 };
 
 class Autoplay : public TableObserver {
@@ -30,7 +34,8 @@ class Autoplay : public TableObserver {
   bool start(int games, int players, const std::string& logPath, const AutoplayOnline& online = {});
   ~Autoplay() override;
   int gamesFinished() const { return finished_; }
-  bool done() const { return finished_ >= games_; }
+  // Every game played, or the device left the table on purpose (it declined a rematch).
+  bool done() const { return finished_ >= games_ || leftTable_; }
 
   void onDeal(int round, const std::vector<std::vector<std::string>>& hands) override;
   void onPass(int round, int direction, const std::vector<PassRecord>& passes) override;
@@ -43,6 +48,8 @@ class Autoplay : public TableObserver {
   void onRoomCode(const std::string& code) override;
   void onRoomJoined(const std::string& room, int actor, bool master) override;
   void onRoomRefused(const std::string& reason) override;
+  void onCountdown(int round, int seconds) override;
+  void onRematch(const std::string& event, int actor, const std::string& detail) override;
 
  private:
   void write(const std::string& line);
@@ -59,6 +66,16 @@ class Autoplay : public TableObserver {
   // An online device keeps real time: the other devices and the relay do not run at its pace.
   void keepRealTime();
   std::string modeName() const;
+  // --- rematches at a private table (AutoplayRematch.cpp)
+  // The game is over at a private table with games to come: ask, or wait to be asked.
+  bool awaitRematch();
+  std::string rematchMode() const;
+  void answerRematch();
+  // Saves the screen as `name` in HEARTS_AUTOPLAY_SHOTS, once per name.
+  void shot(const std::string& name);
+  bool leftTable_ = false;
+  std::string shotsDir_;
+  std::set<std::string> shotsTaken_;
   FILE* log_ = nullptr;
   AutoplayOnline online_;
   GameScene* table_ = nullptr;

@@ -30,6 +30,9 @@ struct CommandLine {
   std::string online;
   std::string room;      // the private table's room code, four decimal digits
   std::string roomFile;  // create: where its room code is written; join: where the code is waited for
+  // At a private table: "ask" for each rematch, or answer a friend's with "accept" or "decline";
+  // empty: the creator asks and joiners accept.
+  std::string rematch;
 
   // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
   std::string skinChoice() const;

@@ -87,8 +87,8 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
     onAckTrickTaken(intArg(c, 0));
   } else if (n == "onTurnTimeout") {
     if (intArg(c, 0) == getMasterClientID()) switchMaster();
-  } else {
-    // Known to the check but carried out by the parts still to come (pauses, rematches, chat).
+  } else if (!onRematchCall(c)) {
+    // Known to the check but carried out by the parts still to come (pauses, chat).
     UIServices::log("PhotonManager : " + n + " is not handled yet");
   }
 }
@@ -100,18 +100,7 @@ void PhotonManager::setDeck(const std::vector<std::string>& codes, int sender) {
   mDealerActor = sender;
   setBackgroundTimeout(BACKGROUND_TIMEOUT);
   mGameComp->updateDeck(codes);
-}
-
-void PhotonManager::setDeckForNextRound(const std::vector<std::string>& codes, int sender) {
-  resetRoundCounts();
-  mIsWaitingforNewMatch = false;
-  mIsRematchRequested = false;
-  if (mIsConnected) {
-    mIsDealing = true;
-    setBackgroundTimeout(BACKGROUND_TIMEOUT);
-  }
-  mDealerActor = sender;
-  mGameComp->dealNextRound(codes);
+  clearRematchAnswers();
 }
 
 void PhotonManager::resetRoundCounts() {

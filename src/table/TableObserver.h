@@ -31,6 +31,13 @@ class TableObserver {
   virtual void onRoomJoined(const std::string& /*room*/, int /*actor*/, bool /*master*/) {}
   // The room this device tried to open was refused (its code is taken); the table goes on waiting.
   virtual void onRoomRefused(const std::string& /*reason*/) {}
+  // The countdown to the next round has started, after this round, with this many seconds.
+  virtual void onCountdown(int /*round*/, int /*seconds*/) {}
+  // A step of a rematch at a private table: "asked" (this device asks), "question" (this device is
+  // asked by `actor`, whose name is `detail`), "accepted" and "declined" (the answer of `actor`),
+  // "started" (the rematch game is on), "ended" (this device leaves it: `detail` is "declined" or
+  // "alone").
+  virtual void onRematch(const std::string& /*event*/, int /*actor*/, const std::string& /*detail*/) {}
 };
 
 }  // namespace hearts
