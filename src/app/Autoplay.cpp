@@ -17,6 +17,7 @@
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerProfile.h"
 #include "game/GameConsts.h"
+#include "rules/Scoring.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
 #include "table/hud/UIChatPopup.h"
@@ -41,12 +42,30 @@ std::string waitForRoomCode(const std::string& file, double seconds) {
 
 constexpr double kRoomFileWaitSeconds = 120;  // real seconds a joiner waits for the creator
 
+// HEARTS_AUTOPLAY_MATCH_POINT (tests only) ends each game at a lower total, so a test plays whole
+// games in little time. False with a message for a value that is no limit.
+bool readMatchPoint() {
+  const char* text = std::getenv("HEARTS_AUTOPLAY_MATCH_POINT");
+  if (!text || !*text) return true;
+  char* end = nullptr;
+  const long points = std::strtol(text, &end, 10);
+  if (*end || points < 1 || points > rules::MATCH_POINT) {
+    std::fprintf(stderr, "hearts: HEARTS_AUTOPLAY_MATCH_POINT needs a whole number from 1 to %d, not \"%s\"\n",
+                 rules::MATCH_POINT, text);
+    return false;
+  }
+  GameConsts::MATCH_POINT = static_cast<int>(points);
+  return true;
+}
+
 }  // namespace
 
 bool Autoplay::start(int games, int players, const std::string& logPath, const AutoplayOnline& online) {
   games_ = games;
   players_ = players;
   online_ = online;
+  if (!readMatchPoint()) return false;
+  if (const char* shots = std::getenv("HEARTS_AUTOPLAY_SHOTS")) shotsDir_ = shots;
   if (!logPath.empty()) {
     log_ = std::fopen(logPath.c_str(), "w");
     if (!log_) {
@@ -249,14 +268,16 @@ void Autoplay::onGame(int rounds, const std::vector<int>& totals, const std::vec
 
 void Autoplay::nextGame() {
   if (pendingGame_) {
-    write(json{{"type", "game"},
-               {"game", finished_ + 1},
-               {"rounds", pendingGame_->rounds},
-               {"totals", pendingGame_->totals},
-               {"winners", pendingGame_->winners},
-               {"stake", GameConsts::PLAYER_BET_AMOUNT},
-               {"coins", PlayerProfile::totalCoins()}}
-              .dump());
+    json line{{"type", "game"},
+              {"game", finished_ + 1},
+              {"rounds", pendingGame_->rounds},
+              {"totals", pendingGame_->totals},
+              {"winners", pendingGame_->winners},
+              {"stake", GameConsts::PLAYER_BET_AMOUNT},
+              {"coins", PlayerProfile::totalCoins()}};
+    // Only a test's shorter game says where it ended.
+    if (GameConsts::MATCH_POINT != rules::MATCH_POINT) line["matchPoint"] = GameConsts::MATCH_POINT;
+    write(line.dump());
     pendingGame_.reset();
     std::fflush(log_);
   }
@@ -267,7 +288,9 @@ void Autoplay::nextGame() {
     quitSoon(0);
     return;
   }
-  // A new game reloads the table, as the result screen's new-game button does.
+  // Friends at a private table play on together; elsewhere a new game reloads the table, as the
+  // result screen's new-game button does.
+  if (awaitRematch()) return;
   engine::Scenes::load("GameScene");
 }
 

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 #include "table/TableObserver.h"
@@ -22,6 +23,9 @@ struct AutoplayOnline {
   std::string mode;      // "", "random", "create", "join"
   std::string room;      // the room code to open or join
   std::string roomFile;  // create: the code is written here; join: read from here once it exists
+  // At a private table, the games after the first are rematches: "ask" for them, or answer a
+  // friend's question with "accept" or "decline"; empty: the creator asks, joiners accept.
+  std::string rematch;
 };
 
 class Autoplay : public TableObserver {
@@ -33,9 +37,11 @@ class Autoplay : public TableObserver {
   // Typed into the table chat, in order, as the first trick starts.
   void setChatLines(std::vector<std::string> lines) { chatLines_ = std::move(lines); }
   int gamesFinished() const { return finished_; }
-  bool done() const { return finished_ >= games_; }
-  // It left its online table on purpose (HEARTS_AUTOPLAY_QUIT), before its games were played.
-  bool leftTable() const { return leftOnce_ && !done(); }
+  // Every game played, or the device left the table on purpose (it declined a rematch).
+  bool done() const { return finished_ >= games_ || leftTable_; }
+  // It left its online table on purpose (HEARTS_AUTOPLAY_QUIT, or a declined rematch) before its
+  // games were played.
+  bool leftTable() const { return (leftOnce_ || leftTable_) && finished_ < games_; }
 
   void onDeal(int round, const std::vector<std::vector<std::string>>& hands) override;
   void onPass(int round, int direction, const std::vector<PassRecord>& passes) override;
@@ -54,6 +60,8 @@ class Autoplay : public TableObserver {
   void onBackground(bool paused) override;
   void onRemainingTime(int seat, float seconds) override;
   void onLeaveTable() override;
+  void onCountdown(int round, int seconds) override;
+  void onRematch(const std::string& event, int actor, const std::string& detail) override;
 
  private:
   void write(const std::string& line);
@@ -88,6 +96,16 @@ class Autoplay : public TableObserver {
   AwayPlan away_;
   bool pausedOnce_ = false, leftOnce_ = false;
   std::string modeName() const;
+  // --- rematches at a private table (AutoplayRematch.cpp)
+  // The game is over at a private table with games to come: ask, or wait to be asked.
+  bool awaitRematch();
+  std::string rematchMode() const;
+  void answerRematch();
+  // Saves the screen as `name` in HEARTS_AUTOPLAY_SHOTS, once per name.
+  void shot(const std::string& name);
+  bool leftTable_ = false;
+  std::string shotsDir_;
+  std::set<std::string> shotsTaken_;
   FILE* log_ = nullptr;
   AutoplayOnline online_;
   GameScene* table_ = nullptr;

@@ -45,6 +45,10 @@ bool checkOnline(const CommandLine& cl, std::string& error) {
     error = "--online join takes its room code from --room or from --room-file, not both";
     return false;
   }
+  if (!cl.rematch.empty() && !privateTable) {
+    error = "--rematch is between friends at a private table: it needs --online create or join";
+    return false;
+  }
   return true;
 }
 }  // namespace
@@ -77,6 +81,9 @@ std::string CommandLine::usage() {
          "  --room-file FILE      ... create: write the room code to FILE; join: wait for FILE, read it\n"
          "  --chat-line TEXT      with --autoplay: type TEXT into the table chat once the first trick has\n"
          "                        started (repeatable, one line each, sent in order)\n"
+         "  --rematch ask|accept|decline\n"
+         "                        ... after each game but the last: ask the friends for a rematch, or\n"
+         "                        answer their question (default: the creator asks, joiners accept)\n"
          "  --help                this text\n";
 }
 
@@ -199,6 +206,13 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
       room = v;
       if (room.size() != 4 || room.find_first_not_of("0123456789") != std::string::npos) {
         error = "--room needs a room code of 4 digits, not \"" + room + "\"";
+        return false;
+      }
+    } else if (a == "--rematch") {
+      if (!value(v)) return false;
+      rematch = v;
+      if (rematch != "ask" && rematch != "accept" && rematch != "decline") {
+        error = "--rematch needs ask, accept or decline, not \"" + rematch + "\"";
         return false;
       }
     } else if (a == "--room-file") {

@@ -33,6 +33,9 @@ struct CommandLine {
   std::string roomFile;  // create: where its room code is written; join: where the code is waited for
   // Autoplay: lines this device types into the table chat once the first trick has started.
   std::vector<std::string> chatLines;
+  // At a private table: "ask" for each rematch, or answer a friend's with "accept" or "decline";
+  // empty: the creator asks and joiners accept.
+  std::string rematch;
 
   // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
   std::string skinChoice() const;

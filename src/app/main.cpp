@@ -1,5 +1,6 @@
 // hearts: the game client.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
   options.width = cl.width;
   options.height = cl.height;
   options.headless = cl.headless;
-  options.offscreen = cl.headless && (!cl.screenshot.empty() || !cl.script.empty());
+  // Autoplay's screenshots of its table (HEARTS_AUTOPLAY_SHOTS, tests and tools) need a renderer too.
+  const char* autoplayShots = std::getenv("HEARTS_AUTOPLAY_SHOTS");
+  const bool shotsWanted = cl.autoplay && autoplayShots && *autoplayShots;
+  options.offscreen = cl.headless && (!cl.screenshot.empty() || !cl.script.empty() || shotsWanted);
   options.screenshot = cl.screenshot;
   options.screenshotAt = cl.screenshot.empty() ? -1 : cl.at;
   // Autoplay in the dark need not wait for animations nobody sees.
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
     hearts::signInBeforeAutoplay(cl.name);
     autoplay = std::make_unique<hearts::Autoplay>();
     autoplay->setChatLines(cl.chatLines);
-    if (!autoplay->start(cl.games, cl.players, cl.log, {cl.online, cl.room, cl.roomFile})) return 1;
+    if (!autoplay->start(cl.games, cl.players, cl.log, {cl.online, cl.room, cl.roomFile, cl.rematch})) return 1;
   }
   hearts::registerTableScene();
   hearts::registerHudScene();

@@ -80,6 +80,9 @@ Card* Deck::getCard(const std::string& code) {
 }
 
 void Deck::recycle(Card* card) {
+  // A card may be reached twice as a table is cleared (the last trick's cards are in the winner's
+  // pile too); a second recycle would hand the one card out twice.
+  if (std::find(mSpare.begin(), mSpare.end(), card) != mSpare.end()) return;
   engine::Node* parent = node() && node()->parent() ? node()->parent() : node();
   if (!card || !card->node() || !parent) return;
   engine::Node* n = card->node();

@@ -39,7 +39,8 @@ struct GameConsts {
   inline static PlayMode PLAY_MODE = PlayMode::Offline;
   inline static int NUM_OF_PLAYERS = 4;
   inline static int PLAYER_BET_AMOUNT = 100;
-  inline static const int MATCH_POINT = 100;
+  // The total that ends a game; only autoplay's test setting lowers it (shorter games).
+  inline static int MATCH_POINT = 100;
   inline static PlayType PLAY_TYPE = PlayType::New;
   inline static const GameType GAME_TYPE = GameType::Knock;
   inline static PvtTableMode PVT_TABLE_MODE = PvtTableMode::None;

@@ -205,7 +205,7 @@ Outcome Match::closeRound() {
   mMoonSeat = close.moonSeat;
   ++mPassIndex;
   std::vector<int> t = totals();
-  bool over = rules::Scoring::isGameOver(t);
+  bool over = rules::Scoring::isGameOver(t, mMatchPoint);
   mPhase = over ? Phase::GameOver : Phase::Deal;
   tell([&](MatchListener& l) { l.onRoundClosed(mRound, close, t); });
   if (over) {

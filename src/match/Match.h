@@ -41,6 +41,10 @@ class Match {
   explicit Match(std::vector<Seat> seats = std::vector<Seat>(4));
 
   void addListener(MatchListener* listener);
+  // The total that ends the game (rules::MATCH_POINT unless a tool plays shorter games); set before
+  // the first round closes.
+  void setMatchPoint(int points) { mMatchPoint = points; }
+  int matchPoint() const { return mMatchPoint; }
   void removeListener(MatchListener* listener);
 
   // --- commands
@@ -139,6 +143,7 @@ class Match {
   bool mHeartBrokenBeforeTrick = false;
   std::array<std::vector<int>, 4> mHistory;
   int mMoonSeat = -1;
+  int mMatchPoint = rules::MATCH_POINT;
 };
 
 }  // namespace match

@@ -17,8 +17,8 @@ Scoring::RoundClose Scoring::closeRound(std::span<const int> roundPoints) {
   return close;
 }
 
-bool Scoring::isGameOver(std::span<const int> totals) {
-  return std::any_of(totals.begin(), totals.end(), [](int t) { return t >= MATCH_POINT; });
+bool Scoring::isGameOver(std::span<const int> totals, int matchPoint) {
+  return std::any_of(totals.begin(), totals.end(), [matchPoint](int t) { return t >= matchPoint; });
 }
 
 SeatList Scoring::winners(std::span<const int> totals) {

@@ -22,8 +22,9 @@ class Scoring {
   // A seat that took every penalty point (26) scores 0 and every other seat 26; otherwise every
   // seat keeps what it took. The first such seat in seat order counts.
   static RoundClose closeRound(std::span<const int> roundPoints);
-  // Over when some total has reached MATCH_POINT.
-  static bool isGameOver(std::span<const int> totals);
+  // Over when some total has reached `matchPoint` (the game's limit, MATCH_POINT unless a tool
+  // plays shorter games).
+  static bool isGameOver(std::span<const int> totals, int matchPoint = MATCH_POINT);
   // The seats sharing the lowest total, in ascending seat index.
   static SeatList winners(std::span<const int> totals);
 };

@@ -52,6 +52,7 @@ GameScene::GameScene() : subs_(std::make_unique<Subs>()) {
 void GameScene::setMatch(std::unique_ptr<match::Match> m) {
   if (mMatch) mMatch->removeListener(&settlement_);
   mMatch = std::move(m);
+  mMatch->setMatchPoint(GameConsts::MATCH_POINT);
   mMatch->addListener(&settlement_);
 }
 GameScene::~GameScene() = default;

@@ -15,6 +15,7 @@
 #include "match/Match.h"
 #include "table/PassComp.h"
 #include "table/PhotonManager.h"
+#include "table/RematchTable.h"
 #include "table/SeatDriver.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class SeatTimer;
 class TableFit;
 class TableObserver;
 
-class GameScene : public engine::Component, public PhotonTable {
+class GameScene : public engine::Component, public PhotonTable, public RematchTable {
  public:
   using CardSymbols = GameConsts::CardSymbols;
 
@@ -130,8 +131,8 @@ class GameScene : public engine::Component, public PhotonTable {
   // Ends the countdown to the next round now, the way its last second does.
   void skipResultCountdown();
   void resetForNewRound();
-  void onRematchRequested();
-  void resetForReMatch();
+  void onRematchRequested() override;
+  void resetForReMatch() override;
   void updateProfiles();
   Player* getNextPlayer(const Player* seat) const;
   std::vector<std::string> getShuffledDeck() const override;
@@ -206,7 +207,17 @@ class GameScene : public engine::Component, public PhotonTable {
   void stopTimer(int seat);
   void stopTimers();
   // Back to the main menu, as a notice's button does.
-  void quitToMenu();
+  void quitToMenu() override;
+
+  // --- rematches at a private table (GameSceneRematch.cpp)
+  // The result screen's play-again at a private table: the friends are asked for another game.
+  void requestRematch();
+  void showGamePlayScreen() override;
+  void showFriendsChallenge(int fromPlayerID, const std::string& fromName) override;
+  void setSeatAsComputer(int playerID) override;
+  void onRematchStarted() override;
+  void onCountdownStarted(int seconds) override;
+  void onRematchEvent(const std::string& event, int actor, const std::string& detail) override;
 
   // --- seats that go away (the calls of the online controller)
   void takeOverSeat(int playerID, bool toast) override;

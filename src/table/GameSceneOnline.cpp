@@ -104,6 +104,7 @@ void GameScene::showNotice(TableNotice notice) {
     case TableNotice::JoinRoomFailed: title = LKeys::ALERT, body = LKeys::JOINROOMFAILED; break;
     case TableNotice::TooMuchBackgroundTime: title = LKeys::TIMEOUT, body = LKeys::TIMEOUTFORLONGBG; break;
     case TableNotice::TurnTimeout: title = LKeys::TIMEOUT, body = LKeys::TIMEOUTMSG; break;
+    case TableNotice::AllFriendsDeclined: title = LKeys::PLAYERLEFT, body = LKeys::ALLPLAYERSLEFT; break;
   }
   stopTimers();
   if (mPhotonMgr && notice != TableNotice::TooMuchBackgroundTime) {

@@ -105,8 +105,10 @@ void GameScene::makePass(int seat, const std::vector<Card*>& cards) {
 }
 
 void GameScene::passComputerSeats() {
+  // Online a device passes for its own seat; the master passes for the table's computer seats.
+  const bool forTable = !isOnlineTable() || mPhotonMgr->isMasterClient();
   for (int s = 0; s < mMatch->seatCount(); ++s) {
-    if (driverKind(s) != SeatDriver::Kind::Computer || mMatch->hasPassed(s)) continue;
+    if (driverKind(s) != SeatDriver::Kind::Computer || mMatch->hasPassed(s) || (s != 0 && !forTable)) continue;
     Player* p = mPlayers[s];
     std::vector<Card*> cards;
     for (rules::Card c : rules::ComputerPlayer::choosePass(mMatch->hand(s))) cards.push_back(p->findCard(c));

@@ -11,6 +11,7 @@
 #include "table/Profile.h"
 #include "table/TableEvents.h"
 #include "table/TableObserver.h"
+#include "ui/Game.h"
 
 namespace hearts {
 
@@ -134,6 +135,9 @@ void GameScene::resetForNewRound() {
 void GameScene::onRematchRequested() {
   mTrickList.clear();
   resetForNewRound();
+  // Shown until the next deal (offline it follows at once). Between rounds nobody is asked
+  // anything, so friends too wait for the others; one who asked for a rematch says so itself.
+  showProgress(Game::GetLocTxt(LKeys::WAITFOROTHERS));
 }
 
 void GameScene::resetForReMatch() {
@@ -144,6 +148,7 @@ void GameScene::resetForReMatch() {
     p->mTrickCards.clear();
     p->setDefaluts(true);
   }
+  // The last trick's cards are in their winner's pile too; the deck takes each back once.
   for (Card* c : mTrickList) mCardsDeck->recycle(c);
   mTrickList.clear();
   std::vector<match::Seat> seats;

@@ -28,7 +28,7 @@ struct OnlineSeat {
 };
 
 // The notices that end or interrupt an online table.
-enum class TableNotice { ConnectionLost, JoinRoomFailed, TooMuchBackgroundTime, TurnTimeout };
+enum class TableNotice { ConnectionLost, JoinRoomFailed, TooMuchBackgroundTime, TurnTimeout, AllFriendsDeclined };
 
 // What the online controller calls on its table.
 class PhotonTable {
@@ -88,6 +88,8 @@ class PhotonTable {
   // The app left (true) or re-entered (false) the foreground at a connected table.
   virtual void onBackground(bool paused) = 0;
 };
+
+class RematchTable;
 
 class PhotonManager : public engine::Component, public online::RealtimeListener {
  public:
@@ -172,10 +174,6 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   int turnPlayerId() const { return mTurnPlayerId; }
   // Human seats whose app is in the background: the master does not wait for their turns' acknowledgements.
   int backgroundSeats() const;
-  // Rematches and the next match: what a departure means while they are under way (master).
-  void onRematchParticipantLeft(int actor);
-  void onNextMatchParticipantLeft();
-  void tryStartingReMatch();
   void disconnectFormPhoton();
   void disconnect();
   // The next-round countdown: 15 steps of a second, then the next round.
@@ -189,6 +187,21 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   // Who this device's chat lines are from: the backend player id, or while signed out a name of
   // the seat that no backend id can be.
   std::string chatSenderId() const;
+  // --- rematches at a private table (the handshake in which the master collects every answer)
+  bool mIsPlayAgainSentToAll = false;
+  std::vector<int> mRemachAcceptedPlayers, mRemachDeclinedPlayers;
+  int mRematchReqAccCount = 0;
+  int mRematchReqDecCount = 0;
+  bool mIsDeclinedReMatch = false;
+  // The local player asks its friends for another game.
+  void onRematch(const std::string& playerName);
+  // The local player's answer to a friend's rematch question.
+  void acceptRematchReq();
+  void declineRematchReq(const std::string& name, int fromPlayer, int toPlayer);
+  // For the departure handler, on the master: a participant left during a rematch handshake.
+  void onRematchParticipantLeft(int actor);
+  // For the departure handler: a participant left while the devices wait for the next match.
+  void onNextMatchParticipantLeft();
 
   // Whether a message from the relay may touch the table; a refusal is logged with its reason.
   bool acceptMessage(const online::RealtimeCall& call) const;
@@ -248,6 +261,8 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   void setDeckForNextRound(const std::vector<std::string>& codes, int sender);
   void resetRoundCounts();
   void onPublishChatMessage(int actor, const std::string& sender, const std::string& message);
+  // The rematch messages; false for any other.
+  bool onRematchCall(const online::RealtimeCall& call);
 
   // The master's steps.
   void dealACK(int actor);
@@ -260,6 +275,22 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   int aiSeats() const { return static_cast<int>(mAISeats.size()); }
 
   void countdownStep();
+
+  // The next match and rematches.
+  RematchTable* rematchTable() const;
+  void startNewMatch();
+  void onStartNextRound();
+  void tryStartingReMatch();
+  void onAcceptRematchReq(int fromPlayerID);
+  void onDeclineRematchReq(int fromPlayerID);
+  void onRequestOthersForRematch(int fromPlayerId, const std::string& playerName);
+  void onResetPassDirection();
+  void clearRematchAnswers();
+  bool aloneInRoom() const;
+  // Nobody is left to play with: the all-players-left notice ends the table.
+  void endRematch();
+  // The game the rematch starts has been counted as played on this device.
+  bool mRematchCounted = false;
 
   std::unique_ptr<online::RealtimeClient> client_;
   std::set<int> mAISeats;

@@ -102,8 +102,8 @@ void PhotonManager::dispatch(const online::RealtimeCall& c) {
     if (mGameStarted && mIsConnected) mGameComp->onRemainingTime(intArg(c, 1), std::get<float>(c.args[0]));
   } else if (n == "onRecvRemainingPASSTime") {
     if (mGameStarted && mIsConnected) mGameComp->onRemainingPassTime(intArg(c, 0));
-  } else {
-    // Known to the check but carried out by the parts still to come (pauses, rematches).
+  } else if (!onRematchCall(c)) {
+    // Known to the check but carried out by nothing here.
     UIServices::log("PhotonManager : " + n + " is not handled yet");
   }
 }
@@ -115,18 +115,7 @@ void PhotonManager::setDeck(const std::vector<std::string>& codes, int sender) {
   mDealerActor = sender;
   setBackgroundTimeout(BACKGROUND_TIMEOUT);
   mGameComp->updateDeck(codes);
-}
-
-void PhotonManager::setDeckForNextRound(const std::vector<std::string>& codes, int sender) {
-  resetRoundCounts();
-  mIsWaitingforNewMatch = false;
-  mIsRematchRequested = false;
-  if (mIsConnected) {
-    mIsDealing = true;
-    setBackgroundTimeout(BACKGROUND_TIMEOUT);
-  }
-  mDealerActor = sender;
-  mGameComp->dealNextRound(codes);
+  clearRematchAnswers();
 }
 
 void PhotonManager::resetRoundCounts() {

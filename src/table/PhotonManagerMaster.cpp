@@ -85,41 +85,4 @@ void PhotonManager::setNextLeadPlayer(int id) {
   mGameComp->setTurn(id);
 }
 
-// --- the countdown to the next round
-
-void PhotonManager::startNewGameNotice() {
-  cancelInvoke("countdown");
-  countdownStep();
-}
-
-void PhotonManager::stopNewGameNotice() { cancelInvoke("countdown"); }
-
-void PhotonManager::countdownStep() {
-  if (mGameComp && mGameComp->isHeld()) {
-    invoke("countdown", 1.0, [this] { countdownStep(); });
-    return;
-  }
-  if (mNewGameTimer > 0) {
-    onPhotonNewGameEvent().raise(mNewGameTimer);
-    --mNewGameTimer;
-    setBackgroundTimeout(mNewGameTimer);
-    invoke("countdown", 1.0, [this] { countdownStep(); });
-    return;
-  }
-  mNewGameTimer = NEW_MATCH_INTERVAL;
-  if (mIsConnected) {
-    // Online the master deals the next round to every device; the others wait for its deck.
-    mIsWaitingforNewMatch = true;
-    if (!isMasterClient()) return;
-    invoke("nextDeck", 1.0, [this] {
-      std::vector<Value> deck;
-      for (const std::string& code : mGameComp->nextRoundDeck()) deck.emplace_back(code);
-      send("setDeckForNextRound", CallTarget::All, std::move(deck));
-    });
-    return;
-  }
-  mIsWaitingforNewMatch = false;
-  if (mGameComp) mGameComp->startNextRound();
-}
-
 }  // namespace hearts

@@ -44,6 +44,13 @@ class TableObserver {
   virtual void onRemainingTime(int /*seat*/, float /*seconds*/) {}
   // The player leaves the table on purpose (the HUD's quit).
   virtual void onLeaveTable() {}
+  // The countdown to the next round has started, after this round, with this many seconds.
+  virtual void onCountdown(int /*round*/, int /*seconds*/) {}
+  // A step of a rematch at a private table: "asked" (this device asks), "question" (this device is
+  // asked by `actor`, whose name is `detail`), "accepted" and "declined" (the answer of `actor`),
+  // "started" (the rematch game is on), "ended" (this device leaves it: `detail` is "declined" or
+  // "alone").
+  virtual void onRematch(const std::string& /*event*/, int /*actor*/, const std::string& /*detail*/) {}
 };
 
 }  // namespace hearts

@@ -194,4 +194,28 @@ TEST(AutoplayArguments, BadValuesAreRefused) {
   EXPECT_EQ(runHearts("--headless --autoplay --players 5"), 2);
   EXPECT_EQ(runHearts("--headless --autoplay --games 0"), 2);
   EXPECT_EQ(runHearts("--headless --autoplay --log /nonexistent/dir/x.jsonl"), 1);
+  for (const char* points : {"0", "101", "ten", "5x"})
+    EXPECT_EQ(
+        runHearts("--headless --skin offline --autoplay", std::string("HEARTS_AUTOPLAY_MATCH_POINT=") + points + " "),
+        1)
+        << points;
+}
+
+// A test's shorter games: each ends at the lower total, and its game line says so.
+TEST(AutoplayMatchPoint, EachGameEndsAtTheLowerTotal) {
+  const fs::path dir = fs::temp_directory_path() / ("hearts-autoplay-short-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const std::string args = "--headless --skin offline --autoplay --games 2 --seed 5 --data-dir " +
+                           (dir / "data").string() + " --log " + (dir / "log.jsonl").string();
+  ASSERT_EQ(runHearts(args, "HEARTS_AUTOPLAY_MATCH_POINT=1 "), 0);
+  int games = 0;
+  for (const json& e : readLog(dir / "log.jsonl")) {
+    if (e["type"] == "deal") EXPECT_EQ(e["round"], 1) << "no game goes past the round that reaches 1 point";
+    if (e["type"] != "game") continue;
+    ++games;
+    EXPECT_EQ(e["rounds"], 1);
+    EXPECT_EQ(e["matchPoint"], 1);
+  }
+  EXPECT_EQ(games, 2);
+  fs::remove_all(dir);
 }

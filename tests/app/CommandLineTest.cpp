@@ -107,7 +107,7 @@ TEST(CommandLine, TheSkinComesFromTheOptionThenTheEnvironment) {
 TEST(CommandLine, ReadsTheOnlineTableOptions) {
   struct Case {
     std::vector<const char*> args;
-    const char *online, *room, *roomFile;
+    const char *online, *room, *roomFile, *rematch = "";
   } cases[] = {
       {{"--autoplay"}, "", "", ""},
       {{"--autoplay", "--online", "random"}, "random", "", ""},
@@ -118,6 +118,9 @@ TEST(CommandLine, ReadsTheOnlineTableOptions) {
       {{"--room", "9999", "--room-file", "c", "--online", "create", "--autoplay"}, "create", "9999", "c"},
       {{"--autoplay", "--online", "join", "--room", "1234"}, "join", "1234", ""},
       {{"--room-file", "code.txt", "--autoplay", "--online", "join"}, "join", "", "code.txt"},
+      {{"--autoplay", "--online", "create", "--rematch", "accept"}, "create", "", "", "accept"},
+      {{"--rematch", "ask", "--autoplay", "--online", "join", "--room", "1234"}, "join", "1234", "", "ask"},
+      {{"--autoplay", "--online", "join", "--room-file", "f", "--rematch", "decline"}, "join", "", "f", "decline"},
   };
   for (auto& c : cases) {
     CommandLine cl;
@@ -126,6 +129,7 @@ TEST(CommandLine, ReadsTheOnlineTableOptions) {
     EXPECT_EQ(cl.online, c.online);
     EXPECT_EQ(cl.room, c.room);
     EXPECT_EQ(cl.roomFile, c.roomFile);
+    EXPECT_EQ(cl.rematch, c.rematch);
   }
 }
 
@@ -153,6 +157,11 @@ TEST(CommandLine, RefusesOnlineOptionsThatDoNotFitTogether) {
       {{"--autoplay", "--room-file", "f"}, "--room-file names a private table"},
       {{"--autoplay", "--online", "random", "--room", "1234"}, "needs --online create or join"},
       {{"--autoplay", "--online", "random", "--room-file", "f"}, "needs --online create or join"},
+      {{"--autoplay", "--online", "create", "--rematch"}, "--rematch needs a value"},
+      {{"--autoplay", "--online", "create", "--rematch", "yes"}, "ask, accept or decline, not \"yes\""},
+      {{"--autoplay", "--online", "create", "--rematch", ""}, "ask, accept or decline"},
+      {{"--autoplay", "--online", "random", "--rematch", "ask"}, "--rematch is between friends"},
+      {{"--autoplay", "--rematch", "decline"}, "--rematch is between friends"},
   };
   for (auto& c : cases) {
     CommandLine cl;

@@ -60,6 +60,7 @@ struct Round {
 struct GameLine {
   int line = 0, game = 0, rounds = 0;
   std::vector<int> totals, winners;
+  int matchPoint = rules::MATCH_POINT;  // a test's shorter game says where it ended
 };
 struct Device {
   std::string name;
@@ -294,6 +295,13 @@ class Reader {
     if (!integer(j, "game", g.game) || !integer(j, "rounds", g.rounds) || !integers(j, "totals", g.totals) ||
         !integers(j, "winners", g.winners))
       return;
+    if (j.contains("matchPoint")) {
+      if (!integer(j, "matchPoint", g.matchPoint)) return;
+      if (g.matchPoint < 1 || g.matchPoint > rules::MATCH_POINT) {
+        problem("a game line with match point " + std::to_string(g.matchPoint) + ", which is no game's limit");
+        return;
+      }
+    }
     if (d_.rounds.empty() || d_.rounds.back().game != g.game) {
       problem("the game line of game " + std::to_string(g.game) + " after the rounds of another game");
       return;
@@ -329,10 +337,12 @@ class Replay {
         totals.assign(std::max(r.seats, 0), 0);
         offset_.assign(totals.size(), 0);
         rounds = 0;
+        const auto line = d_.games.find(game);
+        matchPoint_ = line == d_.games.end() ? rules::MATCH_POINT : line->second.matchPoint;
       }
       ++rounds;
-      if (int(totals.size()) == r.seats && rules::Scoring::isGameOver(span(totals)))
-        add(where(d_.name, r) + "dealt after a total had reached " + std::to_string(rules::MATCH_POINT));
+      if (int(totals.size()) == r.seats && rules::Scoring::isGameOver(span(totals), matchPoint_))
+        add(where(d_.name, r) + "dealt after a total had reached " + std::to_string(matchPoint_));
       round(r, totals);
     }
     closeGame(game, totals, rounds);
@@ -561,8 +571,8 @@ class Replay {
           std::to_string(rounds));
     if (g.totals != totals)
       add(here + "the game line gives totals " + list(g.totals) + ", the rounds add up to " + list(totals));
-    if (!rules::Scoring::isGameOver(span(totals)))
-      add(here + "ends with totals " + list(totals) + ", none of them " + std::to_string(rules::MATCH_POINT));
+    if (!rules::Scoring::isGameOver(span(totals), g.matchPoint))
+      add(here + "ends with totals " + list(totals) + ", none of them " + std::to_string(g.matchPoint));
     const auto best = rules::Scoring::winners(span(totals));
     const std::vector<int> winners(best.begin(), best.end());
     std::vector<int> logged = g.winners;
@@ -574,6 +584,7 @@ class Replay {
   const Device& d_;
   Sink out_;
   std::vector<int> offset_;  // how far the logged totals are from the rules' in the game so far
+  int matchPoint_ = rules::MATCH_POINT;
 };
 
 // ---- Lining two logs up by actor ----------------------------------------------------------------
@@ -835,7 +846,7 @@ std::vector<std::string> checkTableLogLines(const std::vector<TableLog>& logs) {
   return problems;
 }
 
-std::vector<std::string> checkTableLogs(const std::vector<std::filesystem::path>& logs) {
+std::vector<std::string> checkTableLogs(const std::vector<std::filesystem::path>& logs, int game) {
   const auto names = namesOf(logs);
   std::vector<TableLog> read;
   Problems unreadable;
@@ -847,8 +858,18 @@ std::vector<std::string> checkTableLogs(const std::vector<std::filesystem::path>
     }
     TableLog log{names[i], {}};
     for (std::string line; std::getline(in, line);) log.lines.push_back(line);
-    read.push_back(std::move(log));
+    read.push_back(game > 0 ? onlyGame(log, game) : std::move(log));
   }
   if (!unreadable.empty()) return unreadable;
   return checkTableLogLines(read);
+}
+
+TableLog onlyGame(const TableLog& log, int game) {
+  TableLog one{log.name, {}};
+  for (const std::string& line : log.lines) {
+    const json j = json::parse(line, nullptr, false);
+    // A line that is no object, or of no game, is not this game's; kept, it would be told as unreadable.
+    if (j.is_object() && j.contains("game") && j["game"] == game) one.lines.push_back(line);
+  }
+  return one;
 }

@@ -21,7 +21,13 @@ struct TableLog {
 // ("b/log.jsonl game 1 round 3 trick 5: actor 2 (seat 1) plays 5,h,: must follow suit").
 // Empty when the logs agree and every play is legal. Logs are named by the shortest tail of their
 // paths that tells them apart.
-std::vector<std::string> checkTableLogs(const std::vector<std::filesystem::path>& logs);
+// With `game` above 0 only that game's lines of each log are checked: the logs of a table where
+// not every device played every game (one declined a rematch) are checked game by game, each over
+// the devices that played it.
+std::vector<std::string> checkTableLogs(const std::vector<std::filesystem::path>& logs, int game = 0);
 
 // The same for logs already read; the first log is the one the others are compared with.
 std::vector<std::string> checkTableLogLines(const std::vector<TableLog>& logs);
+
+// The lines of `log` that belong to game `game`.
+TableLog onlyGame(const TableLog& log, int game);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -269,6 +270,16 @@ bool writeABadCardCode(std::vector<json>& log, int) {
   return false;
 }
 
+// The second game passes as though the cycle had gone on from the first instead of starting again.
+bool passOnFromTheLastGame(std::vector<json>& log, int) {
+  for (json& j : log)
+    if (is(j, "pass", 2, 1)) {
+      j["direction"] = 3;
+      return true;
+    }
+  return false;
+}
+
 struct Tampering {
   const char* what;
   Tamper tamper;
@@ -307,6 +318,11 @@ const std::vector<Tampering>& tamperings() {
       {"another winner", crownAnotherWinner, 1, {"device-1/log.jsonl game 1: ", "winners"}, "device-1"},
       {"two seats the other way round", swapActors, 1, {"device-1/log.jsonl game 1 round 1: ", "is dealt"}, "device-1"},
       {"a line cut short", cutALineShort, 2, {"device-2/log.jsonl line ", "no JSON object"}, "device-2"},
+      {"a second game that does not start the pass cycle again",
+       passOnFromTheLastGame,
+       -1,
+       {"game 2 round 1: ", "passes in direction 3, but round 1 passes in direction 1"},
+       "game 2 round 1"},
       {"an unknown card code",
        writeABadCardCode,
        1,
@@ -357,6 +373,70 @@ TEST_P(TableLogCheck, EveryTamperingIsFoundAndBlamedOnItsLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, TableLogCheck, ::testing::Values(3, 4));
+
+// A rematch one device declined: it has the first game only, the others both. Whole, the logs do not
+// line up; game by game, each over the devices that played it, they do.
+TEST(TableLogCheckGameByGame, EachGameIsCheckedOverTheDevicesThatPlayedIt) {
+  auto devices = onlineTable(4);
+  std::erase_if(devices[3], [](const json& j) { return j.contains("game") && j["game"] == 2; });
+  const auto whole = checkTableLogLines(table(devices));
+  EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](const std::string& p) {
+    return p.find("game 2 round 1: missing") != std::string::npos;
+  })) << joined(whole);
+
+  std::vector<TableLog> first, second;
+  for (const TableLog& log : table(devices)) {
+    first.push_back(onlyGame(log, 1));
+    if (log.name != nameOf(3)) second.push_back(onlyGame(log, 2));
+  }
+  EXPECT_TRUE(checkTableLogLines(first).empty()) << joined(checkTableLogLines(first));
+  EXPECT_TRUE(checkTableLogLines(second).empty()) << joined(checkTableLogLines(second));
+  ASSERT_FALSE(second[0].lines.empty());
+  EXPECT_EQ(json::parse(second[0].lines.front())["game"], 2);
+}
+
+// A game a test ends early (a lower match point) says so on its game line, and is held to it.
+TEST(TableLogCheckMatchPoint, AShorterGameEndsWhereItsGameLineSays) {
+  std::vector<json> firstRound;
+  json round;
+  for (const json& j : asDevice(offlineLogs(4)[0], 4, 0)) {
+    if (!j.contains("round") || j["game"] != 1 || j["round"] != 1) continue;
+    firstRound.push_back(j);
+    if (j["type"] == "round") round = j;
+  }
+  ASSERT_TRUE(round.is_object());
+  const std::vector<int> totals = round["totals"];
+  const int highest = *std::max_element(totals.begin(), totals.end());
+  const int lowest = *std::min_element(totals.begin(), totals.end());
+  std::vector<int> winners;
+  for (int s = 0; s < 4; ++s)
+    if (totals[s] == lowest) winners.push_back(s);
+  struct Case {
+    const char* what;
+    std::optional<int> matchPoint;
+    std::string problem;  // empty: none
+  };
+  for (const Case& c :
+       {Case{"no match point: the game should have gone on", std::nullopt, "none of them 100"},
+        Case{"the highest total is the match point", highest, ""},
+        Case{"no total reached the match point", highest + 1, "none of them " + std::to_string(highest + 1)},
+        Case{"a match point no game has", 0, "which is no game's limit"}}) {
+    SCOPED_TRACE(c.what);
+    json game{{"type", "game"}, {"game", 1}, {"rounds", 1}, {"totals", totals}, {"winners", winners}};
+    if (c.matchPoint) game["matchPoint"] = *c.matchPoint;
+    std::vector<std::string> lines;
+    for (const json& j : firstRound) lines.push_back(j.dump());
+    lines.push_back(game.dump());
+    const auto problems = checkTableLogLines({{"short.jsonl", lines}});
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << joined(problems);
+    } else {
+      EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+        return p.find(c.problem) != std::string::npos;
+      })) << joined(problems);
+    }
+  }
+}
 
 // Deal lines as an older log writes them, with neither actors nor mode.
 std::vector<std::string> withoutActors(std::vector<json> log) {

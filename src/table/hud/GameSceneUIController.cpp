@@ -250,6 +250,11 @@ void GameSceneUIController::ContinueToMenu() {
 void GameSceneUIController::RetryGame() {
   GameScene* t = table();
   if (!t) return;
+  // Friends at a private table play on together: they are asked for a rematch.
+  if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends) {
+    t->requestRematch();
+    return;
+  }
   // The table decides: with enough coins it reloads for a new game, else it asks us for the
   // no-coins dialogs.
   GameConsts::PLAY_TYPE = PlayType::New;
