@@ -1,12 +1,16 @@
 // Online tables end to end: real `hearts` processes, each one device played by the computer, meet
 // through the real hearts-relay on a free loopback port. Every complete game is checked by lining
 // the devices' logs up by actor: one deal, one set of passes, the same cards, tricks and scores.
+// With HEARTS_TEST_LOSS set (a second CTest entry of every test here) each device and peer reaches
+// the relay through a proxy that drops that share of the datagrams each way.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,6 +20,7 @@
 
 #include "ForgingPeer.h"
 #include "HeartsDevice.h"
+#include "LossyProxy.h"
 #include "RelayProcess.h"
 #include "TableLogCheck.h"
 #include "TempDir.h"
@@ -41,7 +46,25 @@ std::vector<json> logLines(const std::string& path, const std::string& type) {
 
 class OnlineTable : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(relay.started()); }
+  void SetUp() override {
+    ASSERT_TRUE(relay.started());
+    std::string error;
+    const auto loss = relaytest::LossyProxy::lossFromEnvironment(error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (!loss) return;
+    // Each test has a random stream of its own, seeded by its name.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    proxy = std::make_unique<relaytest::LossyProxy>(relay.port(), *loss, std::hash<std::string>{}(name));
+    ASSERT_TRUE(proxy->started());
+  }
+  void TearDown() override {
+    if (!proxy) return;
+    std::printf("lossy proxy: %s\n", proxy->summary().c_str());
+    EXPECT_GE(proxy->clients(), static_cast<int>(devices.size())) << "every device went through the proxy";
+    EXPECT_FALSE(proxy->lostTooLittle()) << proxy->summary();
+  }
+  // Where the devices find the relay: its own port, or the proxy's in front of it.
+  uint16_t relayPort() const { return proxy ? proxy->port() : relay.port(); }
 
   std::string log(int device) const { return dir.file("log" + std::to_string(device) + ".jsonl"); }
   std::string output(int device) const { return dir.file("out" + std::to_string(device) + ".txt"); }
@@ -56,7 +79,7 @@ class OnlineTable : public ::testing::Test {
                                      "--log",      log(device),
                                      "--data-dir", dir.file("d" + std::to_string(device))};
     args.insert(args.end(), how.begin(), how.end());
-    env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relay.port()));
+    env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relayPort()));
     devices.push_back(std::make_unique<HeartsDevice>(args, env, output(device)));
     return *devices.back();
   }
@@ -87,6 +110,7 @@ class OnlineTable : public ::testing::Test {
 
   TempDir dir{"hearts-online-table"};
   relaytest::RelayProcess relay;
+  std::unique_ptr<relaytest::LossyProxy> proxy;
   std::vector<std::unique_ptr<HeartsDevice>> devices;
 };
 
@@ -193,7 +217,7 @@ TEST_F(OnlineTable, ALocalSeatThatNeverPlaysTimesOutAndLeaves) {
 TEST_F(OnlineTable, ForgedMessagesAreDroppedAndTheHonestDevicesFinish) {
   startFirst(3, {"--online", "random"});
   ForgingPeer peer(3);
-  ASSERT_TRUE(peer.start(relay.port(), "v1"));
+  ASSERT_TRUE(peer.start(relayPort(), "v1"));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kGameSeconds));
   bool second = false;
   while (!peer.gameOver() && std::chrono::steady_clock::now() < until) {
