@@ -21,6 +21,10 @@ struct ClientSettings {
   int resendsBeforeDisconnect = 10;          // while connecting
   int resendsBeforeDisconnectConnected = 5;  // once the handshake is done
   float backgroundTimeoutSeconds = 20.0f;    // keep-alive while the app is paused
+  // A handshake that brings no Welcome this long after the transport is up starts over on a fresh
+  // connection, at most `handshakes` in all; the last one waits for the relay to end it.
+  float welcomeWaitSeconds = 3.0f;
+  int handshakes = 3;
 };
 
 // enet_peer_timeout() arguments. ENet doubles the retransmission interval on every resend and gives

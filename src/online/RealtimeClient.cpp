@@ -46,6 +46,10 @@ bool RealtimeClient::connect(const ServiceSettings& service, const std::string& 
   }
   peer_ = enet_host_connect(host_, &address, 1, 0);
   if (!peer_) return false;
+  relayHost_ = address.host;
+  relayPort_ = address.port;
+  handshakes_ = 1;
+  connectedTimeoutsDue_ = false;
   gameVersion_ = gameVersion;
   disconnecting_ = false;
   applyTimeouts(false);
@@ -73,10 +77,47 @@ void RealtimeClient::service() {
     std::lock_guard lock(mutex_);
     if (paused_) return;
     pumpLocked();
+    applyConnectedTimeoutsWhenAcknowledged();
     batch.swap(inbox_);
   }
   for (const auto& item : batch) dispatch(item);
+  // ENet on the relay's side throws away, unacknowledged, whatever a client sends before the relay
+  // has heard the client confirm the connection, and each retransmission waits twice as long as the
+  // one before. A datagram or two lost at that moment can keep the Hello unheard until the relay
+  // gives up on the peer; a fresh connection gets it there sooner.
+  if (transportUp_ && !welcomed_ && handshakes_ < settings_.handshakes && Clock::now() >= welcomeDeadline_)
+    restartHandshake();
   flush();
+}
+
+void RealtimeClient::applyConnectedTimeoutsWhenAcknowledged() {
+  // ENet times a silence from the oldest send still unacknowledged, and only an acknowledgement
+  // restarts that clock: the handshake's sends are not yet acknowledged when the Welcome arrives
+  // before the acknowledgement of the Hello, and the connected (shorter) allowance would be charged
+  // for the whole handshake. ENet notes every acknowledgement's time in lastReceiveTime.
+  if (!connectedTimeoutsDue_ || !peer_ || peer_->lastReceiveTime == 0) return;
+  connectedTimeoutsDue_ = false;
+  applyTimeouts(true);
+}
+
+void RealtimeClient::restartHandshake() {
+  std::lock_guard lock(mutex_);
+  if (!peer_ || disconnecting_) return;
+  // A new socket as well: late datagrams of the abandoned connection must not reach the new one.
+  enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
+  enet_host_destroy(host_);
+  transportUp_ = false;
+  ++handshakes_;
+  host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+  ENetAddress address{};
+  address.host = relayHost_;
+  address.port = relayPort_;
+  peer_ = host_ ? enet_host_connect(host_, &address, 1, 0) : nullptr;
+  if (!peer_) {
+    inbox_.push_back({Inbound::Kind::Disconnected, uint32_t(DisconnectReason::Timeout), {}});
+    return;
+  }
+  applyTimeouts(false);
 }
 
 void RealtimeClient::flush() {
@@ -147,6 +188,8 @@ void RealtimeClient::dispatch(const Inbound& item) {
   switch (item.kind) {
     case Inbound::Kind::Connected:
       transportUp_ = true;
+      welcomeDeadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                            std::max(0.0f, settings_.welcomeWaitSeconds)));
       send(encode(HelloOp{kProtocolMagic, kProtocolVersion, gameVersion_}));
       break;
     case Inbound::Kind::Disconnected: handleDisconnected(static_cast<DisconnectReason>(item.data)); break;
@@ -187,7 +230,8 @@ void RealtimeClient::dispatchFrame(const std::vector<uint8_t>& bytes) {
         welcomed_ = true;
         {
           std::lock_guard lock(mutex_);
-          applyTimeouts(true);
+          connectedTimeoutsDue_ = true;
+          applyConnectedTimeoutsWhenAcknowledged();
         }
         if (l) l->onConnected();
         if (settings_.autoJoinLobby) joinLobby();

@@ -90,6 +90,8 @@ class RealtimeClient {
   void handleDisconnected(DisconnectReason reason);
   bool send(std::vector<uint8_t> frame);
   void applyTimeouts(bool connected);
+  void applyConnectedTimeoutsWhenAcknowledged();
+  void restartHandshake();
   void dropBrokenServer();
   void resetState();
   void runLocally(const std::string& name, const std::vector<Value>& args);
@@ -114,6 +116,13 @@ class RealtimeClient {
   bool disconnecting_ = false;
   DisconnectReason disconnectReason_ = DisconnectReason::ClientLeft;
   KeepAliveThread keepAlive_;
+
+  // The relay's address as resolved by connect(), for a handshake that starts over.
+  uint32_t relayHost_ = 0;
+  uint16_t relayPort_ = 0;
+  int handshakes_ = 0;  // started since connect()
+  std::chrono::steady_clock::time_point welcomeDeadline_{};
+  bool connectedTimeoutsDue_ = false;
 
   bool transportUp_ = false;
   bool welcomed_ = false;

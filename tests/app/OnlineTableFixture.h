@@ -1,11 +1,15 @@
 #pragma once
 // Real `hearts` processes, each one device played by the computer, meeting through the real
 // hearts-relay on a free loopback port; their logs, lined up by actor, must tell one table's game.
+// With HEARTS_TEST_LOSS set (a second CTest entry of every test) each device and peer reaches the
+// relay through a proxy that drops that share of the datagrams each way.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "HeartsDevice.h"
+#include "LossyProxy.h"
 #include "RelayProcess.h"
 #include "TableLogCheck.h"
 #include "TempDir.h"
@@ -38,7 +43,25 @@ inline std::vector<json> logLines(const std::string& path, const std::string& ty
 
 class OnlineTable : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(relay.started()); }
+  void SetUp() override {
+    ASSERT_TRUE(relay.started());
+    std::string error;
+    const auto loss = relaytest::LossyProxy::lossFromEnvironment(error);
+    ASSERT_TRUE(error.empty()) << error;
+    if (!loss) return;
+    // Each test has a random stream of its own, seeded by its name.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    proxy = std::make_unique<relaytest::LossyProxy>(relay.port(), *loss, std::hash<std::string>{}(name));
+    ASSERT_TRUE(proxy->started());
+  }
+  void TearDown() override {
+    if (!proxy) return;
+    std::printf("lossy proxy: %s\n", proxy->summary().c_str());
+    EXPECT_GE(proxy->clients(), static_cast<int>(devices.size())) << "every device went through the proxy";
+    EXPECT_FALSE(proxy->lostTooLittle()) << proxy->summary();
+  }
+  // Where the devices find the relay: its own port, or the proxy's in front of it.
+  uint16_t relayPort() const { return proxy ? proxy->port() : relay.port(); }
 
   std::string log(int device) const { return dir.file("log" + std::to_string(device) + ".jsonl"); }
   std::string output(int device) const { return dir.file("out" + std::to_string(device) + ".txt"); }
@@ -53,7 +76,7 @@ class OnlineTable : public ::testing::Test {
                                      "--log",      log(device),
                                      "--data-dir", dir.file("d" + std::to_string(device))};
     args.insert(args.end(), how.begin(), how.end());
-    env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relay.port()));
+    env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relayPort()));
     devices.push_back(std::make_unique<HeartsDevice>(args, env, output(device)));
     return *devices.back();
   }
@@ -93,6 +116,7 @@ class OnlineTable : public ::testing::Test {
 
   TempDir dir{"hearts-online-table"};
   relaytest::RelayProcess relay;
+  std::unique_ptr<relaytest::LossyProxy> proxy;
   std::vector<std::unique_ptr<HeartsDevice>> devices;
 };
 

@@ -1,11 +1,14 @@
 // Online tables end to end: real `hearts` processes, each one device played by the computer, meet
 // through the real hearts-relay on a free loopback port. Every complete game is checked by lining
 // the devices' logs up by actor: one deal, one set of passes, the same cards, tricks and scores.
+// With HEARTS_TEST_LOSS set (a second CTest entry of every test here) each device and peer reaches
+// the relay through a proxy that drops that share of the datagrams each way.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,7 +134,7 @@ TEST_F(OnlineTable, ALocalSeatThatNeverPlaysTimesOutAndLeaves) {
 TEST_F(OnlineTable, ForgedMessagesAreDroppedAndTheHonestDevicesFinish) {
   startFirst(3, {"--online", "random"});
   ForgingPeer peer(3);
-  ASSERT_TRUE(peer.start(relay.port(), "v1"));
+  ASSERT_TRUE(peer.start(relayPort(), "v1"));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kGameSeconds));
   bool second = false;
   while (!peer.gameOver() && std::chrono::steady_clock::now() < until) {

@@ -1,10 +1,12 @@
 // Two real windows of the game on a virtual X display, driven by input scripts as two people would
 // use them: each player signs in, opens Play with Friends, types the code of a private table that a
 // third device opened, and sits down there; the table then plays its tricks. Screenshots of both
-// windows are saved for a person to look at.
+// windows are saved for a person to look at. With HEARTS_TEST_LOSS set, all three reach the relay
+// through a proxy that drops that share of the datagrams each way.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "BackendProcess.h"
 #include "HeartsDevice.h"
+#include "LossyProxy.h"
 #include "RelayProcess.h"
 #include "RunHearts.h"
 #include "TempDir.h"
@@ -51,9 +54,17 @@ TEST(TwoWindows, MeetAtAPrivateTableAndPlayItsFirstTricks) {
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
   relaytest::RelayProcess relay;
   ASSERT_TRUE(relay.started());
+  std::string error;
+  const auto loss = relaytest::LossyProxy::lossFromEnvironment(error);
+  ASSERT_TRUE(error.empty()) << error;
+  std::unique_ptr<relaytest::LossyProxy> proxy;
+  if (loss) {
+    proxy = std::make_unique<relaytest::LossyProxy>(relay.port(), *loss);
+    ASSERT_TRUE(proxy->started());
+  }
   BackendProcess backend({"--data-dir", dir.file("service")}, dir.path(), dir.file("service.log"));
   const std::string backendEnv = "HEARTS_BACKEND_URL=http://127.0.0.1:" + std::to_string(backend.port());
-  const std::string relayEnv = "HEARTS_RELAY=127.0.0.1:" + std::to_string(relay.port());
+  const std::string relayEnv = "HEARTS_RELAY=127.0.0.1:" + std::to_string(proxy ? proxy->port() : relay.port());
 
   // Two players who signed in before, so that each window starts at the menu.
   for (const char* who : {"Alice", "Bruno"}) {
@@ -90,4 +101,9 @@ TEST(TwoWindows, MeetAtAPrivateTableAndPlayItsFirstTricks) {
   EXPECT_GE(linesOfType(creatorLog, "trick"), 1) << readWhole(creatorLog);
   for (const char* who : {"Alice", "Bruno"})
     EXPECT_TRUE(std::filesystem::exists(shots + "/window-" + who + ".png")) << who;
+  if (proxy) {
+    std::printf("lossy proxy: %s\n", proxy->summary().c_str());
+    EXPECT_GE(proxy->clients(), 3) << "the creator and both windows went through the proxy";
+    EXPECT_FALSE(proxy->lostTooLittle()) << proxy->summary();
+  }
 }

@@ -1,5 +1,9 @@
 // The realtime client's own duties against the real hearts-relay: the background keep-alive,
-// participant details, and connecting to nothing.
+// participant details, connecting to nothing, and a handshake that is never answered.
+#include <enet/enet.h>
+
+#include <set>
+
 #include "RelayTestFixture.h"
 
 namespace relaytest {
@@ -114,6 +118,49 @@ TEST(RealtimeClientOffline, ConnectingWhereNoServiceAnswersFails) {
       {&t}, [&] { return !t.events.empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(t.events[0], std::string("connection failed ") + toString(DisconnectReason::Timeout));
   EXPECT_FALSE(t.client.call("x", CallTarget::All, {}));
+}
+
+// The state a client is in when the relay did not hear its Hello: the transport is up and nobody
+// says Welcome. An ENet host stands in for the relay here, as the real one answers every Hello it
+// gets; it takes connections and frames and never answers.
+TEST(RealtimeClientOffline, AHandshakeWithoutAWelcomeStartsOverOnAFreshConnection) {
+  EnetLibrary enet;
+  ENetAddress at{};
+  enet_address_set_host_ip(&at, "127.0.0.1");
+  ENetHost* silent = enet_host_create(&at, 8, 1, 0, 0);
+  ASSERT_NE(silent, nullptr);
+  ENetAddress bound{};
+  enet_socket_get_address(silent->socket, &bound);
+  TestClient t;
+  t.client.settings().welcomeWaitSeconds = 0.3f;
+  ASSERT_TRUE(t.client.connect({"127.0.0.1", bound.port}, "v-test"));
+  std::vector<uint16_t> from;
+  int hellos = 0, gone = 0;
+  auto serve = [&](std::chrono::milliseconds time, size_t connections) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until && from.size() < connections) {
+      t.client.service();
+      ENetEvent ev;
+      while (enet_host_service(silent, &ev, 1) > 0) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) from.push_back(ev.peer->address.port);
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) ++gone;
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+          hellos += frameCode(ev.packet->data, ev.packet->dataLength) == uint8_t(Op::Hello);
+          enet_packet_destroy(ev.packet);
+        }
+      }
+    }
+  };
+  serve(std::chrono::seconds(10), 3);
+  // Long enough for two more waits: the third handshake is the last.
+  serve(std::chrono::seconds(1), 4);
+  EXPECT_EQ(from.size(), 3u);
+  EXPECT_EQ(std::set<uint16_t>(from.begin(), from.end()).size(), from.size()) << "each from a socket of its own";
+  EXPECT_EQ(hellos, 3);
+  EXPECT_EQ(gone, 2) << "an abandoned connection says so";
+  EXPECT_TRUE(t.events.empty()) << "starting over is no news for the listener";
+  t.client.disconnect();
+  enet_host_destroy(silent);
 }
 
 }  // namespace
