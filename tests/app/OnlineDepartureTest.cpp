@@ -3,6 +3,7 @@
 // card, trick and score; the seat that went is played by the master's computer.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,13 +18,18 @@ using namespace onlinetest;
 
 class OnlineDeparture : public OnlineTable {
  protected:
-  // Three devices at a random table, the first of them its master (actor 1).
+  // Three devices at a random table, the first of them its master (actor 1). The other two come
+  // together, well inside the master's wait for a full room.
   void startRandomTable(const std::vector<std::vector<std::string>>& env = {{}, {}, {}}) {
     start(1, 3, {"--online", "random"}, env[0]);
     ASSERT_TRUE(waitForText(log(1), "\"joined\"", kJoinSeconds)) << readWhole(output(1));
     start(2, 3, {"--online", "random"}, env[1]);
-    ASSERT_TRUE(waitForText(log(2), "\"joined\"", kJoinSeconds)) << readWhole(output(2));
     start(3, 3, {"--online", "random"}, env[2]);
+  }
+  // The device's actor number in its room.
+  int actorOf(int device) {
+    if (!waitForText(log(device), "\"joined\"", kJoinSeconds)) return -1;
+    return logLines(log(device), "joined")[0]["actor"];
   }
   // Waits until the device has logged a card of the given trick of the first round.
   bool waitForTrick(int device, int trick) {
@@ -60,16 +66,20 @@ TEST_F(OnlineDeparture, AKilledDeviceIsPlayedByTheMastersComputerAndTheGameFinis
     const char* what;
     int victim;  // 1 is the master
     std::vector<int> survivors;
-    int newMaster;  // the lowest actor left takes the role; 0: the role stays where it is
+    bool masterMoves;  // the lowest actor left takes the role
   };
-  for (const Case& c : {Case{"a device that is not the master", 3, {1, 2}, 0}, Case{"the master", 1, {2, 3}, 2}}) {
+  for (const Case& c :
+       {Case{"a device that is not the master", 3, {1, 2}, false}, Case{"the master", 1, {2, 3}, true}}) {
     SCOPED_TRACE(c.what);
     devices.clear();
     startRandomTable();
+    const int gone = actorOf(c.victim);
+    int lowest = 1 << 30;
+    for (int d : c.survivors) lowest = std::min(lowest, actorOf(d));
     ASSERT_TRUE(waitForTrick(c.victim, 3)) << readWhole(output(c.victim));
     devices[c.victim - 1]->signal(SIGKILL);
     const double killedAt = steadyMs();
-    expectSurvivorsFinish(c.survivors, c.victim);
+    expectSurvivorsFinish(c.survivors, gone);
     // What a player waits: the relay notices the silent device, then the table plays on.
     double seen = -1;
     for (const json& t : logLines(log(c.survivors[0]), "takeover")) seen = t["t"].get<double>();
@@ -78,11 +88,11 @@ TEST_F(OnlineDeparture, AKilledDeviceIsPlayedByTheMastersComputerAndTheGameFinis
         c.what, seen - killedAt, nextCardAfter(seen, c.survivors));
     for (int d : c.survivors) {
       auto masters = logLines(log(d), "master");
-      if (c.newMaster == 0) {
+      if (!c.masterMoves) {
         EXPECT_TRUE(masters.empty()) << "device " << d;
       } else {
         ASSERT_FALSE(masters.empty()) << "device " << d;
-        EXPECT_EQ(masters[0]["actor"], c.newMaster) << "device " << d;
+        EXPECT_EQ(masters[0]["actor"], lowest) << "device " << d;
       }
     }
     for (int d = 1; d <= 3; ++d) std::filesystem::remove(log(d));
@@ -132,12 +142,13 @@ TEST_F(OnlineDeparture, TheMasterInTheBackgroundForAMomentHandsItsRoleOnAndPlays
 TEST_F(OnlineDeparture, ADeviceAwayLongerThanItsKeepAliveLosesItsSeat) {
   // Thirty real seconds at its own turn: the turn's twenty-second keep-alive runs out first.
   startRandomTable({{}, {}, {"HEARTS_AUTOPLAY_PAUSE=2:30"}});
+  const int away = actorOf(3);
   EXPECT_EQ(devices[2]->wait(kGameSeconds), 1) << readWhole(output(3));
   auto notices = logLines(log(3), "notice");
   ASSERT_EQ(notices.size(), 1u) << readWhole(output(3));
   EXPECT_EQ(notices[0]["title"], "TIMEOUT");
   EXPECT_EQ(notices[0]["text"], "TIMEOUTFORLONGBG");
-  expectSurvivorsFinish({1, 2}, 3);
+  expectSurvivorsFinish({1, 2}, away);
 }
 
 }  // namespace
