@@ -1,14 +1,17 @@
 // One random table of four headless devices through the real relay on loopback, timed as it plays:
 // from a card landing on the device that played it to the next turn starting on every device
 // (median and 99th percentile), the relay's traffic per round and its CPU for the game.
-//   table_bench [GAMES]   (each game is a fresh table; default 1)
+//   table_bench [GAMES] [--loss P]   (each game is a fresh table; default 1)
+// --loss puts every device behind a proxy that drops that share (0 to 1) of the datagrams each way.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "HeartsDevice.h"
+#include "LossyProxy.h"
 #include "RelayProcess.h"
 #include "TempDir.h"
 
@@ -79,16 +83,39 @@ struct Event {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  int games = 1;
+  std::optional<double> loss;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    char* end = nullptr;
+    if (a == "--loss" && i + 1 < argc) {
+      const double p = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(p >= 0 && p <= 1))
+        return std::fprintf(stderr, "table_bench: --loss needs a number from 0 to 1, not \"%s\"\n", argv[i]), 2;
+      loss = p;
+    } else {
+      const long n = std::strtol(a.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || n > 1000)
+        return std::fprintf(stderr, "usage: table_bench [GAMES (1 to 1000)] [--loss P]\n"), 2;
+      games = static_cast<int>(n);
+    }
+  }
   std::vector<double> everyDevice, withinTrick;
   double relayCpu = 0, seconds = 0;
   long long bytes = 0, datagrams = 0;
+  relaytest::LossyProxy::Counts up, down;  // through the proxy, all games
   int rounds = 0;
   double calls = 0;
   for (int g = 0; g < games; ++g) {
     backendtest::TempDir dir("hearts-table-bench");
     relaytest::RelayProcess relay({"--status-interval", "1", "--log-level", "info"});
     if (!relay.started()) return std::fprintf(stderr, "table_bench: the relay did not start\n"), 1;
+    std::unique_ptr<relaytest::LossyProxy> proxy;
+    if (loss) {
+      proxy = std::make_unique<relaytest::LossyProxy>(relay.port(), *loss, static_cast<uint64_t>(g + 1));
+      if (!proxy->started()) return std::fprintf(stderr, "table_bench: the lossy proxy did not start\n"), 1;
+    }
+    const uint16_t port = proxy ? proxy->port() : relay.port();
     const Usage before = usage(relay.pid());
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<HeartsDevice>> devices;
@@ -98,7 +125,7 @@ int main(int argc, char** argv) {
                                    "4", "--games", "1", "--seed", std::to_string(100 * g + d), "--log",
                                    dir.file("log" + std::to_string(d)), "--data-dir",
                                    dir.file("d" + std::to_string(d))},
-          std::vector<std::string>{"HEARTS_RELAY=127.0.0.1:" + std::to_string(relay.port())},
+          std::vector<std::string>{"HEARTS_RELAY=127.0.0.1:" + std::to_string(port)},
           dir.file("out" + std::to_string(d))));
       // The first waits in its room so that the others find it there.
       if (d == 0 && !waitForText(dir.file("log0"), "\"joined\"", 60))
@@ -108,6 +135,13 @@ int main(int argc, char** argv) {
       if (d->wait(900) != 0) return std::fprintf(stderr, "table_bench: a device did not finish its game\n"), 1;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const Usage after = usage(relay.pid());
+    if (proxy) {
+      proxy->stop();
+      for (auto [sum, c] : {std::pair{&up, proxy->towardsRelay()}, std::pair{&down, proxy->towardsClients()}}) {
+        sum->forwarded += c.forwarded;
+        sum->dropped += c.dropped;
+      }
+    }
     relayCpu += after.cpu - before.cpu;
     bytes += after.bytes - before.bytes;
     datagrams += after.packets - before.packets;
@@ -169,6 +203,15 @@ int main(int argc, char** argv) {
   const double r = std::max(1, rounds);
   std::printf("relay per round: %.0f calls, %.0f datagrams and %.1f KB to and from it (IP and UDP headers included)\n",
               calls / r, static_cast<double>(datagrams) / r, static_cast<double>(bytes) / r / 1024);
+  if (loss) {
+    // The loopback figures above count the proxy's hop too: most datagrams cross it twice.
+    std::printf(
+        "lossy proxy at %.0f%%: towards the relay %llu forwarded, %llu dropped; back %llu forwarded, %llu dropped\n",
+        100 * *loss, static_cast<unsigned long long>(up.forwarded), static_cast<unsigned long long>(up.dropped),
+        static_cast<unsigned long long>(down.forwarded), static_cast<unsigned long long>(down.dropped));
+    std::printf("  the relay itself received %.0f and sent %.0f datagrams per round\n",
+                static_cast<double>(up.forwarded) / r, static_cast<double>(down.forwarded + down.dropped) / r);
+  }
   std::printf("relay CPU: %.2f s per game (%.1f%% of one core while the table played)\n", relayCpu / games,
               100 * relayCpu / seconds);
   return 0;

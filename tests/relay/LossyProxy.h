@@ -5,9 +5,9 @@
 // relay still sees one peer per client.
 //
 // It runs in a thread of the test process: the counters are then plain reads for the test, and
-// nothing extra has to be started, found or cleaned up after a crash. The thread never allocates
-// once a client is known (the test forks `hearts` devices while it runs) and every socket it opens
-// is close-on-exec, so the devices inherit none of them.
+// nothing extra has to be started, found or cleaned up after a crash. The thread allocates nothing
+// (the test forks `hearts` devices while it runs) and every socket it opens is close-on-exec, so
+// the devices inherit none of them.
 #include <netinet/in.h>
 
 #include <array>
