@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   std::vector<double> healthMs, loginMs;
   int healthFailed = 0, loginFailed = 0;
   std::thread health([&] {
-    for (auto next = Clock::now(); next < end; next += interval) {
+    for (auto next = Clock::now(); next < end && Clock::now() < end; next += interval) {
       std::this_thread::sleep_until(next);
       auto t0 = Clock::now();
       bool ok = false;
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   std::thread logins([&] {
     ApiCaller api(port);
     int n = 0;
-    for (auto next = Clock::now(); next < end; next += interval) {
+    for (auto next = Clock::now(); next < end && Clock::now() < end; next += interval) {
       std::this_thread::sleep_until(next);
       auto t0 = Clock::now();
       bool ok = false;
@@ -230,5 +230,6 @@ int main(int argc, char** argv) {
   std::printf("guest login, kept connection: %zu answered, %d failed; p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
               loginMs.size(), loginFailed, l.p50, l.p99, l.max);
   std::printf("service: %.2f CPU-seconds over %.0f s, VmRSS %ld kB\n", cpu, o.seconds, rss);
+  std::fflush(stdout);  // before stopping the service, which a stuck one may not survive
   return healthFailed == 0 && loginFailed == 0 ? 0 : 1;
 }
