@@ -35,6 +35,7 @@ const char* ApiError::nameOf(int code) {
     case AccountNotFound: return "AccountNotFound";
     case AccountBanned: return "AccountBanned";
     case InvalidTitleId: return "InvalidTitleId";
+    case InvalidUsername: return "InvalidUsername";
     case AccountAlreadyLinked: return "AccountAlreadyLinked";
     case LinkedAccountAlreadyClaimed: return "LinkedAccountAlreadyClaimed";
     case InvalidFacebookToken: return "InvalidFacebookToken";
@@ -65,6 +66,7 @@ const char* ApiError::reasonPhrase(int status) {
     case 403: return "Forbidden";
     case 404: return "NotFound";
     case 413: return "PayloadTooLarge";
+    case 431: return "RequestHeaderFieldsTooLarge";
     case 429: return "TooManyRequests";
     case 503: return "ServiceUnavailable";
     default: return "InternalServerError";

@@ -15,6 +15,7 @@ class ApiError : public std::runtime_error {
     AccountNotFound = 1001,
     AccountBanned = 1002,
     InvalidTitleId = 1004,
+    InvalidUsername = 1007,
     AccountAlreadyLinked = 1011,
     LinkedAccountAlreadyClaimed = 1012,
     InvalidFacebookToken = 1013,

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "WebAddress.h"
+
 namespace backend {
 
 std::string BackendOptions::usage() {
@@ -15,7 +17,8 @@ std::string BackendOptions::usage() {
          "  --cert FILE --key FILE  serve HTTPS with this certificate and private key\n"
          "  --admin-key-file FILE file holding the admin secret (or set HEARTS_BACKEND_ADMIN_KEY)\n"
          "  --sync full|normal    SQLite durability: full survives power loss, normal a process crash\n"
-         "  --threads N           request threads (default 8)\n"
+         "  --threads N           request workers and store connections (default 8)\n"
+         "  --public-url URL      address links to this service are built from (default: the one it listens on)\n"
          "  --port-file FILE      write the port here once listening\n"
          "  --quiet               no request log lines\n"
          "  --test-faults         tests only: POST /Test/Fault makes later client calls fail or answer badly\n"
@@ -72,6 +75,13 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
         return std::nullopt;
       }
       o.sync = text == "full" ? "FULL" : "NORMAL";
+    } else if (arg == "--public-url") {
+      if (!value(o.publicUrl)) return std::nullopt;
+      if (!WebAddress::isOrigin(o.publicUrl)) {
+        error = "--public-url must be http:// or https:// and a host, without a path";
+        return std::nullopt;
+      }
+      while (o.publicUrl.back() == '/') o.publicUrl.pop_back();
     } else if (arg == "--port-file") {
       if (!value(o.portFile)) return std::nullopt;
     } else if (arg == "--quiet") {

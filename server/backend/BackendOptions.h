@@ -17,6 +17,7 @@ struct BackendOptions {
   std::string sync = "FULL";
   int threads = 8;
   std::string portFile;
+  std::string publicUrl;    // overrides the title configuration's publicUrl
   bool quiet = false;       // no request log lines
   bool testFaults = false;  // tests only: /Test/Fault plans bad answers to later calls
 

@@ -1,22 +1,21 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AdminApi.h"
 #include "BackendOptions.h"
 #include "ClientApi.h"
 #include "GraphApi.h"
+#include "HttpServer.h"
 #include "OAuthDialog.h"
 #include "RequestLog.h"
 #include "TestFaults.h"
 #include "Store.h"
 #include "TitleConfig.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace backend {
 
@@ -34,11 +33,21 @@ class BackendServer {
   void stop();
   int port() const { return port_; }
   std::string baseUrl() const;
+  // The address links to this service's own pages are built from.
+  std::string publicUrl() const;
   Store& store() { return *store_; }
+  size_t openConnections() const { return http_->openConnections(); }
 
  private:
+  using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+  struct Route {
+    std::string method;
+    std::regex path;
+    Handler handle;
+  };
   void routes();
-  std::string pictureBase(const std::string& host) const;
+  void route(const char* method, const char* path, Handler handle);
+  void serve(HttpRequest& req, HttpResponse& res);
 
   BackendOptions options_;
   TitleConfig config_;
@@ -50,11 +59,10 @@ class BackendServer {
   OAuthDialog dialog_;
   RequestLog log_;
   std::unique_ptr<TestFaults> faults_;  // only with --test-faults
-  std::unique_ptr<httplib::Server> http_;
+  std::vector<Route> routes_;
+  std::unique_ptr<HttpServer> http_;
   std::thread thread_;
   int port_ = 0;
-  static constexpr int kListenBacklog = 1024;
-  int listenSocket_ = -1;
 };
 
 }  // namespace backend

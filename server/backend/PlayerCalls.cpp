@@ -3,8 +3,10 @@
 #include <set>
 
 #include "ApiError.h"
+#include "DisplayName.h"
 #include "Params.h"
 #include "PlayerJson.h"
+#include "WebAddress.h"
 
 namespace backend {
 
@@ -18,16 +20,18 @@ PlayerRecord PlayerCalls::subject(const json& body, const Caller& caller) {
 }
 
 json PlayerCalls::updateDisplayName(const json& body, const Caller& caller) {
-  std::string name = Params(body).text("DisplayName", 3, 25);
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f) throw ApiError::param("DisplayName", "DisplayName must not hold control characters");
+  std::string name = DisplayName::checked(Params(body).text("DisplayName", 3, 25), 3, 25);
   if (!ctx_.store.setDisplayName(caller.playerId, name, ctx_.config.uniqueDisplayNames))
     throw ApiError(ApiError::NameNotAvailable, "Name not available");
   return {{"DisplayName", name}};
 }
 
+// Other players' devices load what this holds: a guest avatar's index, or a picture on the web.
 json PlayerCalls::updateAvatarUrl(const json& body, const Caller& caller) {
   std::string url = Params(body).text("ImageUrl", 0, 2048);
+  bool guestIndex = !url.empty() && url.size() <= 4 && url.find_first_not_of("0123456789") == std::string::npos;
+  if (!url.empty() && !guestIndex && !WebAddress::isHttpUrl(url))
+    throw ApiError::param("ImageUrl", "ImageUrl must be an http or https address or a guest avatar's number");
   ctx_.store.setAvatarUrl(caller.playerId, url);
   return json::object();
 }

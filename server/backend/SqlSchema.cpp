@@ -1,16 +1,39 @@
 #include "SqlSchema.h"
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "DisplayName.h"
 
 namespace backend {
 
 namespace {
 
-// {ID} is the auto-numbered key column of the dialect.
-const std::vector<std::string>& steps() {
-  static const std::vector<std::string> list = {
-      R"(CREATE TABLE players(
+// Names reserved while keys folded ASCII letters only get the key they have now. Where two of them
+// now meet, the older account keeps the reservation; the other keeps its name, reserving nothing.
+void rekeyDisplayNames(SqlConnection& c) {
+  SqlRows rows = c.run("SELECT id, display_name FROM players WHERE display_name_key IS NOT NULL ORDER BY id", {});
+  std::set<std::string> taken;
+  std::vector<std::pair<int64_t, std::string>> keys;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::string key = DisplayName::key(rows.text(r, 1));
+    if (taken.insert(key).second) keys.emplace_back(rows.integer(r, 0), key);
+  }
+  c.run("UPDATE players SET display_name_key = NULL WHERE display_name_key IS NOT NULL", {});
+  for (const auto& [id, key] : keys) c.run("UPDATE players SET display_name_key = ? WHERE id = ?", {key, id});
+}
+
+// A step is a script, or code for what SQL alone cannot compute. {ID} is the auto-numbered key
+// column of the dialect.
+struct Step {
+  std::string sql;
+  void (*code)(SqlConnection&) = nullptr;
+};
+
+const std::vector<Step>& steps() {
+  static const std::vector<Step> list = {
+      {R"(CREATE TABLE players(
            id {ID},
            playfab_id TEXT NOT NULL UNIQUE,
            custom_id TEXT UNIQUE,
@@ -59,7 +82,8 @@ const std::vector<std::string>& steps() {
            posted BIGINT NOT NULL,
            title TEXT NOT NULL,
            body TEXT NOT NULL);
-         CREATE INDEX news_posted ON news(posted);)",
+         CREATE INDEX news_posted ON news(posted);)"},
+      {"", rekeyDisplayNames},
   };
   return list;
 }
@@ -86,7 +110,13 @@ void SqlSchema::migrate(SqlConnection& c) {
     if (rows.empty()) c.run("INSERT INTO schema_version(version) VALUES(0)", {});
     if (version > currentVersion())
       throw SqlError(SqlError::Kind::Other, "the database schema is newer than this service");
-    for (int64_t v = version; v < currentVersion(); ++v) c.script(forDialect(steps()[v], c.dialect()));
+    for (int64_t v = version; v < currentVersion(); ++v) {
+      const Step& step = steps()[static_cast<size_t>(v)];
+      if (step.code)
+        step.code(c);
+      else
+        c.script(forDialect(step.sql, c.dialect()));
+    }
     c.run("UPDATE schema_version SET version = ?", {int64_t(currentVersion())});
     c.commit();
   } catch (...) {

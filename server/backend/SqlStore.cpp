@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DisplayName.h"
 #include "PostgresConnection.h"
 #include "SqlSchema.h"
 #include "SqliteConnection.h"
@@ -41,13 +42,6 @@ std::vector<PlayerRecord> playersOf(const SqlRows& rows) {
   out.reserve(rows.size());
   for (size_t r = 0; r < rows.size(); ++r) out.push_back(playerAt(rows, r));
   return out;
-}
-
-std::string nameKey(const std::string& name) {
-  std::string key = name;
-  for (char& ch : key)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return key;
 }
 
 // A list parameter travels as one JSON array, so each query stays one prepared statement.
@@ -334,7 +328,7 @@ std::vector<PlayerRecord> SqlStore::playersByFacebookIds(const std::vector<std::
 
 bool SqlStore::setDisplayName(int64_t playerId, const std::string& name, bool unique) {
   // The key column is unique; a name that reserves nothing leaves it empty (NULLs never collide).
-  SqlParam key = unique ? SqlParam{nameKey(name)} : SqlParam{};
+  SqlParam key = unique ? SqlParam{DisplayName::key(name)} : SqlParam{};
   try {
     write([&](SqlConnection& c) {
       c.run("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?", {name, key, playerId});
@@ -483,7 +477,7 @@ void SqlStore::importPlayers(const std::vector<ImportedPlayer>& players, int64_t
   write([&](SqlConnection& c) {
     for (const auto& p : players) {
       SqlParam name = p.displayName.empty() ? SqlParam{} : SqlParam{p.displayName};
-      SqlParam key = p.displayName.empty() ? SqlParam{} : SqlParam{nameKey(p.displayName)};
+      SqlParam key = p.displayName.empty() ? SqlParam{} : SqlParam{DisplayName::key(p.displayName)};
       int64_t id = c.run(
                         "INSERT INTO players(playfab_id, custom_id, display_name, display_name_key, created, "
                         "first_login, last_login) VALUES(?, ?, COALESCE(?, ''), ?, ?, ?, ?) RETURNING id",

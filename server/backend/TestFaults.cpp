@@ -33,7 +33,7 @@ bool TestFaults::plan(const std::string& body, std::string& error) {
   return true;
 }
 
-bool TestFaults::misanswer(const std::string& call, httplib::Response& res) {
+bool TestFaults::misanswer(const std::string& call, HttpResponse& res) {
   Plan p;
   {
     std::lock_guard lock(mutex_);
@@ -51,17 +51,17 @@ bool TestFaults::misanswer(const std::string& call, httplib::Response& res) {
   if (p.answer == "hang") std::this_thread::sleep_for(std::chrono::duration<double>(p.seconds));
   if (p.answer == "error" || p.answer == "hang") {
     res.status = 503;
-    res.set_content(unavailable.dump(), "application/json");
+    res.setContent(unavailable.dump(), "application/json");
   } else if (p.answer == "status500") {
     res.status = 500;
-    res.set_content("", "text/plain");
+    res.setContent("", "text/plain");
   } else if (p.answer == "html") {
     res.status = 200;
-    res.set_content("<!DOCTYPE html><html><body><h1>Welcome to nginx!</h1></body></html>", "text/html");
+    res.setContent("<!DOCTYPE html><html><body><h1>Welcome to nginx!</h1></body></html>", "text/html");
   } else if (p.answer == "truncated") {
     res.status = 200;
-    res.set_content(R"({"code":200,"status":"OK","data":{"PlayFabId":"ABC","InfoResultPayload":{"UserVirtualCu)",
-                    "application/json");
+    res.setContent(R"({"code":200,"status":"OK","data":{"PlayFabId":"ABC","InfoResultPayload":{"UserVirtualCu)",
+                   "application/json");
   } else {
     const json data{{"PlayFabId", 7},
                     {"NewlyCreated", "yes"},
@@ -72,7 +72,7 @@ bool TestFaults::misanswer(const std::string& call, httplib::Response& res) {
                       {"UserData", "none"},
                       {"TitleData", 5}}}};
     res.status = 200;
-    res.set_content(json{{"code", 200}, {"status", "OK"}, {"data", data}}.dump(), "application/json");
+    res.setContent(json{{"code", 200}, {"status", "OK"}, {"data", data}}.dump(), "application/json");
   }
   return true;
 }

@@ -5,12 +5,12 @@
 // plans the next n matching calls. Answers: "error" (ServiceUnavailable, HTTP 503), "status500" (an
 // empty HTTP 500), "html" (a page), "truncated" (half an envelope), "types" (members of the wrong
 // types), "hang" (no answer for s seconds, then the error).
-#include <httplib.h>
-
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "HttpMessage.h"
 
 namespace backend {
 
@@ -19,7 +19,7 @@ class TestFaults {
   // Reads a plan; false with `error` for one it does not understand.
   bool plan(const std::string& body, std::string& error);
   // Answers `call` badly when a plan says so, and tells whether it did.
-  bool misanswer(const std::string& call, httplib::Response& res);
+  bool misanswer(const std::string& call, HttpResponse& res);
 
  private:
   struct Plan {

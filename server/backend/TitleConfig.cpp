@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "IsoTime.h"
+#include "WebAddress.h"
 
 namespace backend {
 
@@ -142,6 +143,16 @@ TitleConfig TitleConfig::parse(const std::string& text) {
       const json& l = j.at("limits");
       Limits& m = c.limits;
       m.maxRequestBytes = l.value("maxRequestBytes", m.maxRequestBytes);
+      m.maxHeaderBytes = l.value("maxHeaderBytes", m.maxHeaderBytes);
+      m.idleSeconds = l.value("idleSeconds", m.idleSeconds);
+      m.headerSeconds = l.value("headerSeconds", m.headerSeconds);
+      m.bodySeconds = l.value("bodySeconds", m.bodySeconds);
+      m.connectionsPerAddress = l.value("connectionsPerAddress", m.connectionsPerAddress);
+      m.maxConnections = l.value("maxConnections", m.maxConnections);
+      for (int seconds : {m.idleSeconds, m.headerSeconds, m.bodySeconds})
+        if (seconds < 1 || seconds > 3600) throw std::runtime_error("limits: times are 1 to 3600 seconds");
+      if (m.maxHeaderBytes < 1024 || m.connectionsPerAddress < 1 || m.maxConnections < m.connectionsPerAddress)
+        throw std::runtime_error("limits: maxHeaderBytes, connectionsPerAddress or maxConnections out of range");
       m.maxKeyLength = l.value("maxKeyLength", m.maxKeyLength);
       m.maxValueBytes = l.value("maxValueBytes", m.maxValueBytes);
       m.maxKeysPerCall = l.value("maxKeysPerCall", m.maxKeysPerCall);
@@ -154,6 +165,9 @@ TitleConfig TitleConfig::parse(const std::string& text) {
       readRate(l, "callsPerPlayer", m.callsPerPlayer);
     }
     c.publicUrl = j.value("publicUrl", std::string());
+    if (!c.publicUrl.empty() && !WebAddress::isOrigin(c.publicUrl))
+      throw std::runtime_error("publicUrl must be http:// or https:// and a host, without a path");
+    while (!c.publicUrl.empty() && c.publicUrl.back() == '/') c.publicUrl.pop_back();
     c.uniqueDisplayNames = j.value("uniqueDisplayNames", false);
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("title configuration: ") + e.what());

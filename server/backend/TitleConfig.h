@@ -45,6 +45,14 @@ struct FacebookConfig {
 
 struct Limits {
   size_t maxRequestBytes = 65536;
+  // What one connection may take of the service: time for each part of a request, and how many
+  // connections one address (an IPv6 /64) and everyone together may hold open.
+  size_t maxHeaderBytes = 16384;
+  int idleSeconds = 5;
+  int headerSeconds = 10;
+  int bodySeconds = 10;
+  size_t connectionsPerAddress = 64;
+  size_t maxConnections = 10000;
   size_t maxKeyLength = 64;
   size_t maxValueBytes = 16384;
   size_t maxKeysPerCall = 10;
@@ -65,7 +73,8 @@ struct TitleConfig {
   std::vector<StatisticConfig> statistics;
   FacebookConfig facebook;
   Limits limits;
-  // Base address the service tells clients for its own pictures; empty: taken from the request's Host.
+  // Base address the service tells clients for its own pictures (scheme://host[:port]); empty: the
+  // address it listens on. Never taken from a request, whose Host header is the caller's to write.
   std::string publicUrl;
   // Whether a display name belongs to one player only. Off by default: card players share names, and
   // every guest starts as the same one.

@@ -27,12 +27,10 @@ std::string readFile(const std::string& path) {
 
 // Test limits that do not get in the way of many quick calls from one address.
 std::string writeConfig(const TempDir& dir, const std::string& facebook = "") {
-  std::string text = readFile(HEARTS_BACKEND_CONFIG);
-  json config = json::parse(text);
-  config["limits"]["loginsPerAddress"] = {{"burst", 0}, {"perMinute", 0}};
-  config["limits"]["callsPerPlayer"] = {{"burst", 0}, {"perMinute", 0}};
-  if (!facebook.empty()) config["facebook"] = json::parse(facebook);
-  std::string path = dir.file("title.json");
+  std::string path = writeConfigFile(dir);
+  if (facebook.empty()) return path;
+  json config = json::parse(readFile(path));
+  config["facebook"] = json::parse(facebook);
   std::ofstream(path) << config.dump(2);
   return path;
 }

@@ -27,8 +27,8 @@ Reply ApiCaller::call(const std::string& name, const nlohmann::json& body, const
   return raw("/Client/" + name, body.dump(), "application/json", headers);
 }
 
-Reply ApiCaller::get(const std::string& path) {
-  auto res = http_->Get(path.c_str());
+Reply ApiCaller::get(const std::string& path, const httplib::Headers& headers) {
+  auto res = http_->Get(path.c_str(), headers);
   if (!res) throw std::runtime_error("no answer from the service for " + path);
   Reply r;
   r.status = res->status;

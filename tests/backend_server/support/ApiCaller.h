@@ -23,7 +23,7 @@ class ApiCaller {
   Reply call(const std::string& name, const nlohmann::json& body, const std::string& ticket = "");
   Reply raw(const std::string& path, const std::string& body, const std::string& contentType,
             const httplib::Headers& headers = {});
-  Reply get(const std::string& pathAndQuery);
+  Reply get(const std::string& pathAndQuery, const httplib::Headers& headers = {});
   // Logs in with a custom id (creating the account) and returns the login data.
   nlohmann::json login(const std::string& customId, const std::string& titleId = "HEARTS");
   static nlohmann::json payloadRequest();

@@ -15,6 +15,17 @@ namespace backendtest {
 
 std::string BackendProcess::binary() { return HEARTS_BACKEND_BINARY; }
 
+std::string writeConfigFile(const TempDir& dir, const nlohmann::json& patch) {
+  std::ifstream in(HEARTS_BACKEND_CONFIG);
+  nlohmann::json config = nlohmann::json::parse(in);
+  config["limits"]["loginsPerAddress"] = {{"burst", 0}, {"perMinute", 0}};
+  config["limits"]["callsPerPlayer"] = {{"burst", 0}, {"perMinute", 0}};
+  config.merge_patch(patch);
+  std::string path = dir.file("title.json");
+  std::ofstream(path) << config.dump(2);
+  return path;
+}
+
 BackendProcess::BackendProcess(const std::vector<std::string>& args, const std::string& workDir,
                                const std::string& logFile, const std::vector<std::string>& env) {
   std::string portFile = workDir + "/port-" + std::to_string(reinterpret_cast<uintptr_t>(this));

@@ -1,7 +1,11 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "TempDir.h"
 
 namespace backendtest {
 
@@ -24,5 +28,9 @@ class BackendProcess {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// The shipped title configuration with the throttles off and `patch` merged in (RFC 7396), written
+// into `dir`; returns its path.
+std::string writeConfigFile(const TempDir& dir, const nlohmann::json& patch = nlohmann::json::object());
 
 }  // namespace backendtest

@@ -1,0 +1,50 @@
+#pragma once
+// The service's HTTP(S) server: event-driven, so that a connection costs a little memory and no
+// thread while it waits. Whole requests go to a fixed pool of workers; the time a client may take
+// for each part of a request, and the connections one address may hold, are bounded.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HttpMessage.h"
+
+namespace backend {
+
+struct HttpLimits {
+  size_t maxHeaderBytes = 16384;
+  size_t maxBodyBytes = 65536;
+  int idleSeconds = 5;     // a connection with no request begun
+  int headerSeconds = 10;  // from a request's first byte to the end of its header
+  int bodySeconds = 10;    // from the end of the header to the end of the body
+  int writeSeconds = 10;   // for an answer to be taken by the client
+  size_t maxConnections = 10000;
+  size_t connectionsPerAddress = 64;
+  int requestsPerConnection = 1000;
+};
+
+class HttpServer {
+ public:
+  // `handler` answers every request, and every request refused as unreadable, on one of `workers`
+  // threads. With `certFile` and `keyFile` the server speaks HTTPS only.
+  using Handler = std::function<void(HttpRequest&, HttpResponse&)>;
+  HttpServer(const HttpLimits& limits, size_t workers, Handler handler, const std::string& certFile = "",
+             const std::string& keyFile = "");
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Listens on host:port (port 0: any free one) and returns the port; throws std::runtime_error.
+  int bind(const std::string& host, int port);
+  // Serves until stop(), which may come from any thread.
+  void run();
+  void stop();
+  bool running() const;
+  size_t openConnections() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace backend
