@@ -6,27 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "HttpLimits.h"
 #include "HttpMessage.h"
 
 namespace backend {
-
-struct HttpLimits {
-  size_t maxHeaderBytes = 16384;
-  size_t maxBodyBytes = 65536;
-  int idleSeconds = 5;     // a connection with no request begun
-  int headerSeconds = 10;  // from a request's first byte to the end of its header
-  int bodySeconds = 10;    // from the end of the header to the end of the body
-  int writeSeconds = 10;   // for an answer to be taken by the client
-  size_t maxConnections = 10000;
-  size_t connectionsPerAddress = 64;
-  int requestsPerConnection = 1000;
-};
 
 class HttpServer {
  public:
   // `handler` answers every request, and every request refused as unreadable, on one of `workers`
   // threads. With `certFile` and `keyFile` the server speaks HTTPS only.
-  using Handler = std::function<void(HttpRequest&, HttpResponse&)>;
+  using Handler = HttpHandler;
   HttpServer(const HttpLimits& limits, size_t workers, Handler handler, const std::string& certFile = "",
              const std::string& keyFile = "");
   ~HttpServer();

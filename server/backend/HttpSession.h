@@ -13,20 +13,20 @@
 #include <string>
 
 #include "ConnectionLimiter.h"
-#include "HttpServer.h"
+#include "HttpLimits.h"
 #include "WorkerPool.h"
 
 namespace backend {
 
 // What every connection of one server shares.
 struct HttpShared {
-  HttpShared(const HttpLimits& l, size_t workerCount, HttpServer::Handler h)
+  HttpShared(const HttpLimits& l, size_t workerCount, HttpHandler h)
       : limits(l),
         handler(std::move(h)),
         workers(workerCount),
         connections(l.maxConnections, l.connectionsPerAddress) {}
   HttpLimits limits;
-  HttpServer::Handler handler;
+  HttpHandler handler;
   WorkerPool workers;
   ConnectionLimiter connections;
 };
