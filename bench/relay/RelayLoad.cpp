@@ -1,8 +1,10 @@
 // Load run of hearts-relay: starts the real binary, fills it with bot clients in several processes
 // (rooms of four, a card every 100 ms per bot, acknowledged by every receiver to all) and reports
-// the relay's CPU share and memory and the send-to-delivery times.
+// the relay's CPU share and memory and the send-to-delivery times. With --attack, one of the
+// hostile-input attacks runs beside the load for the measured time, and its figures follow.
 //
 //   relay_load --clients 4000 --processes 4 --seconds 20 --warmup 5
+//   relay_load --clients 40 --processes 1 --seconds 10 --attack amplify
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "LoadWorker.h"
+#include "RelayAttack.h"
 
 namespace {
 
@@ -27,7 +30,17 @@ struct Options {
   double warmup = 5;
   std::string relay = HEARTS_RELAY_BINARY;
   bool acks = true;  // every receiver acknowledges each card to all, as the game does
+  AttackKind attack = AttackKind::None;
+  bool relayArgsGiven = false;
+  std::vector<std::string> relayArgs;
 };
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -44,9 +57,19 @@ bool parse(int argc, char** argv, Options& o) {
       o.relay = v;
     else if (k == "--acks")
       o.acks = v == "all";
-    else
+    else if (k == "--attack") {
+      if (!parseAttack(v, o.attack)) return false;
+    } else if (k == "--relay-args") {
+      o.relayArgs = words(v);
+      o.relayArgsGiven = true;
+    } else
       return false;
   }
+  // Every bot connects from 127.0.0.1, one address: past the relay's share for one address, the
+  // share is raised to fit, unless an attack runs (its limits are part of what is measured).
+  if (!o.relayArgsGiven && o.attack == AttackKind::None && o.clients > 64)
+    o.relayArgs = {"--max-peers-per-address", std::to_string(o.clients), "--max-pending-per-address",
+                   std::to_string(o.clients)};
   return o.clients > 0 && o.processes > 0 && o.clients % 4 == 0 && o.clients / 4 >= o.processes && o.clients <= 4000;
 }
 
@@ -73,7 +96,7 @@ long statusKb(pid_t pid, const char* key) {
   return -1;
 }
 
-pid_t startRelay(const std::string& path, int maxPeers, uint16_t& port) {
+pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::string>& extra, uint16_t& port) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -81,8 +104,12 @@ pid_t startRelay(const std::string& path, int maxPeers, uint16_t& port) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    const std::string peers = std::to_string(maxPeers);
-    execl(path.c_str(), path.c_str(), "--port", "0", "--log-level", "warn", "--max-peers", peers.c_str(), nullptr);
+    std::vector<std::string> args{path, "--port", "0", "--log-level", "warn", "--max-peers", std::to_string(maxPeers)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -136,11 +163,14 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: relay_load [--clients N] [--processes P] [--seconds S] [--warmup W] [--relay PATH] [--acks all|none]\n"
-        "N is a multiple of 4, at most 4000, with at least one room per process\n");
+        "                  [--attack none|amplify|connect-flood|silent|oversize] [--relay-args \"ARGS\"]\n"
+        "N is a multiple of 4, at most 4000, with at least one room per process. --relay-args is added\n"
+        "to the relay's command line; without it and without an attack, the relay's connections per\n"
+        "address are raised to N, since every bot comes from 127.0.0.1\n");
     return 2;
   }
   uint16_t port = 0;
-  const pid_t relay = startRelay(o.relay, 4000, port);
+  const pid_t relay = startRelay(o.relay, 4000, o.relayArgs, port);
   if (relay <= 0) {
     std::fprintf(stderr, "relay_load: cannot start %s\n", o.relay.c_str());
     return 1;
@@ -180,6 +210,21 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
   const double cpu0 = cpuSeconds(relay);
   const auto t0 = std::chrono::steady_clock::now();
+  std::FILE* fromAttacker = nullptr;
+  pid_t attacker = -1;
+  if (o.attack != AttackKind::None) {
+    int up[2];
+    if (pipe(up) != 0) return 1;
+    attacker = fork();
+    if (attacker == 0) {
+      close(up[0]);
+      std::FILE* out = fdopen(up[1], "w");
+      runAttack(o.attack, port, o.seconds, out);
+      _exit(0);
+    }
+    close(up[1]);
+    fromAttacker = fdopen(up[0], "r");
+  }
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   const double cpu1 = cpuSeconds(relay);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -200,6 +245,11 @@ int main(int argc, char** argv) {
     }
     waitpid(w.pid, nullptr, 0);
   }
+  char attackLine[512] = "";
+  if (fromAttacker) {
+    if (!std::fgets(attackLine, sizeof attackLine, fromAttacker)) attackLine[0] = 0;
+    waitpid(attacker, nullptr, 0);
+  }
   kill(relay, SIGTERM);
   waitpid(relay, nullptr, 0);
 
@@ -209,5 +259,6 @@ int main(int argc, char** argv) {
       o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0,
       rssIdleKb / 1024.0, hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds,
       all.quantile(0.50) / 1000.0, all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
+  if (attackLine[0]) std::fputs(attackLine, stdout);
   return 0;
 }

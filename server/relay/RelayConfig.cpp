@@ -14,6 +14,14 @@ bool number(const std::string& text, T& out, T lo, T hi) {
   return true;
 }
 
+// A size given in units of `unit` bytes.
+bool bytes(const std::string& text, size_t& out, size_t lo, size_t hi, size_t unit) {
+  size_t v = 0;
+  if (!number<size_t>(text, v, lo, hi)) return false;
+  out = v * unit;
+  return true;
+}
+
 }  // namespace
 
 const char* relayUsage() {
@@ -22,13 +30,26 @@ const char* relayUsage() {
          "  --port N               UDP port (default 5055; 0 picks a free one)\n"
          "  --max-peers N          connections accepted at once (default 4000, at most 4000)\n"
          "  --log-level L          error | warn | info | debug (default info)\n"
+         "  --log-limit N          lines of one kind of refusal or drop per 10 s; the rest are\n"
+         "                         counted in one line (default 20)\n"
          "  --status-interval S    print a status line every S seconds (default 0: only on SIGUSR1)\n"
          "  --tick-us N            under load, start a pass over the socket at most every N us\n"
          "                         (default 500; 0: back to back)\n"
          "  --peer-timeout-ms N    drop a silent peer after N ms (default 10000)\n"
+         "  --hello-timeout-ms N   drop a connected peer that has not said hello after N ms (default 2000)\n"
+         "  --handshake-timeout-ms N\n"
+         "                         give up an unfinished connection handshake after N ms (default 1500)\n"
+         "  --max-peers-per-address N\n"
+         "                         connections from one IP address, in any state (default 64)\n"
+         "  --max-pending-per-address N\n"
+         "                         unfinished handshakes from one IP address (default 16)\n"
+         "  --peer-queue-kb N      KiB queued to one peer and not yet acknowledged before it is\n"
+         "                         dropped (default 2048)\n"
+         "  --memory-budget-mb N   MiB the relay holds for all peers together (default 256)\n"
          "  --flood-rate N         frames per second a peer may send on average (default 200)\n"
          "  --flood-burst N        frames a peer may send at once (default 400)\n"
          "  --flood-backlog N      frames held back before a flooding peer is dropped (default 1000)\n"
+         "  --flood-backlog-kb N   KiB held back before a flooding peer is dropped (default 256)\n"
          "  --help                 this text\n"
          "SIGUSR1 prints a status line; SIGTERM or SIGINT shut down cleanly.\n";
 }
@@ -55,18 +76,34 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
       ok = number<int>(v, config.maxPeers, 1, 4000);
     else if (opt == "--log-level")
       ok = parseLogLevel(v, config.logLevel);
+    else if (opt == "--log-limit")
+      ok = number<unsigned>(v, config.logLimit, 1, 100000);
     else if (opt == "--status-interval")
       ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
     else if (opt == "--tick-us")
       ok = number<uint32_t>(v, config.tickUs, 0, 100000);
     else if (opt == "--peer-timeout-ms")
       ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
+    else if (opt == "--hello-timeout-ms")
+      ok = number<uint32_t>(v, config.helloTimeoutMs, 250, 60000);
+    else if (opt == "--handshake-timeout-ms")
+      ok = number<uint32_t>(v, config.handshakeTimeoutMs, 250, 10000);
+    else if (opt == "--max-peers-per-address")
+      ok = number<int>(v, config.maxPeersPerAddress, 1, 4000);
+    else if (opt == "--max-pending-per-address")
+      ok = number<int>(v, config.maxPendingPerAddress, 1, 4000);
+    else if (opt == "--peer-queue-kb")
+      ok = bytes(v, config.peerQueueBytes, 16, 1024 * 1024, 1024);
+    else if (opt == "--memory-budget-mb")
+      ok = bytes(v, config.memoryBudgetBytes, 1, 64 * 1024, 1024 * 1024);
     else if (opt == "--flood-rate")
       ok = number<double>(v, config.floodRate, 1, 1e6);
     else if (opt == "--flood-burst")
       ok = number<double>(v, config.floodBurst, 1, 1e6);
     else if (opt == "--flood-backlog")
       ok = number<size_t>(v, config.floodBacklog, 1, 1000000);
+    else if (opt == "--flood-backlog-kb")
+      ok = bytes(v, config.floodBacklogBytes, 4, 1024 * 1024, 1024);
     else {
       error = "unknown option " + opt;
       return false;

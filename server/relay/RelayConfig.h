@@ -14,14 +14,28 @@ struct RelayConfig {
   uint16_t port = online::kDefaultRelayPort;  // 0: any free port, printed at start-up
   int maxPeers = 4000;
   LogLevel logLevel = LogLevel::Info;
+  // Lines of one kind (one refusal or drop reason) printed per log window; the rest are counted.
+  unsigned logLimit = 20;
   double statusIntervalSeconds = 0;  // 0: status only on SIGUSR1
   uint32_t peerTimeoutMs = 10000;    // silence after which a peer counts as gone
-  uint32_t handshakeTimeoutMs = 10000;
+  // A connected peer that has not said hello by then is dropped: the game's client says it at once.
+  uint32_t helloTimeoutMs = 2000;
+  // A transport handshake that is not finished by then is given up, freeing its slot.
+  uint32_t handshakeTimeoutMs = 1500;
+  // Per IP address: connections of every state together, and unfinished handshakes among them.
+  int maxPeersPerAddress = 64;
+  int maxPendingPerAddress = 16;
   // Flood control: frames per second a peer may send on average, the burst it may send at once, and
-  // how many frames beyond that are held back before the peer is dropped.
+  // how many frames (and bytes) beyond that are held back before the peer is dropped.
   double floodRate = 200;
   double floodBurst = 400;
   size_t floodBacklog = 1000;
+  size_t floodBacklogBytes = 256 * 1024;
+  // What is queued to one peer and not yet acknowledged; a peer past it is dropped. Room for a joiner
+  // of a room that keeps all it may (256 calls of a whole frame each) and its description.
+  size_t peerQueueBytes = 2 * 1024 * 1024;
+  // All the relay holds for its peers: queued frames, held-back frames and kept calls.
+  size_t memoryBudgetBytes = size_t{256} * 1024 * 1024;
   // Under load, passes over the socket start at least this far apart (0: back to back), so that
   // what a peer is due in that time goes out in one datagram.
   uint32_t tickUs = 500;

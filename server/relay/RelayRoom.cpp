@@ -41,7 +41,12 @@ int32_t RelayRoom::add(PeerSession* session) {
 
 void RelayRoom::remove(int32_t actor) {
   std::erase_if(members_, [&](const Member& m) { return m.actor == actor; });
-  if (options_.cleanupCacheOnLeave) std::erase_if(kept_, [&](const KeptCall& k) { return k.sender == actor; });
+  if (options_.cleanupCacheOnLeave)
+    std::erase_if(kept_, [&](const KeptCall& k) {
+      if (k.sender != actor) return false;
+      keptBytes_ -= k.frame->size();
+      return true;
+    });
   if (master_ == actor) {
     // The lowest actor number left: the longest-standing member takes over.
     master_ = 0;
@@ -50,8 +55,9 @@ void RelayRoom::remove(int32_t actor) {
   }
 }
 
-bool RelayRoom::keep(int32_t sender, std::vector<uint8_t> frame) {
+bool RelayRoom::keep(int32_t sender, FrameRef frame) {
   if (kept_.size() >= limits::kMaxCachedCallsPerRoom) return false;
+  keptBytes_ += frame->size();
   kept_.push_back({sender, std::move(frame)});
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "online/RealtimeMessages.h"
+#include "server/relay/SharedFrame.h"
 
 namespace relay {
 
@@ -19,7 +20,7 @@ class RelayRoom {
   };
   struct KeptCall {
     int32_t sender;
-    std::vector<uint8_t> frame;  // the encoded call event, sender already stamped
+    FrameRef frame;  // the encoded call event, sender already stamped; shared with every joiner's packet
   };
 
   RelayRoom(uint64_t serial, std::string name, const online::RoomOptions& options);
@@ -33,6 +34,7 @@ class RelayRoom {
   bool full() const { return static_cast<int>(members_.size()) >= capacity(); }
   bool empty() const { return members_.empty(); }
   const std::vector<KeptCall>& keptCalls() const { return kept_; }
+  size_t keptBytes() const { return keptBytes_; }
 
   bool matches(const online::Properties& expected, int maxPlayers) const;
   void setOpen(bool open) { options_.isOpen = open; }
@@ -45,7 +47,7 @@ class RelayRoom {
   // Removes a member and its kept calls (when the room says so); names a new master if it was one.
   void remove(int32_t actor);
   // False when the room already keeps as many calls as it may.
-  bool keep(int32_t sender, std::vector<uint8_t> frame);
+  bool keep(int32_t sender, FrameRef frame);
 
   online::JoinedRoomEv describeFor(int32_t actor) const;
 
@@ -55,6 +57,7 @@ class RelayRoom {
   online::RoomOptions options_;
   std::vector<Member> members_;
   std::vector<KeptCall> kept_;
+  size_t keptBytes_ = 0;
   int32_t master_ = 0;
   int32_t nextActor_ = 1;
 };

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "server/relay/DatagramScan.h"
+
 namespace relay {
 
 using namespace online;
@@ -26,15 +28,27 @@ constexpr size_t kEnetMaxPacket = limits::kMaxEventBytes;
 constexpr int kSocketBuffer = 4 * 1024 * 1024;
 // Datagrams ENet reads from the socket in one service call at most.
 constexpr uint32_t kEnetReceiveBatch = 256;
+// What ENet may hold of one peer's frames before handing them over (ENet's default is 32 MiB).
+// The relay takes each datagram's frames before ENet reads the next, so only frames that arrive
+// ahead of a lost one wait here.
+constexpr size_t kEnetMaxWaiting = 32 * limits::kMaxFrameBytes;
+// How often the relay gives up late handshakes and silent peers and closes its log windows.
+constexpr auto kHousekeepingInterval = std::chrono::milliseconds(100);
 
 // The server whose enet_host_service call is under way on this thread, for the intercept hook.
 thread_local RelayServer* tServicing = nullptr;
 
 }  // namespace
 
-RelayServer::RelayServer(const RelayConfig& config, RelayLog& log) : config_(config), log_(log) {}
+RelayServer::RelayServer(const RelayConfig& config, RelayLog& log)
+    : config_(config),
+      log_(log),
+      gate_(config.maxPendingPerAddress, std::chrono::milliseconds(config.handshakeTimeoutMs)) {
+  log_.setLimit(config_.logLimit);
+}
 
 RelayServer::~RelayServer() {
+  // Destroying the host hands back every packet still queued, which settles the sessions' ledgers.
   if (host_) enet_host_destroy(host_);
 }
 
@@ -58,6 +72,10 @@ bool RelayServer::start(std::string& error) {
   // ENet applies this to what it sends as well as to what it assembles, so it is the bound of our
   // largest event; what peers send us is checked per frame against the far smaller frame bound.
   host_->maximumPacketSize = kEnetMaxPacket;
+  host_->maximumWaitingData = kEnetMaxWaiting;
+  // ENet turns away, unanswered, a connection request from an address that already holds this many
+  // peers in any state: the bound of connections per address costs no slot to enforce.
+  host_->duplicatePeers = static_cast<size_t>(config_.maxPeersPerAddress);
   host_->intercept = &RelayServer::beforeDatagram;
   // ENet's 256 KiB socket buffers overflow under a few thousand peers; the kernel caps the request
   // at its own maximum.
@@ -116,7 +134,29 @@ int RelayServer::beforeDatagram(ENetHost* host, ENetEvent*) {
   if (!self || self->host_ != host) return 0;
   ENetEvent ev;
   while (enet_host_check_events(host, &ev) > 0) self->handleEvent(ev);
-  return 0;  // ENet goes on to handle this datagram as usual
+  // ENet goes on to handle this datagram as usual, or forgets it.
+  return self->screen(host->receivedData, host->receivedDataLength) ? 0 : 1;
+}
+
+bool RelayServer::screen(const uint8_t* data, size_t size) {
+  const DatagramScan scan = scanDatagram(data, size);
+  if (!scan.readable) return true;
+  if (scan.peerID == DatagramScan::kNoPeer)
+    // Nothing but a connection request is read without a peer.
+    return scan.connect && gate_.admit(host_->receivedAddress.host);
+  return scan.largestFrame <= limits::kMaxFrameBytes || !refuseOversize(scan.peerID);
+}
+
+bool RelayServer::refuseOversize(uint16_t peerID) {
+  if (peerID >= host_->peerCount) return false;
+  ENetPeer* peer = &host_->peers[peerID];
+  if (peer->address.host != host_->receivedAddress.host || peer->address.port != host_->receivedAddress.port)
+    return false;
+  auto it = sessions_.find(peer);
+  if (it == sessions_.end()) return false;
+  close(*it->second, DisconnectReason::Malformed);
+  settleOverdrawn();
+  return true;
 }
 
 void RelayServer::shutdown() {
@@ -134,9 +174,12 @@ void RelayServer::shutdown() {
     if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
   }
   log_.write(LogLevel::Info, "shut down; " + std::to_string(sessions_.size()) + " peers did not answer");
-  sessions_.clear();
   enet_host_destroy(host_);
   host_ = nullptr;
+  overdrawn_.clear();
+  throttled_.clear();
+  for (auto& [peer, s] : sessions_) clearBacklog(*s);
+  sessions_.clear();
 }
 
 RelayStats RelayServer::stats() const {
@@ -146,6 +189,10 @@ RelayStats RelayServer::stats() const {
   st.lobbies = lobbies_.size();
   st.calls = calls_;
   st.frames = frames_;
+  st.heldBytes = held_.total();
+  st.handshakes = gate_.pending();
+  st.handshakesRefused = gate_.refused();
+  st.handshakesGivenUp = gate_.givenUp();
   return st;
 }
 
@@ -158,7 +205,10 @@ std::string RelayServer::statusLine() {
   callsAtLastStatus_ = calls_;
   lastStatus_ = now;
   return "status peers=" + std::to_string(st.peers) + " rooms=" + std::to_string(st.rooms) +
-         " lobbies=" + std::to_string(st.lobbies) + " calls_per_second=" + rate;
+         " lobbies=" + std::to_string(st.lobbies) + " calls_per_second=" + rate +
+         " held_kib=" + std::to_string(st.heldBytes / 1024) + " handshakes=" + std::to_string(st.handshakes) +
+         " handshakes_refused=" + std::to_string(st.handshakesRefused) +
+         " handshakes_given_up=" + std::to_string(st.handshakesGivenUp);
 }
 
 void RelayServer::handleEvent(const ENetEvent& ev) {
@@ -173,16 +223,20 @@ void RelayServer::handleEvent(const ENetEvent& ev) {
     case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(ev.peer); break;
     case ENET_EVENT_TYPE_NONE: break;
   }
+  settleOverdrawn();
 }
 
 void RelayServer::onConnect(ENetPeer* peer) {
+  gate_.finished(peer->address.host);
+  const auto now = Clock::now();
   auto session = std::make_unique<PeerSession>(peer, addressText(peer->address),
-                                               FloodGate(config_.floodRate, config_.floodBurst, Clock::now()));
+                                               FloodGate(config_.floodRate, config_.floodBurst, now), held_);
   PeerSession& s = *session;
   sessions_[peer] = std::move(session);
   enet_peer_timeout(peer, 0, std::min<uint32_t>(config_.peerTimeoutMs, 5000), config_.peerTimeoutMs);
   if (acceptedPeers_ >= static_cast<size_t>(config_.maxPeers)) {
-    log_.write(LogLevel::Warn, s.label() + " refused: at the connection limit");
+    const std::string why = "refused: at the connection limit";
+    log_.limited(LogLevel::Warn, why, s.label() + " " + why, now);
     s.closing = true;
     enet_peer_disconnect(peer, uint32_t(DisconnectReason::ServerFull));
     dirty_ = true;
@@ -202,23 +256,30 @@ void RelayServer::onDisconnect(ENetPeer* peer) {
     leaveRoom(s);
   }
   release(s);
+  clearBacklog(s);
   throttled_.erase(&s);
+  std::erase(overdrawn_, &s);
   sessions_.erase(it);
 }
 
 void RelayServer::onReceive(PeerSession& s, const uint8_t* data, size_t size) {
   if (s.closing) return;
   ++frames_;
-  if (s.backlog.empty() && s.gate.take(Clock::now())) {
+  // Checked before the frame is held anywhere, the flood backlog included.
+  if (size == 0 || size > limits::kMaxFrameBytes) return close(s, DisconnectReason::Malformed);
+  const auto now = Clock::now();
+  if (s.backlog.empty() && s.gate.take(now)) {
     handleFrame(s, data, size);
     return;
   }
-  if (s.backlog.size() >= config_.floodBacklog) {
-    close(s, DisconnectReason::Flood);
-    return;
-  }
-  if (s.backlog.empty()) log_.write(LogLevel::Info, s.label() + " throttled");
+  const size_t bytes = s.backlogBytes + size;
+  if (s.backlog.size() >= config_.floodBacklog || bytes > config_.floodBacklogBytes ||
+      (overBudget() && bytes > fairShare()))
+    return close(s, DisconnectReason::Flood);
+  if (s.backlog.empty()) log_.limited(LogLevel::Info, "throttled", s.label() + " throttled", now);
   s.backlog.emplace_back(data, data + size);
+  s.backlogBytes = bytes;
+  held_.backlog += size;
   throttled_.insert(&s);
 }
 
@@ -230,7 +291,10 @@ void RelayServer::drainBacklogs() {
     while (!s.closing && !s.backlog.empty() && s.gate.take(now)) {
       const std::vector<uint8_t> frame = std::move(s.backlog.front());
       s.backlog.pop_front();
+      s.backlogBytes -= frame.size();
+      held_.backlog -= frame.size();
       handleFrame(s, frame.data(), frame.size());
+      settleOverdrawn();
     }
     it = (s.closing || s.backlog.empty()) ? throttled_.erase(it) : std::next(it);
   }
@@ -238,20 +302,24 @@ void RelayServer::drainBacklogs() {
 
 void RelayServer::housekeeping() {
   const auto now = Clock::now();
-  if (now - lastHousekeeping_ < std::chrono::seconds(1)) return;
+  if (now - lastHousekeeping_ < kHousekeepingInterval) return;
   lastHousekeeping_ = now;
-  const auto limit = std::chrono::milliseconds(config_.handshakeTimeoutMs);
+  gate_.sweep(host_, now);
+  const auto limit = std::chrono::milliseconds(config_.helloTimeoutMs);
   for (auto& [peer, s] : sessions_)
     if (!s->welcomed && !s->closing && now - s->connectedAt > limit) close(*s, DisconnectReason::ProtocolMismatch);
+  settleOverdrawn();
+  log_.flushExpired(now);
 }
 
 void RelayServer::close(PeerSession& s, DisconnectReason reason) {
   if (s.closing) return;
-  log_.write(reason == DisconnectReason::ServerShutdown ? LogLevel::Info : LogLevel::Warn,
-             s.label() + " dropped: " + toString(reason));
+  const std::string why = std::string("dropped: ") + toString(reason);
+  log_.limited(reason == DisconnectReason::ServerShutdown ? LogLevel::Info : LogLevel::Warn, why, s.label() + " " + why,
+               Clock::now());
   leaveRoom(s);
   s.closing = true;
-  s.backlog.clear();
+  clearBacklog(s);
   release(s);
   enet_peer_disconnect(s.peer, uint32_t(reason));
   dirty_ = true;
@@ -263,29 +331,64 @@ void RelayServer::release(PeerSession& s) {
   --acceptedPeers_;
 }
 
+void RelayServer::clearBacklog(PeerSession& s) {
+  held_.backlog -= s.backlogBytes;
+  s.backlogBytes = 0;
+  s.backlog.clear();
+}
+
+void RelayServer::settleOverdrawn() {
+  // By index: dropping one peer tells its room, which may overdraw another.
+  for (size_t i = 0; i < overdrawn_.size(); ++i) close(*overdrawn_[i], DisconnectReason::TooSlow);
+  overdrawn_.clear();
+}
+
+size_t RelayServer::fairShare() const { return config_.memoryBudgetBytes / std::max<size_t>(1, acceptedPeers_); }
+
+size_t RelayServer::roomShare() const {
+  size_t rooms = 0;
+  for (const auto& [version, lobby] : lobbies_) rooms += lobby.rooms.size();
+  return config_.memoryBudgetBytes / std::max<size_t>(1, rooms);
+}
+
 void RelayServer::fail(PeerSession& s, Op op, FailCode code) {
   log_.write(LogLevel::Debug, s.label() + " operation " + std::to_string(int(op)) + " refused: " + toString(code));
   sendTo(s, encode(OperationFailedEv{op, code}));
 }
 
 void RelayServer::sendTo(PeerSession& s, const std::vector<uint8_t>& frame) {
-  if (s.closing) return;
-  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (s.closing || s.overdrawn) return;
+  deliver(s, *FrameRef(frame, held_));
+}
+
+void RelayServer::deliver(PeerSession& s, SharedFrame& frame) {
+  if (s.closing || s.overdrawn) return;
+  // Past its own allowance, or past an even share while the relay as a whole is over its budget:
+  // a peer that takes in less than it is sent (or asks for far more than it takes) must not grow
+  // the relay without bound. It goes once the event at hand is done, as dropping it now would
+  // change the room being walked.
+  const size_t after = s.ledger->queued() + SendLedger::cost(frame);
+  if (after > config_.peerQueueBytes || (overBudget() && after > fairShare())) {
+    s.overdrawn = true;
+    overdrawn_.push_back(&s);
+    return;
+  }
+  ENetPacket* packet = s.ledger->packet(frame);
+  if (!packet) return;
   if (enet_peer_send(s.peer, 0, packet) != 0) enet_packet_destroy(packet);
   dirty_ = true;
 }
 
 void RelayServer::sendToRoom(const RelayRoom& room, const std::vector<uint8_t>& frame, int32_t except) {
-  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  sendToRoom(room, *FrameRef(frame, held_), except);
+}
+
+void RelayServer::sendToRoom(const RelayRoom& room, SharedFrame& frame, int32_t except) {
   for (const auto& m : room.members())
-    if (m.actor != except && !m.session->closing) enet_peer_send(m.session->peer, 0, packet);
-  // ENet frees a sent packet once every receiver is done with it; an unsent one is ours to free.
-  if (packet->referenceCount == 0) enet_packet_destroy(packet);
-  dirty_ = true;
+    if (m.actor != except) deliver(*m.session, frame);
 }
 
 void RelayServer::handleFrame(PeerSession& s, const uint8_t* d, size_t n) {
-  if (n == 0 || n > limits::kMaxFrameBytes) return close(s, DisconnectReason::Malformed);
   if (!s.welcomed) return handleHello(s, d, n);
   const Op op = static_cast<Op>(frameCode(d, n));
   bool ok = true;
@@ -429,7 +532,7 @@ void RelayServer::enterRoom(PeerSession& s, RelayRoom& room, const PlayerSetup& 
   s.actor = room.add(&s);
   sendTo(s, encode(room.describeFor(s.actor)));
   // Kept calls reach the joiner in the order they were sent, right after the room itself.
-  for (const auto& kept : room.keptCalls()) sendTo(s, kept.frame);
+  for (const auto& kept : room.keptCalls()) deliver(s, *kept.frame);
   sendToRoom(room, encode(Ev::ParticipantJoined, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
   log_.write(LogLevel::Debug, s.label() + " joined room #" + std::to_string(room.serial()));
 }
@@ -490,22 +593,25 @@ void RelayServer::handleCall(PeerSession& s, CallOp& op) {
   if (!s.room) return fail(s, Op::Call, FailCode::NotInRoom);
   RelayRoom& room = *s.room;
   // The sender is whoever sent the frame; nothing in the frame can say otherwise.
-  const std::vector<uint8_t> frame = encode(CallEv{s.actor, std::move(op.name), std::move(op.args)});
+  const FrameRef frame(encode(CallEv{s.actor, std::move(op.name), std::move(op.args)}), held_);
   ++calls_;
   switch (op.target) {
     case CallTarget::All:
-    case CallTarget::Others: sendToRoom(room, frame, s.actor); break;
+    case CallTarget::Others: sendToRoom(room, *frame, s.actor); break;
     case CallTarget::OthersBuffered:
-      sendToRoom(room, frame, s.actor);
-      if (!room.keep(s.actor, frame)) fail(s, Op::Call, FailCode::CacheFull);
+      sendToRoom(room, *frame, s.actor);
+      // Kept calls stay as long as their room, so over the memory budget a room that keeps more
+      // than its even share of it keeps nothing more.
+      if ((overBudget() && room.keptBytes() >= roomShare()) || !room.keep(s.actor, frame))
+        fail(s, Op::Call, FailCode::CacheFull);
       break;
     case CallTarget::MasterClient:
       // Also back to the sender when it became master while the call was on its way.
-      if (PeerSession* master = room.find(room.master())) sendTo(*master, frame);
+      if (PeerSession* master = room.find(room.master())) deliver(*master, *frame);
       break;
     case CallTarget::Participant:
       if (PeerSession* target = room.find(op.targetActor))
-        sendTo(*target, frame);
+        deliver(*target, *frame);
       else
         fail(s, Op::Call, FailCode::UnknownParticipant);
       break;

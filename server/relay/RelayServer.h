@@ -12,10 +12,13 @@
 
 #include "online/EnetLibrary.h"
 #include "online/RealtimeMessages.h"
+#include "server/relay/HandshakeGate.h"
+#include "server/relay/HeldBytes.h"
 #include "server/relay/PeerSession.h"
 #include "server/relay/RelayConfig.h"
 #include "server/relay/RelayLog.h"
 #include "server/relay/RelayRoom.h"
+#include "server/relay/SharedFrame.h"
 
 struct _ENetHost;
 struct _ENetPacket;
@@ -27,8 +30,12 @@ struct RelayStats {
   size_t peers = 0;
   size_t rooms = 0;
   size_t lobbies = 0;
-  uint64_t calls = 0;   // relayed calls since start
-  uint64_t frames = 0;  // frames received since start
+  uint64_t calls = 0;              // relayed calls since start
+  uint64_t frames = 0;             // frames received since start
+  size_t heldBytes = 0;            // all the relay holds for its peers, as its memory budget counts it
+  size_t handshakes = 0;           // connection handshakes under way
+  uint64_t handshakesRefused = 0;  // connection requests dropped unanswered since start
+  uint64_t handshakesGivenUp = 0;  // handshakes that did not finish in time since start
 };
 
 class RelayServer {
@@ -57,6 +64,10 @@ class RelayServer {
   };
 
   static int beforeDatagram(_ENetHost* host, ENetEvent* event);
+  // False for a datagram ENet must not see: a connection request past its address's share, or a
+  // fragment of a frame beyond the frame bound (its sender is dropped).
+  bool screen(const uint8_t* data, size_t size);
+  bool refuseOversize(uint16_t peerID);
   void handleEvent(const ENetEvent& ev);
   void onConnect(_ENetPeer* peer);
   void onReceive(PeerSession& s, const uint8_t* data, size_t size);
@@ -76,19 +87,34 @@ class RelayServer {
   void housekeeping();
   void close(PeerSession& s, online::DisconnectReason reason);
   void release(PeerSession& s);  // gives back its slot under the connection limit
+  void clearBacklog(PeerSession& s);
+  // Drops the peers that went past what may be queued to them while the last event was handled.
+  void settleOverdrawn();
+  bool overBudget() const { return held_.total() > config_.memoryBudgetBytes; }
+  // What one peer may be queued, and one room may keep, while the relay is over its budget.
+  size_t fairShare() const;
+  size_t roomShare() const;
   void fail(PeerSession& s, online::Op op, online::FailCode code);
 
   void sendTo(PeerSession& s, const std::vector<uint8_t>& frame);
-  // One packet shared by every receiver; `except` is left out (0: nobody).
+  // Queues `frame` to the peer, charged to its ledger; marks it overdrawn instead when it would go
+  // past what it may hold.
+  void deliver(PeerSession& s, SharedFrame& frame);
+  // One frame shared by every receiver; `except` is left out (0: nobody).
   void sendToRoom(const RelayRoom& room, const std::vector<uint8_t>& frame, int32_t except);
+  void sendToRoom(const RelayRoom& room, SharedFrame& frame, int32_t except);
 
   RelayConfig config_;
   RelayLog& log_;
   online::EnetLibrary enet_;
   _ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
+  // Declared before everything that holds frames, so that it outlives them.
+  HeldBytes held_;
+  HandshakeGate gate_;
   std::unordered_map<_ENetPeer*, std::unique_ptr<PeerSession>> sessions_;
   std::set<PeerSession*> throttled_;
+  std::vector<PeerSession*> overdrawn_;
   std::map<std::string, Lobby> lobbies_;
   uint64_t nextRoomSerial_ = 1;
   size_t acceptedPeers_ = 0;

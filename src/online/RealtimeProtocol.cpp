@@ -31,6 +31,7 @@ const char* toString(DisconnectReason reason) {
     case DisconnectReason::ServerShutdown: return "service shutting down";
     case DisconnectReason::KeepAliveExpired: return "background keep-alive expired";
     case DisconnectReason::Timeout: return "timed out";
+    case DisconnectReason::TooSlow: return "too slow to take what it was sent";
   }
   return "unknown";
 }

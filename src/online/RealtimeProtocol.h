@@ -90,6 +90,7 @@ enum class DisconnectReason : uint32_t {
   ServerShutdown = 6,
   KeepAliveExpired = 7,  // decided by the client itself, never sent
   Timeout = 8,           // the transport gave up, never sent
+  TooSlow = 9,           // more was queued to the peer than it may hold unacknowledged
 };
 
 const char* toString(FailCode code);

@@ -1,6 +1,7 @@
 #pragma once
 // A bare ENet connection to the relay that sends whatever bytes a test hands it: the way to show
 // what the service does with frames no RealtimeClient would ever send.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +14,20 @@ namespace relaytest {
 
 class RawPeer {
  public:
-  RawPeer();
+  // `localAddress`: the loopback address to send from (127.0.0.1 unless told), so that a test can
+  // stand for a second machine.
+  explicit RawPeer(const char* localAddress = nullptr);
   ~RawPeer();
   bool connect(uint16_t port);
+  // Queues a frame and puts it on the wire, without reading anything: until poll() the peer takes
+  // in nothing and acknowledges nothing, as a peer that stopped reading would.
   void send(const std::vector<uint8_t>& frame);
-  // Services for up to `ms`; returns frames received meanwhile. Sets disconnected()/reason().
-  std::vector<std::vector<uint8_t>> poll(int ms);
+  // Puts only the first fragment of a frame of `totalLength` bytes on the wire, as one datagram
+  // in ENet's own format: the rest never follows.
+  void sendFirstFragment(uint32_t totalLength);
+  // Services for up to `ms`, or until `enough` frames came; returns frames received meanwhile.
+  // Sets disconnected()/reason().
+  std::vector<std::vector<uint8_t>> poll(int ms, size_t enough = SIZE_MAX);
   // Goes away without a word, as a crashed or unplugged device would.
   void vanish();
   bool disconnected() const { return disconnected_; }

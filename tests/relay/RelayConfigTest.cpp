@@ -33,4 +33,55 @@ TEST(RelayConfigTest, TickIsHalfAMillisecondUnlessToldAndStaysWithinItsBounds) {
   }
 }
 
+TEST(RelayConfigTest, TheBoundsOnWhatPeersMayHoldTakeValuesInTheirRangeInTheirUnits) {
+  const RelayConfig defaults;
+  EXPECT_EQ(defaults.helloTimeoutMs, 2000u);
+  EXPECT_EQ(defaults.handshakeTimeoutMs, 1500u);
+  EXPECT_EQ(defaults.maxPeersPerAddress, 64);
+  EXPECT_EQ(defaults.maxPendingPerAddress, 16);
+  EXPECT_EQ(defaults.peerQueueBytes, 2048u * 1024);
+  EXPECT_EQ(defaults.memoryBudgetBytes, 256u * 1024 * 1024);
+  EXPECT_EQ(defaults.floodBacklogBytes, 256u * 1024);
+  EXPECT_EQ(defaults.logLimit, 20u);
+  struct Case {
+    const char* option;
+    const char* value;
+    bool ok;
+    size_t RelayConfig::*bytes;  // the size it sets, when it sets one
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"--peer-queue-kb", "64", true, &RelayConfig::peerQueueBytes, 64 * 1024},
+      {"--peer-queue-kb", "15", false, nullptr, 0},
+      {"--memory-budget-mb", "1", true, &RelayConfig::memoryBudgetBytes, 1024 * 1024},
+      {"--memory-budget-mb", "0", false, nullptr, 0},
+      {"--memory-budget-mb", "65537", false, nullptr, 0},
+      {"--flood-backlog-kb", "4", true, &RelayConfig::floodBacklogBytes, 4 * 1024},
+      {"--flood-backlog-kb", "3", false, nullptr, 0},
+      {"--hello-timeout-ms", "250", true, nullptr, 0},
+      {"--hello-timeout-ms", "249", false, nullptr, 0},
+      {"--handshake-timeout-ms", "10000", true, nullptr, 0},
+      {"--handshake-timeout-ms", "10001", false, nullptr, 0},
+      {"--max-peers-per-address", "1", true, nullptr, 0},
+      {"--max-peers-per-address", "0", false, nullptr, 0},
+      {"--max-pending-per-address", "4000", true, nullptr, 0},
+      {"--max-pending-per-address", "4001", false, nullptr, 0},
+      {"--log-limit", "1", true, nullptr, 0},
+      {"--log-limit", "0", false, nullptr, 0},
+      {"--log-limit", "ten", false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RelayConfig config;
+    bool help = false;
+    std::string error;
+    EXPECT_EQ(relay::parseRelayArgs({c.option, c.value}, config, help, error), c.ok) << c.option << " " << c.value;
+    if (c.bytes) {
+      EXPECT_EQ(config.*c.bytes, c.expected) << c.option;
+    }
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.option), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace

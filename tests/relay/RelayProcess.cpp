@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <regex>
 
 namespace relaytest {
@@ -62,6 +64,28 @@ RelayProcess::~RelayProcess() {
 std::string RelayProcess::output() const {
   std::lock_guard lock(mutex_);
   return output_;
+}
+
+long RelayProcess::memoryKb(const char* key) const {
+  std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  return -1;
+}
+
+std::string RelayProcess::status() {
+  const size_t from = output().size();
+  kill(pid_, SIGUSR1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = output();
+    const size_t at = text.find(" status ", from);
+    const size_t end = at == std::string::npos ? at : text.find('\n', at);
+    if (end != std::string::npos) return text.substr(at + 1, end - at - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return {};
 }
 
 int RelayProcess::stop() {

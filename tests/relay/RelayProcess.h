@@ -22,10 +22,17 @@ class RelayProcess {
   uint16_t port() const { return port_; }
   pid_t pid() const { return pid_; }
   std::string output() const;
+  // The relay's resident memory now and at its peak so far, in KiB.
+  long residentKb() const { return memoryKb("VmRSS:"); }
+  long peakResidentKb() const { return memoryKb("VmHWM:"); }
+  // Asks for a status line (SIGUSR1) and returns it; empty when none came within five seconds.
+  std::string status();
   // Sends SIGTERM and waits; returns the exit status (-1 when it did not exit by itself).
   int stop();
 
  private:
+  long memoryKb(const char* key) const;
+
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
   uint16_t port_ = 0;

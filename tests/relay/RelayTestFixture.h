@@ -16,6 +16,12 @@
 
 namespace relaytest {
 
+// A number from the relay's status line, -1 when it has none of that name.
+inline long statusValue(const std::string& status, const std::string& name) {
+  const size_t at = status.find(" " + name + "=");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + name.size() + 2));
+}
+
 class RelayTest : public ::testing::Test {
  protected:
   virtual std::vector<std::string> relayArgs() const { return {}; }
