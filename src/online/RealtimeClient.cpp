@@ -102,10 +102,10 @@ void RealtimeClient::applyConnectedTimeoutsWhenAcknowledged() {
 
 void RealtimeClient::restartHandshake() {
   std::lock_guard lock(mutex_);
-  if (!peer_ || disconnecting_) return;
+  if (disconnecting_ || relayPort_ == 0) return;
   // A new socket as well: late datagrams of the abandoned connection must not reach the new one.
-  enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
-  enet_host_destroy(host_);
+  if (peer_) enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
+  if (host_) enet_host_destroy(host_);
   transportUp_ = false;
   ++handshakes_;
   host_ = enet_host_create(nullptr, 1, 1, 0, 0);
@@ -198,8 +198,15 @@ void RealtimeClient::dispatch(const Inbound& item) {
 }
 
 void RealtimeClient::handleDisconnected(DisconnectReason reason) {
-  const bool wasWelcomed = welcomed_;
+  const bool wasWelcomed = welcomed_, wasUp = transportUp_;
   resetState();
+  if (wasUp && !wasWelcomed && reason == DisconnectReason::Timeout && handshakes_ < settings_.handshakes) {
+    // The relay answered, but the handshake lost too many datagrams to finish (the relay gives a
+    // half-open one up quickly): it is tried again on a fresh connection before the caller hears
+    // of a failure. A relay that never answers is reported at once.
+    restartHandshake();
+    if (peer_) return;
+  }
   if (!listener_) return;
   if (reason == DisconnectReason::ServerFull) listener_->onConnectionLimit();
   // A disconnect the caller asked for is an ordinary end even before the service welcomed us; only

@@ -18,13 +18,16 @@ using namespace onlinetest;
 
 class OnlineDeparture : public OnlineTable {
  protected:
-  // Three devices at a random table, the first of them its master (actor 1). The other two come
-  // together, well inside the master's wait for a full room.
-  void startRandomTable(const std::vector<std::vector<std::string>>& env = {{}, {}, {}}) {
-    start(1, 3, {"--online", "random"}, env[0]);
+  // Three devices at a private table, its creator the master (actor 1). A private table waits for
+  // its friends however long their handshakes take on a lossy network, where a random table would
+  // go on against computer seats after its 20 s (two real seconds at ten times speed).
+  void startTable(const std::vector<std::vector<std::string>>& env = {{}, {}, {}}) {
+    const std::string code = dir.file("room.txt");
+    std::filesystem::remove(code);
+    start(1, 3, {"--online", "create", "--room-file", code}, env[0]);
     ASSERT_TRUE(waitForText(log(1), "\"joined\"", kJoinSeconds)) << readWhole(output(1));
-    start(2, 3, {"--online", "random"}, env[1]);
-    start(3, 3, {"--online", "random"}, env[2]);
+    start(2, 3, {"--online", "join", "--room-file", code}, env[1]);
+    start(3, 3, {"--online", "join", "--room-file", code}, env[2]);
   }
   // The device's actor number in its room.
   int actorOf(int device) {
@@ -72,7 +75,7 @@ TEST_F(OnlineDeparture, AKilledDeviceIsPlayedByTheMastersComputerAndTheGameFinis
        {Case{"a device that is not the master", 3, {1, 2}, false}, Case{"the master", 1, {2, 3}, true}}) {
     SCOPED_TRACE(c.what);
     devices.clear();
-    startRandomTable();
+    startTable();
     const int gone = actorOf(c.victim);
     int lowest = 1 << 30;
     for (int d : c.survivors) lowest = std::min(lowest, actorOf(d));
@@ -121,9 +124,9 @@ TEST_F(OnlineDeparture, AFriendWhoQuitsToTheMenuIsTakenOverWithAToast) {
 
 TEST_F(OnlineDeparture, TheMasterInTheBackgroundForAMomentHandsItsRoleOnAndPlaysOn) {
   // Two real seconds at its own turn of the second trick: well inside the turn's keep-alive.
-  startRandomTable({{"HEARTS_AUTOPLAY_PAUSE=2:2"}, {}, {}});
+  startTable({{"HEARTS_AUTOPLAY_PAUSE=2:2"}, {}, {}});
   expectAllFinish();
-  expectOneTable("online");
+  expectOneTable("friends");
   auto away = logLines(log(1), "background");
   ASSERT_EQ(away.size(), 2u) << readWhole(output(1));
   EXPECT_TRUE(away[0]["paused"].get<bool>());
@@ -141,7 +144,7 @@ TEST_F(OnlineDeparture, TheMasterInTheBackgroundForAMomentHandsItsRoleOnAndPlays
 
 TEST_F(OnlineDeparture, ADeviceAwayLongerThanItsKeepAliveLosesItsSeat) {
   // Thirty real seconds at its own turn: the turn's twenty-second keep-alive runs out first.
-  startRandomTable({{}, {}, {"HEARTS_AUTOPLAY_PAUSE=2:30"}});
+  startTable({{}, {}, {"HEARTS_AUTOPLAY_PAUSE=2:30"}});
   const int away = actorOf(3);
   EXPECT_EQ(devices[2]->wait(kGameSeconds), 1) << readWhole(output(3));
   auto notices = logLines(log(3), "notice");
