@@ -55,7 +55,7 @@ std::vector<uint8_t> encode(const HelloOp& m) {
 }
 
 std::vector<uint8_t> encode(const CreateRoomOp& m) {
-  FrameWriter w(uint8_t(Op::CreateRoom));
+  FrameWriter w{uint8_t(Op::CreateRoom)};
   const RoomOptions& o = m.options;
   w.text(m.name).u8(static_cast<uint8_t>(o.maxPlayers)).boolean(o.isVisible).boolean(o.isOpen);
   w.boolean(o.cleanupCacheOnLeave).properties(o.customRoomProperties);
@@ -73,7 +73,7 @@ std::vector<uint8_t> encode(Op code, const JoinRoomOp& m) {
 }
 
 std::vector<uint8_t> encode(const JoinRandomRoomOp& m) {
-  FrameWriter w(uint8_t(Op::JoinRandomRoom));
+  FrameWriter w{uint8_t(Op::JoinRandomRoom)};
   w.properties(m.expected).u8(m.maxPlayers);
   writePlayer(w, m.player);
   return w.take();
@@ -92,7 +92,7 @@ std::vector<uint8_t> encode(const SetPlayerPropertiesOp& m) {
 std::vector<uint8_t> encode(const SetMasterOp& m) { return FrameWriter(uint8_t(Op::SetMaster)).i32(m.actor).take(); }
 
 std::vector<uint8_t> encode(const CallOp& m) {
-  FrameWriter w(uint8_t(Op::Call));
+  FrameWriter w{uint8_t(Op::Call)};
   w.u8(uint8_t(m.target)).i32(m.targetActor).text(m.name).values(m.args);
   return w.take();
 }
@@ -102,7 +102,7 @@ std::vector<uint8_t> encode(const WelcomeEv& m) {
 }
 
 std::vector<uint8_t> encode(const JoinedRoomEv& m) {
-  FrameWriter w(uint8_t(Ev::JoinedRoom));
+  FrameWriter w{uint8_t(Ev::JoinedRoom)};
   w.text(m.name).u8(m.maxPlayers).boolean(m.isOpen).boolean(m.isVisible).properties(m.customRoomProperties);
   w.i32(m.localActor).i32(m.masterActor).u8(static_cast<uint8_t>(m.participants.size()));
   for (const auto& p : m.participants) writeParticipant(w, p);
