@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/SignIn.h"
+#include "backend/PlayerPreference.h"
 #include "support/SoundManager.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   }
   if (!cl.dataDir.empty()) engine::DataFolder::setPath(std::filesystem::absolute(cl.dataDir));
   if (cl.seed) engine::Random::seed(*cl.seed);
+  // Before the file is read: an impossible value in it is damage, not a balance to show.
+  hearts::PlayerPreference::declareSavedRanges(engine::Preferences::instance());
 
   engine::AppOptions options;
   options.width = cl.width;

@@ -1,6 +1,11 @@
 #include "PlayerPreference.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/Preferences.h"
+#include "game/GameConsts.h"
+#include "match/Stakes.h"
 #include "ui/GameSkinData.h"
 
 namespace hearts {
@@ -10,7 +15,17 @@ engine::Preferences& prefs() { return engine::Preferences::instance(); }
 bool flag(const char* key) { return prefs().getInt(key, 0) == 1; }
 void setFlag(const char* key, bool v) { prefs().setInt(key, v ? 1 : 0); }
 bool defaultOfflineCoinsEventAllowed() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
+// What is stored is what a later read accepts: counts stop at their largest.
+int counted(int v) { return std::min(v, PlayerPreference::kMaxCount); }
+static_assert(PlayerPreference::kMaxCoins <= INT_MAX - match::MAX_POT);
 }  // namespace
+
+void PlayerPreference::declareSavedRanges(engine::Preferences& p) {
+  p.setRange("coins", 0, kMaxCoins);
+  for (const char* key : {"playerXP", "gamesPlayed", "gamesWon", "launchCount"}) p.setRange(key, 0, kMaxCount);
+  for (const PrefInt* bet : {&GameConsts::onlineBetAmount, &GameConsts::PWFbetAmount, &GameConsts::POfbetAmount})
+    p.setRange(bet->key(), 0, match::MAX_STAKE);
+}
 
 bool (*PlayerPreference::offlineCoinsEventAllowed)() = defaultOfflineCoinsEventAllowed;
 
@@ -25,19 +40,20 @@ int PlayerPreference::avatarIndex() { return prefs().getInt("avatarIndex", 0); }
 void PlayerPreference::setAvatarIndex(int v) { prefs().setInt("avatarIndex", v); }
 int PlayerPreference::coins() { return prefs().getInt("coins", 0); }
 void PlayerPreference::setCoins(int v) {
+  v = std::min(v, kMaxCoins);
   int old = coins();
   prefs().setInt("coins", v);
   if (OnPlayerOfflineCoinsUpdatedEvent().count() > 0 && offlineCoinsEventAllowed && offlineCoinsEventAllowed())
     OnPlayerOfflineCoinsUpdatedEvent().raise(old, v);
 }
 int PlayerPreference::playerXP() { return prefs().getInt("playerXP", 0); }
-void PlayerPreference::setPlayerXP(int v) { prefs().setInt("playerXP", v); }
+void PlayerPreference::setPlayerXP(int v) { prefs().setInt("playerXP", counted(v)); }
 int PlayerPreference::gamesPlayed() { return prefs().getInt("gamesPlayed", 0); }
-void PlayerPreference::setGamesPlayed(int v) { prefs().setInt("gamesPlayed", v); }
+void PlayerPreference::setGamesPlayed(int v) { prefs().setInt("gamesPlayed", counted(v)); }
 int PlayerPreference::gamesWon() { return prefs().getInt("gamesWon", 0); }
-void PlayerPreference::setGamesWon(int v) { prefs().setInt("gamesWon", v); }
+void PlayerPreference::setGamesWon(int v) { prefs().setInt("gamesWon", counted(v)); }
 int PlayerPreference::launchCount() { return prefs().getInt("launchCount", 0); }
-void PlayerPreference::setLaunchCount(int v) { prefs().setInt("launchCount", v); }
+void PlayerPreference::setLaunchCount(int v) { prefs().setInt("launchCount", counted(v)); }
 bool PlayerPreference::didRate() { return flag("didRate"); }
 void PlayerPreference::setDidRate(bool v) { setFlag("didRate", v); }
 bool PlayerPreference::defaultLangSelected() { return flag("defaultLangSelected"); }

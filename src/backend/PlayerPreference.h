@@ -5,6 +5,10 @@
 
 #include "engine/Event.h"
 
+namespace engine {
+class Preferences;
+}
+
 namespace hearts {
 
 enum class LoginType : int { None = 0, Facebook = 1, Guest = 2 };
@@ -46,6 +50,16 @@ class PlayerPreference {
   // 1000 coins, the first avatar. Later launches change nothing.
   static void SetupGamePreferenceOnFirstLaunch();
   static constexpr const char* kFirstLaunchKey = "1";
+
+  // The largest device balance: far beyond what play earns, every balance up to it fits the coin
+  // boxes of the HUD and the menu, and a full pot on top of it is still an int. Kept balances stop here.
+  static constexpr int kMaxCoins = 9'999'999;
+  // The largest experience and game counts kept, for the same reasons.
+  static constexpr int kMaxCount = 9'999'999;
+  // What the profile's stored values must hold when the file is read: coins and counts from 0 to
+  // the above, the stakes remembered per mode from 0 to the largest stake. Anything else there was
+  // not written by the game and is refused as damage. The app sets them before it opens the file.
+  static void declareSavedRanges(engine::Preferences& prefs);
 
   // Whether the offline coin event may be raised now; the backend manager answers.
   static bool (*offlineCoinsEventAllowed)();

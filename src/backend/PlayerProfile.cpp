@@ -1,6 +1,7 @@
 #include "PlayerProfile.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "backend/AchievementsHandler.h"
 #include "backend/Currency.h"
@@ -97,8 +98,14 @@ void PlayerProfile::InitCurrency(int initialCoins) {
 
 Currency* PlayerProfile::currency() { return s().currency.get(); }
 
+namespace {
+// Sums in 64 bits, so an amount from outside (the title data's rewards) cannot overflow; the
+// setters then keep what is stored in range.
+int sum(int a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
+}  // namespace
+
 void PlayerProfile::UpdatePlayerXP(int amount, bool increase) {
-  setPlayerXP(increase ? playerXP() + amount : playerXP() - amount);
+  setPlayerXP(sum(playerXP(), increase ? amount : -static_cast<long long>(amount)));
   if (increase)
     for (const char* a : {"score2000xp", "score5000xp", "score10000xp"})
       AchievementsHandler::instance().IncrementAchievement(a, amount);
@@ -115,7 +122,7 @@ void PlayerProfile::AddCoins(int amount) {
     if (s().currency) s().currency->AddCoins(amount);
     return;
   }
-  PlayerPreference::setCoins(PlayerPreference::coins() + amount);
+  PlayerPreference::setCoins(sum(PlayerPreference::coins(), amount));
   jingle();
 }
 
@@ -125,7 +132,7 @@ void PlayerProfile::SubtractCoins(int amount) {
     return;
   }
   // The device balance has no floor here: entering a table already asked for the stake.
-  PlayerPreference::setCoins(PlayerPreference::coins() - amount);
+  PlayerPreference::setCoins(sum(PlayerPreference::coins(), -static_cast<long long>(amount)));
   jingle();
 }
 

@@ -108,6 +108,31 @@ bool DataFolder::writeAtomically(const fs::path& file, std::string_view contents
   return true;
 }
 
+bool DataFolder::keepCopy(const fs::path& file, const fs::path& copy, std::string& error) {
+  const fs::path temporary = temporaryFor(copy);
+  ::unlink(temporary.c_str());
+  if (::link(file.c_str(), temporary.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    std::error_code ec;
+    // Some file systems (FAT on removable storage) have no hard links.
+    if (!fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, ec)) {
+      error = "cannot copy: " + ec.message();
+      ::unlink(temporary.c_str());
+      return false;
+    }
+  }
+  if (::rename(temporary.c_str(), copy.c_str()) != 0) {
+    error = std::string("cannot replace the copy: ") + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Renaming a name onto another name of the same file does nothing: a copy kept twice of one
+  // unchanged file would leave the temporary behind.
+  ::unlink(temporary.c_str());
+  error.clear();
+  return true;
+}
+
 void DataFolder::removeStaleTemporaries(const fs::path& file) {
   const std::string prefix = temporaryPrefix(file);
   std::error_code ec;

@@ -22,7 +22,12 @@ class DataFolder {
   // in the same folder, are flushed to disk, renamed over `file`, and the folder entry is flushed.
   // On failure `file` is untouched, the temporary is removed and `error` says why.
   static bool writeAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error);
-  // Removes temporaries that writeAtomically() left behind for `file` when its writer was killed.
+  // Makes `copy` hold what `file` holds now, replacing `copy` atomically: a second name for the
+  // same bytes where the file system allows (nothing is written, and `file` being replaced later by
+  // writeAtomically() leaves `copy` as it was), else a copy. A missing `file` leaves `copy` alone.
+  static bool keepCopy(const std::filesystem::path& file, const std::filesystem::path& copy, std::string& error);
+  // Removes temporaries that writeAtomically() or keepCopy() left behind for `file` when its writer
+  // was killed.
   static void removeStaleTemporaries(const std::filesystem::path& file);
 };
 

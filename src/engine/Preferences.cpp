@@ -1,9 +1,9 @@
 #include "engine/Preferences.h"
 
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -11,147 +11,12 @@
 #include <system_error>
 
 #include "engine/DataFolder.h"
+#include "engine/Time.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
-// The file is plain text, one entry a line, so it can be read by eye and diffed:
-//   hearts-preferences 1
-//   i<TAB>key<TAB>42
-//   f<TAB>key<TAB>0.25
-//   s<TAB>key<TAB>text with \n, \t, \r, \0 and \\ escaped
-//   end<TAB><number of entries>
-// The closing line makes a cut-off file detectable; any other byte goes through unchanged.
 namespace {
-
-constexpr std::string_view kHeader = "hearts-preferences 1";
-
-void escapeInto(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
-    }
-  }
-}
-
-bool unescape(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case '0': out += '\0'; break;
-      default: return false;
-    }
-  }
-  return true;
-}
-
-template <typename T>
-bool parseNumber(std::string_view text, T& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-template <typename T>
-void appendNumber(std::string& out, T value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, ec == std::errc() ? end : buffer);
-}
-
-// Returns an empty string on success, else what is wrong with the text.
-template <typename Map>
-std::string parse(std::string_view text, Map& values) {
-  size_t lineNumber = 0;
-  size_t entries = 0;
-  bool ended = false;
-  while (!text.empty()) {
-    ++lineNumber;
-    size_t eol = text.find('\n');
-    if (eol == std::string_view::npos) return "is cut off at line " + std::to_string(lineNumber);
-    std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol + 1);
-    const std::string where = "is corrupt at line " + std::to_string(lineNumber) + ": ";
-    if (ended) return where + "text after the end line";
-    if (lineNumber == 1) {
-      if (line != kHeader) return "is not a preferences file (unexpected first line)";
-      continue;
-    }
-    size_t tab1 = line.find('\t');
-    if (tab1 == std::string_view::npos) return where + "no tab";
-    std::string_view kind = line.substr(0, tab1);
-    if (kind == "end") {
-      size_t count = 0;
-      if (!parseNumber(line.substr(tab1 + 1), count)) return where + "bad entry count";
-      if (count != entries)
-        return where + "says " + std::to_string(count) + " entries, found " + std::to_string(entries);
-      ended = true;
-      continue;
-    }
-    size_t tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos) return where + "no value";
-    std::string key;
-    if (!unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), key)) return where + "bad escape in key";
-    std::string_view raw = line.substr(tab2 + 1);
-    if (kind == "i") {
-      int v = 0;
-      if (!parseNumber(raw, v)) return where + "bad integer";
-      values[key] = v;
-    } else if (kind == "f") {
-      float v = 0;
-      if (!parseNumber(raw, v)) return where + "bad number";
-      values[key] = v;
-    } else if (kind == "s") {
-      std::string v;
-      if (!unescape(raw, v)) return where + "bad escape in text";
-      values[key] = std::move(v);
-    } else {
-      return where + "unknown entry type";
-    }
-    ++entries;
-  }
-  if (lineNumber == 0) return "is empty";
-  if (!ended) return "is cut off (its end line is missing)";
-  return {};
-}
-
-template <typename Map>
-std::string serialise(const Map& values) {
-  std::string out;
-  out.reserve(64 + values.size() * 32);
-  out += kHeader;
-  out += '\n';
-  for (const auto& [key, value] : values) {
-    out += "ifs"[value.index()];
-    out += '\t';
-    escapeInto(out, key);
-    out += '\t';
-    if (auto* i = std::get_if<int>(&value))
-      appendNumber(out, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      appendNumber(out, *f);
-    else
-      escapeInto(out, std::get<std::string>(value));
-    out += '\n';
-  }
-  out += "end\t";
-  out += std::to_string(values.size());
-  out += '\n';
-  return out;
-}
 
 bool readWhole(const fs::path& file, std::string& text, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -169,6 +34,25 @@ bool readWhole(const fs::path& file, std::string& text, std::string& error) {
   return true;
 }
 
+// "<file>.damaged-20250131T120000Z" at the wall clock's second, "-2", "-3"... after it when taken.
+fs::path freeDamagedName(const fs::path& file) {
+  const std::time_t now = static_cast<std::time_t>(Time::wallClockMs() / 1000);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  fs::path base = file;
+  base += Preferences::kDamagedTag;
+  base += stamp;
+  fs::path name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) {
+    name = base;
+    name += "-" + std::to_string(n);
+  }
+  return name;
+}
+
 }  // namespace
 
 Preferences& Preferences::instance() {
@@ -182,28 +66,98 @@ bool Preferences::open(const fs::path& file) {
   file_ = file;
   opened_ = true;
   dirty_ = false;
+  fileSound_ = false;
+  damageNotice_ = false;
   writes_ = 0;
   DataFolder::removeStaleTemporaries(file);
+  DataFolder::removeStaleTemporaries(lastGoodFileOf(file));
 
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file, ec))) return true;
   std::string text;
-  std::string problem;
-  if (fs::is_directory(file, ec))
-    problem = "is a folder, not a file";
-  else if (readWhole(file, text, problem))
-    problem = parse(text, values_);
-  if (problem.empty()) return true;
-
-  values_.clear();
-  fs::path aside = file;
-  aside += ".corrupt";
-  fs::remove_all(aside, ec);
-  fs::rename(file, aside, ec);
-  std::cerr << "preferences: " << file.string() << " " << problem << "; "
-            << (ec ? "could not move it aside (" + ec.message() + ")" : "kept it as " + aside.string())
-            << " and starting with empty preferences\n";
+  PreferencesText::Reading reading;
+  bool bytesRead = false;
+  if (fs::is_directory(file, ec)) {
+    reading.problem = "is a folder, not a file";
+  } else if (readWhole(file, text, reading.problem)) {
+    bytesRead = true;
+    reading = PreferencesText::read(text);
+  }
+  if (!bytesRead) reading.unknownLosses = true;
+  std::string refused = refuseOutOfRange(reading);
+  if (reading.problem.empty() && refused.empty()) {
+    values_ = std::move(reading.values);
+    fileSound_ = true;
+    return true;
+  }
+  if (reading.problem.empty()) reading.problem = "holds values no game can reach";
+  if (!refused.empty()) reading.problem += "; refused " + refused;
+  recover(std::move(reading), text, bytesRead);
   return false;
+}
+
+std::string Preferences::refuseOutOfRange(PreferencesText::Reading& reading) const {
+  std::string notes;
+  for (const auto& [key, range] : ranges_) {
+    auto it = reading.values.find(key);
+    if (it == reading.values.end()) continue;
+    const int* i = std::get_if<int>(&it->second);
+    if (i && *i >= range.first && *i <= range.second) continue;
+    if (!notes.empty()) notes += ", ";
+    notes += key + " " + (i ? std::to_string(*i) : std::string("of another type")) + " (allowed " +
+             std::to_string(range.first) + " to " + std::to_string(range.second) + ")";
+    reading.values.erase(it);
+    reading.damagedKeys.insert(key);
+  }
+  return notes;
+}
+
+void Preferences::recover(PreferencesText::Reading current, const std::string& bytes, bool bytesRead) {
+  const fs::path lastGood = lastGoodFileOf(file_);
+  PreferencesText::Reading previous;
+  std::string previousText;
+  std::string unused;
+  std::error_code ec;
+  const bool havePrevious = fs::is_regular_file(lastGood, ec) && readWhole(lastGood, previousText, unused);
+  if (havePrevious) {
+    // The last good file may have been hit too: it gives what still reads in it.
+    previous = PreferencesText::read(previousText);
+    refuseOutOfRange(previous);
+  }
+  values_ = std::move(current.values);
+  const size_t kept = values_.size();
+  size_t restored = 0;
+  auto restore = [&](const std::string& key, const Value& value) { restored += values_.emplace(key, value).second; };
+  if (current.unknownLosses) {
+    for (const auto& [key, value] : previous.values) restore(key, value);
+  } else {
+    for (const auto& key : current.damagedKeys)
+      if (auto it = previous.values.find(key); it != previous.values.end()) restore(key, it->second);
+  }
+  std::string lost;
+  for (const auto& key : current.damagedKeys)
+    if (!values_.count(key)) lost += (lost.empty() ? "" : ", ") + key;
+
+  // The damaged bytes stay as they were found, for whoever wants to look; the name is new each time.
+  // What could not be read at all (a folder in the way, a file without read rights) moves aside.
+  const fs::path aside = freeDamagedName(file_);
+  std::string error;
+  bool keptCopy = false;
+  if (bytesRead) {
+    keptCopy = DataFolder::writeAtomically(aside, bytes, error);
+  } else {
+    fs::rename(file_, aside, ec);
+    keptCopy = !ec;
+    error = ec.message();
+  }
+  const std::string keptAs = keptCopy ? "kept it as " + aside.string() : "could not keep a copy (" + error + ")";
+  std::cerr << "preferences: " << file_.string() << " " << current.problem << "; " << keptAs << "; recovered " << kept
+            << " entries from it and " << restored << " from "
+            << (havePrevious ? lastGood.string() : std::string("no last good file"))
+            << (lost.empty() ? std::string() : "; lost " + lost) << "\n";
+  damageNotice_ = true;
+  // The damaged file must not become the last good one: this write replaces it without keeping it.
+  save();
 }
 
 void Preferences::ensureOpen() const {
@@ -288,7 +242,19 @@ void Preferences::reset() {
   file_.clear();
   opened_ = false;
   dirty_ = false;
+  fileSound_ = false;
+  damageNotice_ = false;
   writes_ = 0;
+}
+
+void Preferences::setRange(const std::string& key, int lo, int hi) { ranges_[key] = {lo, hi}; }
+
+bool Preferences::takeDamageNotice() { return std::exchange(damageNotice_, false); }
+
+fs::path Preferences::lastGoodFileOf(const fs::path& file) {
+  fs::path copy = file;
+  copy += kLastGoodSuffix;
+  return copy;
 }
 
 void Preferences::changed() {
@@ -299,7 +265,12 @@ void Preferences::changed() {
 void Preferences::save() {
   dirty_ = false;
   std::string error;
-  if (DataFolder::writeAtomically(file_, serialise(values_), error)) {
+  // The file about to be replaced was sound: it becomes the last good one, so damage to the new
+  // file costs no more than the changes since.
+  if (fileSound_ && !DataFolder::keepCopy(file_, lastGoodFileOf(file_), error))
+    std::cerr << "preferences: could not keep the last good copy of " << file_.string() << ": " << error << "\n";
+  if (DataFolder::writeAtomically(file_, PreferencesText::serialise(values_), error)) {
+    fileSound_ = true;
     ++writes_;
     return;
   }

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <variant>
+#include <utility>
+
+#include "engine/PreferencesText.h"
 
 namespace engine {
 
@@ -26,9 +28,26 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
-  // Loads `file`. A missing file is an empty store. A corrupt or unreadable one is reported on
-  // stderr, moved aside to "<file>.corrupt", and the store starts empty; returns false then.
+  // Loads `file`; a missing file is an empty store. Damage costs at most the damaged entries:
+  // every entry that still reads is kept, the ones that do not (and, when the damage may have
+  // swallowed entries without a trace, every one it lacks) come from the last good file kept
+  // beside it, the damaged bytes are kept aside under a name with the time in it (an earlier copy
+  // is never overwritten), the recovered set is saved at once, and one line on stderr says what
+  // happened. Returns false then, and takeDamageNotice() tells the player's side once.
   bool open(const std::filesystem::path& file);
+
+  // An integer entry whose value must lie in [lo, hi]. Checked as a file is read: a value outside
+  // (or of another type) is damage like a line that does not read. Set before open(); kept by reset().
+  void setRange(const std::string& key, int lo, int hi);
+
+  // Whether the last open() found damage; true once, so the player is told once.
+  bool takeDamageNotice();
+
+  // The copy of the last sound file, replaced on every save by the file the save replaces.
+  static std::filesystem::path lastGoodFileOf(const std::filesystem::path& file);
+  static constexpr const char* kLastGoodSuffix = ".last-good";
+  // Damaged files are kept as "<file><kDamagedTag><UTC time>", with "-2", "-3"... when taken.
+  static constexpr const char* kDamagedTag = ".damaged-";
 
   int getInt(const std::string& key, int def = 0) const;
   float getFloat(const std::string& key, float def = 0.f) const;
@@ -64,16 +83,23 @@ class Preferences {
   };
 
  private:
-  using Value = std::variant<int, float, std::string>;
+  using Value = PreferenceValue;
 
   void ensureOpen() const;
   void changed();
   void save();
+  // Out-of-range entries leave `reading.values` for its damaged keys; returns one note for each.
+  std::string refuseOutOfRange(PreferencesText::Reading& reading) const;
+  void recover(PreferencesText::Reading current, const std::string& bytes, bool bytesRead);
 
   std::map<std::string, Value> values_;
+  std::map<std::string, std::pair<int, int>> ranges_;
   std::filesystem::path file_;
   bool opened_ = false;
   bool dirty_ = false;
+  // The file on disk is one this store read whole or wrote, so a save may keep it as the last good one.
+  bool fileSound_ = false;
+  bool damageNotice_ = false;
   int batchDepth_ = 0;
   int writes_ = 0;
   std::uint64_t revision_ = 0;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "match/Stakes.h"
 #include "rules/CardCode.h"
 
 namespace match {
@@ -148,8 +149,13 @@ std::optional<Match> SavedGame::read(const RecordStore& store, std::string& why)
   Match::Resumed state;
   state.round = store.getInt("Round", 1);
   state.passIndex = store.getInt("PassDir", 1);
-  if (state.round < 0) return fail("round " + std::to_string(state.round));
-  if (state.passIndex < 0) return fail("pass direction");
+  // Bounded here, where they come in: the match counts on them (a round, the pass cycle and the
+  // pot are only added to), so an impossible value must never reach it.
+  if (state.round < 0 || state.round > rules::maxRounds(seats))
+    return fail("round " + std::to_string(state.round) + " (a game lasts at most " +
+                std::to_string(rules::maxRounds(seats)) + ")");
+  // Closing a round moves the index one past the cycle; the next deal wraps it.
+  if (state.passIndex < 0 || state.passIndex > seats) return fail("pass direction " + std::to_string(state.passIndex));
   const int suit = store.getInt("TrickSuit", 0);
   if (suit < 0 || suit > 4) return fail("trick suit");
   const int turn = store.getInt("CurTurn", -1);
@@ -165,8 +171,13 @@ std::optional<Match> SavedGame::read(const RecordStore& store, std::string& why)
     if (k.picture) seat.picture = store.getInt(k.picture, 0);
     state.totals[s] = store.getInt(k.total, 0);
     state.roundPoints[s] = store.getInt(k.roundScore, 0);
-    if (state.totals[s] < 0 || state.roundPoints[s] < 0 || state.roundPoints[s] > rules::ROUND_POINTS || seat.stake < 0)
-      return fail("scores or stakes of seat " + std::to_string(s));
+    if (seat.stake < 0 || seat.stake > MAX_STAKE)
+      return fail("stake " + std::to_string(seat.stake) + " of seat " + std::to_string(s) + " (stakes go up to " +
+                  std::to_string(MAX_STAKE) + ")");
+    // A total at the match point ends the game, and a finished game is never saved.
+    if (state.totals[s] < 0 || state.totals[s] >= rules::MATCH_POINT || state.roundPoints[s] < 0 ||
+        state.roundPoints[s] > rules::ROUND_POINTS)
+      return fail("scores of seat " + std::to_string(s));
   }
   const bool roundOver = store.getInt("RoundOver", 0) != 0;
   state.passDone = store.getInt("PassOver", 0) != 0;

@@ -11,6 +11,12 @@ inline constexpr int MATCH_POINT = 100;
 inline constexpr int ROUND_POINTS = 26;
 inline constexpr int MAX_SEATS = 4;
 
+// The most rounds a game of `seats` can last. Every round adds ROUND_POINTS or more to the totals
+// together (a moon adds more), and the game is over once one total reaches MATCH_POINT, so the
+// totals can take only so many rounds before one of them must.
+constexpr int maxRounds(int seats) { return seats * (MATCH_POINT - 1) / ROUND_POINTS + 1; }
+static_assert(maxRounds(4) == 16 && maxRounds(3) == 12);
+
 // Closing a round and deciding the game. Seats are the indices of the spans.
 class Scoring {
  public:

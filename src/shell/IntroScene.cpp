@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/Scenes.h"
 #include "engine/Sprite.h"
+#include "match/Stakes.h"
 #include "promo/AdsManager.h"
 #include "shell/FortuneWheelManager.h"
 #include "shell/IntroSceneEx.h"
@@ -345,7 +346,8 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
 void buildBetWindow(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   Node* body = nullptr;
   UIBuild::window(c, canvas, UIWindows::BetSelectionWindow, LKeys::CHOOSEBET, {820, 500}, &body);
-  const int bets[] = {100, 250, 500, 1000, 2500, 5000};
+  const auto& bets = match::STAKE_CHOICES;
+  static_assert(match::STAKE_CHOICES.size() == 6, "the window lays out two rows of three");
   ex->betMarks.clear();
   for (int i = 0; i < 6; ++i) {
     int v = bets[i];

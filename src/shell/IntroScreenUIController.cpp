@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/Preferences.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
 #include "promo/AdsManager.h"
@@ -35,6 +36,9 @@
 namespace hearts {
 
 namespace {
+
+// Long enough to read two lines.
+constexpr double kDamageToastSeconds = 4.0;
 
 bool offlineBuild() { return GameSkinData::currentGameData().gameMode == GameMode::Offline; }
 
@@ -115,6 +119,9 @@ void IntroScreenUIController::InitApp() {
   }
   RefreshLanguageColours();
   syncTicks();
+  // The preferences were read before any screen could say so; the details went to stderr.
+  if (engine::Preferences::instance().takeDamageNotice())
+    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::PROFILEREPAIRED), kDamageToastSeconds);
 }
 
 void IntroScreenUIController::OnUIStateChanged(UIScreens state) {

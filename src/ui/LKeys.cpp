@@ -263,6 +263,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "RESUMINGGAME",
     "TABLECHAT",
     "NOCHATYET",
+    "PROFILEREPAIRED",
 };
 // clang-format on
 }  // namespace

@@ -266,9 +266,10 @@ enum class LKeys : int32_t {
   RESUMINGGAME = 255,
   TABLECHAT = 256,
   NOCHATYET = 257,
+  PROFILEREPAIRED = 258,
 };
 
-inline constexpr int kLKeysCount = 258;
+inline constexpr int kLKeysCount = 259;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RunHearts.h"
 
@@ -38,6 +40,18 @@ struct Image {
     return double(hits) / (w * h);
   }
 };
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<fs::path> damagedCopies(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("preferences.txt.damaged-", 0) == 0) out.push_back(entry.path());
+  return out;
+}
 
 bool feltGreen(std::array<int, 3> c) { return c[1] > c[0] + 20 && c[1] > c[2] + 10 && c[1] > 50; }
 
@@ -143,7 +157,37 @@ TEST_F(EndToEnd, CorruptPreferencesAreReportedAndTheGameGoesOn) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("preferences.txt"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(shot));
-  EXPECT_TRUE(fs::exists(dir / "data" / "preferences.txt.corrupt"));
+  EXPECT_EQ(damagedCopies(dir / "data").size(), 1u);
+}
+
+// A profile the game itself wrote, with its line ends converted by some tool, loses nothing: the
+// next start says so on stderr, keeps the converted file aside and carries on with every value.
+TEST_F(EndToEnd, AProfileWithConvertedLineEndsKeepsEveryValue) {
+  const fs::path prefs = dir / "data" / "preferences.txt";
+  RunResult played = hearts("--headless --skin offline --autoplay --games 1 --players 4 --seed 5 " + dataArgs());
+  ASSERT_EQ(played.status, 0) << played.output;
+  const std::string sound = fileText(prefs);
+  ASSERT_NE(sound.find("\ni\tgamesPlayed\t1\n"), std::string::npos) << sound;
+  std::string converted;
+  for (char c : sound) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::ofstream(prefs, std::ios::binary | std::ios::trunc) << converted;
+
+  RunResult again =
+      hearts("--headless --skin offline " + dataArgs() + " --screenshot " + (dir / "t.png").string() + " --at 0.2");
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("preferences: " + prefs.string() + " is corrupt at line 1: a CR LF line end"),
+            std::string::npos)
+      << again.output;
+  const auto copies = damagedCopies(dir / "data");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(fileText(copies[0]), converted);
+  // Every value came through: the one start since only counted itself.
+  const std::string launches = "\ni\tlaunchCount\t";
+  const size_t at = sound.find(launches) + launches.size();
+  const int before = std::stoi(sound.substr(at));
+  std::string expected = sound;
+  expected.replace(at, sound.find('\n', at) - at, std::to_string(before + 1));
+  EXPECT_EQ(fileText(prefs), expected);
 }
 
 TEST_F(EndToEnd, HelpAndBadArguments) {

@@ -13,41 +13,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "PreferencesFiles.h"
 #include "engine/DataFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Preferences;
+using namespace prefsfiles;
 
 namespace {
-
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "hearts-prefs-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 int temporaryCount(const fs::path& folder) {
   int count = 0;
@@ -171,26 +148,31 @@ TEST_F(PreferencesTest, DeletesArePersisted) {
   EXPECT_FALSE(prefs.hasKey("c"));
 }
 
+// With no last good file to fill in from, damage still costs only the entries that do not read:
+// it is reported in one line, the bytes are kept aside as found, and the rest is saved at once.
 TEST_F(PreferencesTest, CorruptFileIsReportedKeptAsideAndReplaced) {
   const std::string valid = "hearts-preferences 1\ni\tcoins\t250\ns\tname\tAnn\nend\t2\n";
   struct Case {
     const char* what;
     std::string bytes;
+    std::optional<int> coins;  // what still reads
+    std::optional<std::string> name;
   };
   const std::vector<Case> cases = {
-      {"random bytes", "\x89PNG\r\n\x1a\n garbage"},
-      {"empty file", ""},
-      {"cut off mid-line", valid.substr(0, 30)},
-      {"cut off after a whole line", valid.substr(0, valid.find("s\t"))},
-      {"entry count disagrees", "hearts-preferences 1\ni\tcoins\t250\nend\t2\n"},
-      {"bad integer", "hearts-preferences 1\ni\tcoins\t25x\nend\t1\n"},
-      {"integer out of range", "hearts-preferences 1\ni\tcoins\t99999999999\nend\t1\n"},
-      {"unknown type", "hearts-preferences 1\nq\tcoins\t1\nend\t1\n"},
-      {"bad escape", "hearts-preferences 1\ns\tname\tA\\q\nend\t1\n"},
-      {"text after the end", valid + "i\tx\t1\n"},
+      {"random bytes", "\x89PNG\r\n\x1a\n garbage", {}, {}},
+      {"empty file", "", {}, {}},
+      {"cut off mid-line", valid.substr(0, 30), {}, {}},  // "i\tcoins\t2": a shorter number is not believed
+      {"cut off after a whole line", valid.substr(0, valid.find("s\tname")), 250, {}},
+      {"entry count disagrees", "hearts-preferences 1\ni\tcoins\t250\nend\t2\n", 250, {}},
+      {"bad integer", "hearts-preferences 1\ni\tcoins\t25x\ns\tname\tAnn\nend\t2\n", {}, "Ann"},
+      {"integer out of range", "hearts-preferences 1\ni\tcoins\t99999999999\nend\t1\n", {}, {}},
+      {"unknown type", "hearts-preferences 1\nq\tcoins\t1\ns\tname\tAnn\nend\t2\n", {}, "Ann"},
+      {"bad escape", "hearts-preferences 1\ni\tcoins\t250\ns\tname\tA\\q\nend\t2\n", 250, {}},
+      {"text after the end", valid + "i\tx\t1\n", 250, "Ann"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    removeDamagedCopies(file);
     writeFile(file, c.bytes);
     Preferences prefs;
     testing::internal::CaptureStderr();
@@ -198,14 +180,22 @@ TEST_F(PreferencesTest, CorruptFileIsReportedKeptAsideAndReplaced) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(file.string()), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(readFile(file.string() + ".corrupt"), c.bytes);
-    EXPECT_FALSE(prefs.hasKey("coins"));
-    EXPECT_FALSE(fs::exists(file));
+    const auto copies = damagedCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(err.find("kept it as " + copies[0].string()), std::string::npos) << err;
+    EXPECT_EQ(readFile(copies[0]), c.bytes);
+    EXPECT_TRUE(prefs.takeDamageNotice());
+    EXPECT_FALSE(prefs.takeDamageNotice()) << "the player is told once";
+    EXPECT_EQ(prefs.hasKey("coins"), c.coins.has_value());
+    EXPECT_EQ(prefs.getInt("coins", -1), c.coins.value_or(-1));
+    EXPECT_EQ(prefs.getString("name", "?"), c.name.value_or("?"));
+    EXPECT_FALSE(prefs.hasKey("x")) << "nothing after the end line is believed";
 
-    prefs.setInt("coins", 10);  // the next save replaces it with a sound file
-    Preferences reread;
+    Preferences reread;  // what was recovered is on disk already, as a sound file
     EXPECT_TRUE(reread.open(file));
-    EXPECT_EQ(reread.getInt("coins"), 10);
+    EXPECT_EQ(reread.getInt("coins", -1), c.coins.value_or(-1));
+    EXPECT_EQ(reread.getString("name", "?"), c.name.value_or("?"));
+    EXPECT_FALSE(reread.takeDamageNotice());
   }
 
   writeFile(file, valid);  // and the valid form really is accepted
@@ -411,7 +401,7 @@ TEST_F(PreferencesTest, WriterKilledAtRandomMomentsLeavesOldOrNewSet) {
     bool sound = reader.open(file);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(sound) << "kill " << kill << ": " << err;
-    ASSERT_FALSE(fs::exists(file.string() + ".corrupt"));
+    ASSERT_TRUE(damagedCopies(file).empty());
     const int generation = reader.getInt("generation");
     ASSERT_GE(generation, lastGeneration) << "a completed save was lost";
     for (int key = 0; key < kKeys; ++key) {
@@ -420,6 +410,12 @@ TEST_F(PreferencesTest, WriterKilledAtRandomMomentsLeavesOldOrNewSet) {
         ASSERT_FALSE(reader.hasKey(name)) << "kill " << kill;
       else
         ASSERT_EQ(reader.getString(name), valueFor(generation, key)) << "kill " << kill << " key " << key;
+    }
+    // The last good file is a whole earlier save too, never a later one.
+    if (fs::exists(Preferences::lastGoodFileOf(file))) {
+      Preferences lastGood;
+      ASSERT_TRUE(lastGood.open(Preferences::lastGoodFileOf(file))) << "kill " << kill;
+      ASSERT_LE(lastGood.getInt("generation"), generation) << "kill " << kill;
     }
     advanced += generation > lastGeneration;
     lastGeneration = generation;

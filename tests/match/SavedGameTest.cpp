@@ -1,6 +1,7 @@
 // The saved game as the match writes and reads it, taken after every command of whole rounds.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "match/SavedGame.h"
@@ -158,4 +159,46 @@ TEST(SavedGame, AFreshGameResumesToItsFirstDealAndAFinishedOneLeavesNothing) {
   EXPECT_EQ(back->round(), 0);
   SavedGame::clear(store);
   EXPECT_FALSE(SavedGame::exists(store));
+}
+
+// The values the match only adds to are bounded where the record is read: up to the most a game
+// can reach they are taken, one past it the record is refused, with the value named.
+TEST(SavedGame, ValuesAreTakenUpToTheMostAGameReachesAndRefusedPastIt) {
+  struct Case {
+    int seats;
+    const char* key;
+    int value;
+    const char* refusal;  // nullptr: read
+  } cases[] = {
+      {4, "Round", 16, nullptr},
+      {4, "Round", 17, "round 17 (a game lasts at most 16)"},
+      {3, "Round", 12, nullptr},
+      {3, "Round", 13, "round 13 (a game lasts at most 12)"},
+      {4, "Round", INT_MAX, "round 2147483647"},
+      {4, "PassDir", 4, nullptr},
+      {4, "PassDir", 5, "pass direction 5"},
+      {3, "PassDir", 4, "pass direction 4"},
+      {4, "PassDir", INT_MAX, "pass direction 2147483647"},
+      {4, "PlayerBet", 5000, nullptr},
+      {4, "PlayerBet", 5001, "stake 5001 of seat 0 (stakes go up to 5000)"},
+      {4, "RightBet", INT_MAX, "stake 2147483647 of seat 3"},
+      {4, "LeftBet", -1, "stake -1 of seat 1"},
+      {4, "TopPlayerScore", 99, nullptr},
+      {4, "TopPlayerScore", 100, "scores of seat 2"},
+      {3, "PlayerScore", INT_MAX, "scores of seat 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value) + " at " + std::to_string(c.seats));
+    MapStore store;
+    SavedGame::writeFreshGame(Match(std::vector<Seat>(c.seats)), store);
+    store.setInt(c.key, c.value);
+    std::string why;
+    std::optional<Match> back = SavedGame::read(store, why);
+    if (!c.refusal) {
+      ASSERT_TRUE(back) << why;
+      continue;
+    }
+    EXPECT_FALSE(back);
+    EXPECT_EQ(why.rfind(c.refusal, 0), 0u) << why;
+  }
 }

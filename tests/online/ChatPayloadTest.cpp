@@ -80,7 +80,7 @@ TEST(ChatPayload, IsBuiltInItsOwnFormat) {
 // Whatever a player may type under whatever name, every device reads back the same line and name
 // (the name without its spaces, which the format does not keep), within the message check's bound.
 TEST(ChatPayload, EveryCleanedLineAndNameReadsBackWhole) {
-  const std::string names[] = {"Marta", "Al,\"Bo}: Y",         "Jos\xC3\xA9 Mar\xC3\xADa",
+  const std::string names[] = {"Marta", "Al,\"Bo}: Y",         "Jos\xC3\xA9 Mar\xC3\xAD\x61",
                                "{}",    std::string(200, 'n'), repeat("\xE4\xB8\xAD", 30)};
   const std::string lines[] = {"hi",
                                "He said \"hi\", a:b {x} <size=200>BIG</size> caf\xC3\xA9 \\back",

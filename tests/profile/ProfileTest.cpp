@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "EngineFixture.h"
 #include "backend/AchievementsHandler.h"
@@ -14,6 +17,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
+#include "game/GameConsts.h"
 #include "ui/GameSkinData.h"
 
 using namespace hearts;
@@ -150,6 +154,73 @@ TEST_F(ProfileTest, CoinsInBackendModeStopAtZeroAndOnTheDeviceDoNot) {
   PlayerPreference::setCoins(200);
   PlayerProfile::SubtractCoins(300);
   EXPECT_EQ(PlayerProfile::totalCoins(), -100);
+}
+
+// The device profile's values are bounded where the file is read: one no game writes is refused
+// with a diagnostic and reads as if absent (there is no last good file here to take it from).
+TEST_F(ProfileTest, ImpossibleStoredValuesAreRefusedWhenTheProfileIsRead) {
+  useGameMode("Offline");
+  struct Case {
+    const char* line;
+    const char* key;
+    std::function<int()> read;
+    int expected;
+  } cases[] = {
+      {"i\tcoins\t-1000", "coins", PlayerProfile::totalCoins, 0},
+      {"i\tcoins\t2147483647", "coins", PlayerProfile::totalCoins, 0},
+      {"i\tplayerXP\t2147483647", "playerXP", PlayerProfile::playerXP, 0},
+      {"i\tgamesWon\t-3", "gamesWon", PlayerProfile::gamesWon, 0},
+      {"i\tPOfbetAmount\t2147483647", "POfbetAmount", [] { return GameConsts::POfbetAmount.get(); }, 100},
+      {"i\tonlineBetAmount\t-100", "onlineBetAmount", [] { return GameConsts::onlineBetAmount.get(); }, 100},
+  };
+  const auto file = engine::DataFolder::path() / engine::Preferences::kFileName;
+  auto& prefs = engine::Preferences::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    prefs.reset();
+    std::filesystem::remove(engine::Preferences::lastGoodFileOf(file));
+    std::ofstream(file, std::ios::trunc) << "hearts-preferences 1\n" << c.line << "\ns\tplayerName\tAnn\nend\t2\n";
+    PlayerPreference::declareSavedRanges(prefs);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(prefs.open(file));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string("refused ") + c.key + " "), std::string::npos) << err;
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_EQ(PlayerProfile::playerName(), "Ann");
+    EXPECT_TRUE(prefs.takeDamageNotice());
+  }
+}
+
+// What the game stores is what a later read takes: balances and counts stop at their largest,
+// and sums on the way there do not overflow.
+TEST_F(ProfileTest, KeptBalancesAndCountsStopAtTheirLargestAndReadBackWhole) {
+  useGameMode("Offline");
+  PlayerPreference::declareSavedRanges(engine::Preferences::instance());
+  PlayerPreference::setCoins(PlayerPreference::kMaxCoins - 10);
+  PlayerProfile::AddCoins(INT_MAX);
+  EXPECT_EQ(PlayerProfile::totalCoins(), PlayerPreference::kMaxCoins);
+  PlayerProfile::SubtractCoins(INT_MAX);
+  EXPECT_LT(PlayerProfile::totalCoins(), 0) << "the device balance keeps no floor";
+  PlayerPreference::setCoins(PlayerPreference::kMaxCoins);
+  PlayerProfile::setPlayerXP(INT_MAX);
+  PlayerProfile::UpdatePlayerXP(INT_MAX, true);
+  EXPECT_EQ(PlayerProfile::playerXP(), PlayerPreference::kMaxCount);
+  PlayerProfile::setGamesPlayed(INT_MAX);
+  PlayerProfile::setGamesWon(PlayerPreference::kMaxCount + 1);
+  PlayerPreference::setLaunchCount(INT_MAX);
+
+  auto& prefs = engine::Preferences::instance();
+  const auto file = prefs.file();
+  prefs.reset();
+  PlayerPreference::declareSavedRanges(prefs);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(prefs.open(file)) << "nothing kept is refused on the next start";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(PlayerProfile::totalCoins(), PlayerPreference::kMaxCoins);
+  EXPECT_EQ(PlayerProfile::playerXP(), PlayerPreference::kMaxCount);
+  EXPECT_EQ(PlayerProfile::gamesPlayed(), PlayerPreference::kMaxCount);
+  EXPECT_EQ(PlayerProfile::gamesWon(), PlayerPreference::kMaxCount);
+  EXPECT_EQ(PlayerPreference::launchCount(), PlayerPreference::kMaxCount);
 }
 
 TEST_F(ProfileTest, InitCurrencyAnnouncesAndMirrorsTheBalance) {

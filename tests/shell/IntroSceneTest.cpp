@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "EngineFixture.h"
 #include "ShellReset.h"
@@ -110,6 +112,39 @@ TEST_F(IntroSceneTest, PlayOfflineWithoutATableSceneShowsAToast) {
   Dialog* box = DialogBox::mInst()->messageBox();
   EXPECT_TRUE(box->showingToast());
   EXPECT_EQ(engine::Scenes::active(), "IntroScene");
+}
+
+// One flipped bit in the profile's file costs nothing: the name and coins come through, and the
+// first screen tells the player, once, that the file was repaired.
+TEST_F(IntroSceneTest, ADamagedProfileIsRecoveredAndThePlayerIsToldOnce) {
+  auto& prefs = engine::Preferences::instance();
+  prefs.setString("playerName", "Mira");
+  prefs.setInt("coins", 4321);
+  const std::filesystem::path file = prefs.file();
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[3] ^= 0x04;  // in the header
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  prefs.reset();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(prefs.open(file));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("kept it as"), std::string::npos);
+
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
+    controller = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
+    frames(2);
+    Dialog* box = DialogBox::mInst()->messageBox();
+    EXPECT_EQ(box->showingToast(), visit == 0) << "told once, not on every visit to the menu";
+    if (visit == 0) EXPECT_EQ(box->toastText->text(), Game::GetLocTxt(LKeys::PROFILEREPAIRED));
+    toMenu();
+    EXPECT_EQ(controller->mainMenuProfileNameLabel->text(), "Mira");
+    EXPECT_EQ(controller->mainMenuCoinsLabel->text(), "4321");
+  }
 }
 
 TEST_F(IntroSceneTest, PlayOfflineLoadsTheTableAndItsHud) {

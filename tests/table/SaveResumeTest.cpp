@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "TableFixture.h"
@@ -196,19 +197,30 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
   struct Case {
     const char* what;
     std::function<void()> damage;
+    const char* diagnostic;
   } cases[] = {
-      {"seat count", [] { GameConsts::mNumOfPlayers = 5; }},
-      {"unknown card", [] { GameConsts::mLeftPlayerCards = GameConsts::mLeftPlayerCards.get() + "z,q,:"; }},
-      {"duplicate card", [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }},
+      {"seat count", [] { GameConsts::mNumOfPlayers = 5; }, "(seat count 5)"},
+      {"unknown card", [] { GameConsts::mLeftPlayerCards = GameConsts::mLeftPlayerCards.get() + "z,q,:"; },
+       "(card \"z,q,\")"},
+      {"duplicate card", [] { GameConsts::mTopPlayerCards = GameConsts::mPlayerCards.get(); }, "twice)"},
       {"unequal hands",
        [] {
          auto cards = match::SavedGame::splitCodes(GameConsts::mRightPlayerCards);
          cards.erase(cards.begin());
          cards.pop_back();
          GameConsts::mRightPlayerCards = match::SavedGame::joinCodes(cards);
-       }},
-      {"turn out of range", [] { GameConsts::mCurTurn = 7; }},
-      {"round score", [] { GameConsts::mPlayerRoundScore = -4; }},
+       },
+       "(hands of unequal or impossible size)"},
+      {"turn out of range", [] { GameConsts::mCurTurn = 7; }, "(turn)"},
+      {"round score", [] { GameConsts::mPlayerRoundScore = -4; }, "(scores of seat 0)"},
+      // Values the match would add to: resumed, they would overflow in the settlement or the HUD.
+      {"a stake at the int limit", [] { GameConsts::mPlayerBet = INT_MAX; },
+       "(stake 2147483647 of seat 0 (stakes go up to 5000))"},
+      {"a computer's stake above the largest", [] { GameConsts::mTopPlayerBet = 5001; }, "(stake 5001 of seat 2"},
+      {"a round at the int limit", [] { GameConsts::mRound = INT_MAX; },
+       "(round 2147483647 (a game lasts at most 16))"},
+      {"a pass index at the int limit", [] { GameConsts::mPassDir = INT_MAX; }, "(pass direction 2147483647)"},
+      {"a total at the match point", [] { GameConsts::mLeftPlayerScore = 100; }, "(scores of seat 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,8 +235,13 @@ TEST_F(SaveResume, ADamagedRecordStartsANewGameInstead) {
     frames(1);
     const int played = PlayerProfile::gamesPlayed();
     GameConsts::PLAY_TYPE = PlayType::Resume;
+    testing::internal::CaptureStderr();
     table(4, 99, true);
     ASSERT_TRUE(runUntil([&] { return game->misDealComplete; }, 30));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the saved game could not be resumed ("), std::string::npos) << err;
+    EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
+    EXPECT_EQ(game->getCollectiveBetAmount(), GameConsts::PLAYER_BET_AMOUNT + 300) << "the new game's own stakes";
     // What is saved now is the new game, whose stake is in its pot: about to deal its first round.
     EXPECT_TRUE(GameConsts::mIsResume);
     EXPECT_TRUE(GameConsts::mIsRoundOver);
