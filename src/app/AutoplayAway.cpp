@@ -57,6 +57,17 @@ Autoplay::AwayPlan Autoplay::readAwayPlan() {
     std::fprintf(stderr, "hearts: HEARTS_AUTOPLAY_PAUSE wants TRICK:SECONDS, not \"%s\"; ignored\n", pause.c_str());
   }
   plan.quitTrick = trickNumber(env("HEARTS_AUTOPLAY_QUIT"), "HEARTS_AUTOPLAY_QUIT");
+  // A lossy network's handshakes can take longer than a random room's 20 game seconds (two real
+  // seconds at ten times speed): its tests give the room longer to fill.
+  if (const std::string wait = env("HEARTS_AUTOPLAY_ROOM_WAIT"); !wait.empty()) {
+    char* end = nullptr;
+    const long seconds = std::strtol(wait.c_str(), &end, 10);
+    if (*end == '\0' && seconds >= 1 && seconds <= 3600)
+      PhotonManager::roomWaitSeconds = static_cast<int>(seconds);
+    else
+      std::fprintf(stderr, "hearts: HEARTS_AUTOPLAY_ROOM_WAIT wants game seconds from 1 to 3600, not \"%s\"; ignored\n",
+                   wait.c_str());
+  }
   return plan;
 }
 

@@ -250,7 +250,7 @@ void PhotonManager::waitTimerStep() {
     cancelInvoke("waitTimer");
     return;
   }
-  if (++mTimer < TIME_OUT) return;
+  if (++mTimer < roomWaitSeconds) return;
   cancelInvoke("waitTimer");
   mIsTimeout = true;
   beginFakePlay();

@@ -97,6 +97,8 @@ class PhotonManager : public engine::Component, public online::RealtimeListener 
   ~PhotonManager() override;
   static constexpr int NEW_MATCH_INTERVAL = 15;
   static constexpr int TIME_OUT = 20;  // game seconds the master of a random room waits for it to fill
+  // The wait a random room's master gives it to fill; tools and tests may lengthen it.
+  inline static int roomWaitSeconds = TIME_OUT;
   static constexpr double START_CHECK_DELAY = 2.0;
   static constexpr double FAKE_PLAY_DISCONNECT = 1.0;
   static constexpr double LEAD_DELAY = 0.5;

@@ -77,6 +77,9 @@ class OnlineTable : public ::testing::Test {
                                      "--data-dir", dir.file("d" + std::to_string(device))};
     args.insert(args.end(), how.begin(), how.end());
     env.push_back("HEARTS_RELAY=127.0.0.1:" + std::to_string(relayPort()));
+    // Behind the lossy proxy a handshake may need a second try: a random room waits 20 real
+    // seconds rather than two for its players, so that they meet rather than each play alone.
+    if (proxy) env.push_back("HEARTS_AUTOPLAY_ROOM_WAIT=200");
     devices.push_back(std::make_unique<HeartsDevice>(args, env, output(device)));
     return *devices.back();
   }
