@@ -77,6 +77,8 @@ void RealtimeClient::service() {
     std::lock_guard lock(mutex_);
     if (paused_) return;
     pumpLocked();
+    // Whether the relay has answered this connection at all, before ENet forgets it on a timeout.
+    if (peer_ && peer_->incomingDataTotal > 0) heardFromRelay_ = true;
     applyConnectedTimeoutsWhenAcknowledged();
     batch.swap(inbox_);
   }
@@ -198,12 +200,15 @@ void RealtimeClient::dispatch(const Inbound& item) {
 }
 
 void RealtimeClient::handleDisconnected(DisconnectReason reason) {
-  const bool wasWelcomed = welcomed_, wasUp = transportUp_;
+  const bool wasWelcomed = welcomed_, wasUp = transportUp_ || heardFromRelay_;
+  heardFromRelay_ = false;
   resetState();
-  if (wasUp && !wasWelcomed && reason == DisconnectReason::Timeout && handshakes_ < settings_.handshakes) {
-    // The relay answered, but the handshake lost too many datagrams to finish (the relay gives a
-    // half-open one up quickly): it is tried again on a fresh connection before the caller hears
-    // of a failure. A relay that never answers is reported at once.
+  // The relay answered, but the handshake lost too many datagrams to finish: the relay gives a
+  // half-open one up quickly, and closes a connection whose Hello it has not heard within its hello
+  // window as a protocol mismatch. It is tried again on a fresh connection before the caller hears
+  // of a failure; a relay that never answers is reported at once.
+  const bool retry = reason == DisconnectReason::Timeout || reason == DisconnectReason::ProtocolMismatch;
+  if (wasUp && !wasWelcomed && retry && handshakes_ < settings_.handshakes) {
     restartHandshake();
     if (peer_) return;
   }

@@ -120,7 +120,8 @@ class RealtimeClient {
   // The relay's address as resolved by connect(), for a handshake that starts over.
   uint32_t relayHost_ = 0;
   uint16_t relayPort_ = 0;
-  int handshakes_ = 0;  // started since connect()
+  int handshakes_ = 0;           // started since connect()
+  bool heardFromRelay_ = false;  // the current connection has had a datagram from the relay
   std::chrono::steady_clock::time_point welcomeDeadline_{};
   bool connectedTimeoutsDue_ = false;
 
