@@ -2,10 +2,10 @@
 // played by the master's computer from then on, a master that leaves or sleeps passes its role on,
 // and a device back from the background asks the master how long its turn has left.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/App.h"
+#include "engine/Time.h"
 #include "game/GameConsts.h"
 #include "table/PhotonManager.h"
 #include "ui/UIServices.h"
@@ -16,10 +16,6 @@ using online::CallTarget;
 using online::Value;
 
 namespace {
-
-double wallSeconds() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 bool hasPlayedToTrick(const match::Match& m, int seat) {
   const rules::Trick& trick = m.trickOnTable();
@@ -111,10 +107,10 @@ void PhotonManager::onApplicationPause(bool paused) {
     if (isShowingResult) {
       // The countdown to the next round goes on while the app is away.
       if (paused) {
-        timeBeforePause = wallSeconds();
+        timeBeforePause = engine::Time::realNow();
         setBackgroundTimeout(mNewGameTimer);
       } else {
-        mNewGameTimer -= static_cast<int>(std::floor(wallSeconds() - timeBeforePause));
+        mNewGameTimer -= static_cast<int>(std::floor(engine::Time::realNow() - timeBeforePause));
         if (mNewGameTimer <= 0) {
           // Away past the next round: this device has lost its seat, as a dropped connection does.
           stopNewGameNotice();

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include <chrono>
-
 #include "engine/App.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/Time.h"
 
 namespace hearts {
 
@@ -46,12 +45,6 @@ void SeatTimer::stopTimer() {
   }
 }
 
-namespace {
-double wallSeconds() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
 void SeatTimer::onEnable() {
   pauseSub_ = engine::App::onApplicationPause().subscribe([this](bool paused) { onApplicationPause(paused); });
 }
@@ -60,11 +53,11 @@ void SeatTimer::onDisable() { pauseSub_ = {}; }
 
 void SeatTimer::onApplicationPause(bool paused) {
   if (paused) {
-    timeBeforePause = wallSeconds();
+    timeBeforePause = engine::Time::realNow();
     return;
   }
   if (!coolingDown || timeBeforePause <= 0) return;
-  onlineTimer = std::min(onlineTimer + static_cast<float>(wallSeconds() - timeBeforePause), time);
+  onlineTimer = std::min(onlineTimer + static_cast<float>(engine::Time::realNow() - timeBeforePause), time);
   if (timerImage) timerImage->fillAmount = onlineTimer / time;
 }
 
