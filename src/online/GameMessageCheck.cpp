@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "match/Stakes.h"
 #include "rules/CardCode.h"
 #include "rules/CardSet.h"
 
@@ -241,6 +242,8 @@ class Checker {
         return std::nullopt;
       case Meaning::Stake:
         if (std::get<int32_t>(v) < 0) return std::string("is a negative stake");
+        // No bet window offers more, and the pot must not overflow what a game can pay.
+        if (std::get<int32_t>(v) > match::MAX_STAKE) return std::string("is above the largest stake");
         return std::nullopt;
       case Meaning::Seconds: {
         const double s = kindOf(v) == Kind::Float ? std::get<float>(v) : std::get<int32_t>(v);

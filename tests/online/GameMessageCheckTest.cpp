@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/Match.h"
+#include "match/Stakes.h"
 #include "online/GameMessageCheck.h"
 #include "online/MatchMessageContext.h"
 #include "rules/CardCode.h"
@@ -279,6 +280,7 @@ TEST(GameMessageCheck, UnsoundValuesAreDropped) {
   expectDropped(
       {
           {"a negative stake", {A, "onPublishBetAmount", {I(-100), I(A)}}, "parameter 1"},
+          {"a stake above the largest", {A, "onPublishBetAmount", {I(match::MAX_STAKE + 1), I(A)}}, "parameter 1"},
           {"an endless time", {MASTER, "onRecvRemaininTime", {F(inf), I(MOVER), I(0)}}, "parameter 1"},
           {"no number for a time", {MASTER, "onRecvRemaininTime", {F(nan), I(MOVER), I(0)}}, "parameter 1"},
           {"a timeout count", {MASTER, "onRecvRemaininTime", {F(3.0f), I(MOVER), I(2)}}, "parameter 3"},
