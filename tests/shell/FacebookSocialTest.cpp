@@ -250,8 +250,12 @@ TEST_F(FacebookSocial, AScreenshotNeedsAFrameToPost) {
   ASSERT_TRUE(runUntilReal([&] { return logged("ShareScreenshot"); }));
   EXPECT_TRUE(logged("the screen could not be captured"));
   EXPECT_TRUE(recorded("GetRecordedPhotos", "Photos").empty());
-  EXPECT_EQ(opened.size(), 2u) << "the publish permission is asked for once";
+  EXPECT_EQ(opened.size(), 2u) << "the read login, then the publish permission";
   EXPECT_EQ(FacebookDialogBrowser::parameter(opened.back(), "scope"), "publish_actions");
+  logLines.clear();
+  FacebookManager::instance().ShareScreenshot();
+  ASSERT_TRUE(runUntilReal([&] { return logged("ShareScreenshot"); }));
+  EXPECT_EQ(opened.size(), 2u) << "a permission granted is not asked for again";
 }
 
 TEST_F(FacebookSocial, AScreenshotOfTheDrawnFrameIsPostedAsPng) {
