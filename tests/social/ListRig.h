@@ -25,8 +25,12 @@ struct Row {
 
 class RowCell : public hearts::BaseCell<Row> {
  public:
-  void UpdateContent(const Row& item) override { shown = item; }
+  void UpdateContent(const Row& item) override {
+    shown = item;
+    ++binds;
+  }
   Row shown;
+  int binds = 0;
 };
 
 // Rows of three lengths when `varied`, so that no place can be worked out by one multiplication.
@@ -119,6 +123,11 @@ class Rig {
     for (auto* c : list->Cells()) out.push_back(static_cast<RowCell*>(c));
     return out;
   }
+  int binds() const {
+    int n = 0;
+    for (RowCell* c : cells()) n += c->binds;
+    return n;
+  }
   std::set<RowCell*> cellSet() const {
     auto v = cells();
     return {v.begin(), v.end()};
@@ -189,6 +198,14 @@ class Rig {
   engine::Vec2 fingerMove(float by) const {
     if (vertical()) return {0, shape.reverse ? by : -by};
     return {shape.reverse ? by : -by, 0};
+  }
+  // Puts the list at `p` of the way from its head end to its tail end, as code would.
+  void jumpTo(float p) {
+    float to = shape.reverse ? 1 - p : p;
+    if (vertical())
+      scroll->setVerticalNormalizedPosition(to);
+    else
+      scroll->setHorizontalNormalizedPosition(to);
   }
   engine::Vec2 centre() const { return view->worldRect().center(); }
 

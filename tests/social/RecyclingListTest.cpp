@@ -133,6 +133,26 @@ TEST_P(RecyclingListShapeTest, AFlingKeepsGlidingAndTheRowsFollow) {
   EXPECT_EQ(rig.cellSet(), cells);
 }
 
+// Positions set by code, far apart: the rows land where passing through every record on the way
+// would have left them, each bound once at most, and scrolling on from there by finger is seamless.
+TEST_P(RecyclingListShapeTest, JumpsLandTheRowsInPlace) {
+  Rig rig(GetParam());
+  rig.fill(rows(2000));
+  ASSERT_TRUE(drag(rig, 40, 8));
+  ASSERT_TRUE(glide(rig));
+  const auto cells = rig.cellSet();
+  for (float at : {1.f, 0.f, 0.5f, 0.2f, 0.8f, 0.79f, 0.f}) {
+    SCOPED_TRACE(at);
+    int binds = rig.binds();
+    rig.jumpTo(at);
+    EXPECT_LE(rig.binds() - binds, static_cast<int>(cells.size()));
+    ASSERT_TRUE(rig.consistent());
+    ASSERT_TRUE(drag(rig, at > 0.5f ? -30.f : 30.f, 5));
+    ASSERT_TRUE(glide(rig));
+  }
+  EXPECT_EQ(rig.cellSet(), cells);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RecyclingListShapeTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,9 +167,12 @@ TEST_F(RecyclingListTest, TenThousandRecordsKeepTheRowsThatCoverTheViewAndItsMar
   ASSERT_TRUE(glide(rig));
   ASSERT_EQ(rig.cells().size(), 5u);
   const auto cells = rig.cellSet();
-  for (float at : {0.25f, 0.5f, 0.9999f, 1.f, 0.37f, 0.f, 0.6f}) {
+  for (float at : {0.25f, 0.5f, 0.9999f, 1.f, 0.37f, 0.f, 0.6f, 0.6001f}) {
     SCOPED_TRACE(at);
+    // However far the jump, each row is bound once at most: no record passed on the way.
+    int binds = rig.binds();
     rig.scroll->setVerticalNormalizedPosition(at);
+    EXPECT_LE(rig.binds() - binds, 5);
     engine::App::step(kFrame);
     ASSERT_TRUE(rig.consistent());
     ASSERT_TRUE(drag(rig, at > 0.5f ? -45.f : 45.f, 4));

@@ -1,5 +1,7 @@
 #include "backend/social/RecyclingList.h"
 
+#include <algorithm>
+
 #include "backend/social/RecyclingCell.h"
 #include "engine/Node.h"
 #include "ui/UIScrollView.h"
@@ -91,7 +93,14 @@ void RecyclingList::ReloadData(bool isReset) {
   if (!started_) return;
   const int n = RecordCount();
   float total = 0;
-  for (int i = 0; i < n; ++i) total += GetCellSize(i) + (i > 0 ? spacing : 0.f);
+  heads_.resize(static_cast<size_t>(n));
+  const float headPadding = vertical() ? (scrollReverse ? contentPadding.bottom : contentPadding.top)
+                                       : (scrollReverse ? contentPadding.right : contentPadding.left);
+  for (int i = 0; i < n; ++i) {
+    total += i > 0 ? spacing : 0.f;
+    heads_[static_cast<size_t>(i)] = headPadding + total;
+    total += GetCellSize(i);
+  }
   engine::RectTransform& cr = content()->rect();
   engine::Rect view = node()->localRect();
   if (vertical()) {
@@ -135,12 +144,14 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
   const bool towardsTail = vertical() ? v < 0 : v > 0;
   const bool towardsHead = vertical() ? v > 0 : v < 0;
   if (towardsTail) {
+    if (activeHeadEdge() >= cellsTailEdge() && JumpTowardsTail()) return;
     while (activeHeadEdge() >= cellsHeadEdge() + lengthOf(*cells.front())) {
       float before = cellsHeadEdge();
       MoveFirstToEnd();
       if (cellsHeadEdge() <= before) break;
     }
   } else if (towardsHead) {
+    if (activeTailEdge() < cellsHeadEdge() && JumpTowardsHead()) return;
     // Strictly beyond: a row that just touches the active tail edge stays, or FillCells, which
     // wants a row wherever the edge reaches a row's head, would make a new one in its place.
     while (activeTailEdge() < cellsTailEdge() - lengthOf(*cells.back())) {
@@ -260,6 +271,60 @@ void RecyclingList::UpdateCells() {
     Stretch(**it);
     prev = *it;
   }
+}
+
+// The rows are laid out as passing record by record would leave them: the first row holds the first
+// record that reaches past the active head edge.
+bool RecyclingList::JumpTowardsTail() {
+  const int n = RecordCount();
+  if (n == 0 || heads_.size() != static_cast<size_t>(n)) return false;
+  const float edge = activeHeadEdge();
+  int k = static_cast<int>(std::upper_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
+  if (k < 0) return false;
+  if (heads_[static_cast<size_t>(k)] + GetCellSize(k) <= edge) ++k;
+  if (k >= n) return false;
+  RecyclingCell* prev = nullptr;
+  for (RecyclingCell* cell : cells) {
+    float at = prev ? AfterEdge(prev) : 0.f;
+    Bind(*cell, prev ? prev->dataIndex + 1 : k);
+    if (prev)
+      PlaceHeadSide(*cell, at);
+    else
+      PlaceAtDistance(*cell, heads_[static_cast<size_t>(k)]);
+    Stretch(*cell);
+    prev = cell;
+  }
+  return true;
+}
+
+// Likewise from the tail: the last row holds the last record that begins at or before the active
+// tail edge.
+bool RecyclingList::JumpTowardsHead() {
+  const int n = RecordCount();
+  if (n == 0 || heads_.size() != static_cast<size_t>(n)) return false;
+  const float edge = activeTailEdge();
+  int k = static_cast<int>(std::upper_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
+  if (k < 0) return false;
+  RecyclingCell* next = nullptr;
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    RecyclingCell* cell = *it;
+    float at = next ? BeforeEdge(*next) : 0.f;
+    Bind(*cell, next ? next->dataIndex - 1 : k);
+    if (next)
+      PlaceTailSide(*cell, at);
+    else
+      PlaceAtDistance(*cell, heads_[static_cast<size_t>(k)]);
+    Stretch(*cell);
+    next = cell;
+  }
+  return true;
+}
+
+void RecyclingList::PlaceAtDistance(RecyclingCell& cell, float distance) {
+  if (vertical())
+    PlaceHeadSide(cell, scrollReverse ? distance : -distance);
+  else
+    PlaceHeadSide(cell, scrollReverse ? -distance : distance);
 }
 
 void RecyclingList::DestroyCells() {
