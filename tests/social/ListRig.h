@@ -96,6 +96,12 @@ class Rig {
     placesFor(list->cellData.size());
   }
 
+  // The records changed under the list, which is told to keep its place.
+  void reloadInPlace() {
+    list->ReloadData(false);
+    placesFor(list->cellData.size());
+  }
+
   // Distance of record i's head edge from the content's head end, from the lengths alone.
   float headOf(int i) const { return heads_[static_cast<size_t>(i)]; }
   float lengthOf(int i) const {
@@ -182,9 +188,12 @@ class Rig {
     auto first = std::upper_bound(heads_.begin(), heads_.end(), from) - heads_.begin() - 1;
     for (auto i = std::max<long>(0, first); i < n && headOf(static_cast<int>(i)) < to; ++i)
       if (headOf(static_cast<int>(i)) + lengthOf(static_cast<int>(i)) > from &&
-          !shownIndices.count(static_cast<int>(i)))
-        return ::testing::AssertionFailure()
-               << "record " << i << " is in the active area " << from << ".." << to << " but in no cell";
+          !shownIndices.count(static_cast<int>(i))) {
+        auto failure = ::testing::AssertionFailure();
+        failure << "record " << i << " is in the active area " << from << ".." << to << " but in no cell; rows:";
+        for (RowCell* row : all) failure << " " << row->dataIndex << "@" << span(row->node()->worldRect()).first;
+        return failure;
+      }
     return ::testing::AssertionSuccess();
   }
 

@@ -153,6 +153,42 @@ TEST_P(RecyclingListShapeTest, JumpsLandTheRowsInPlace) {
   EXPECT_EQ(rig.cellSet(), cells);
 }
 
+// Records added at the end or taken away, and the list reloaded without a reset: it stays where it
+// was when it can, goes back to its new end when it must, and shows the records as they now are.
+TEST_P(RecyclingListShapeTest, ReloadingInPlaceFollowsRecordsAddedOrTakenAway) {
+  struct Case {
+    const char* name;
+    int before, after;
+    float at;
+  };
+  const Case cases[] = {{"more at the end", 100, 160, 0.5f},
+                        {"fewer, beyond the new end", 100, 12, 1.f},
+                        {"fewer, still in range", 100, 80, 0.3f},
+                        {"none left", 100, 0, 0.7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(GetParam());
+    rig.fill(rows(c.before));
+    rig.jumpTo(c.at);
+    ASSERT_TRUE(glide(rig));
+    const engine::Vec2 position = rig.content->rect().anchoredPosition;
+    rig.list->cellData = rows(c.after, 500);
+    rig.reloadInPlace();
+    ASSERT_TRUE(rig.consistent());
+    if (c.after > c.before && !GetParam().reverse) {
+      EXPECT_EQ(rig.content->rect().anchoredPosition, position);
+    }
+    if (c.after < c.before && c.at == 1.f) {
+      EXPECT_FLOAT_EQ(rig.progress(), 1.f);
+    }
+    // And it scrolls on from there.
+    ASSERT_TRUE(drag(rig, -40, 5));
+    ASSERT_TRUE(glide(rig));
+    ASSERT_TRUE(drag(rig, 40, 5));
+    ASSERT_TRUE(glide(rig));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RecyclingListShapeTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -112,6 +112,10 @@ void RecyclingList::ReloadData(bool isReset) {
   }
   if (!isReset) {
     UpdateCells();
+    // Fewer records may leave the content short of where it was scrolled to: the scroll view
+    // takes it back to its end, and the rows follow.
+    scrollRect->setNormalizedPosition(scrollRect->normalizedPosition());
+    ReuseCells({0, 0});
     FillCells();
     return;
   }
@@ -127,13 +131,22 @@ void RecyclingList::OnScrolled(engine::Vec2 pos) {
   scrollPosition = pos;
 }
 
+// A row is wanted where a record reaches into the active area; one that only touches its edge is
+// not (or a row moved away from an edge would be made anew in its place, one more each time).
+// The head end is filled too: after the list moved towards its head, the rows the tail gave up
+// may be too few for the records there.
 void RecyclingList::FillCells() {
   if (!started_) return;
-  if (cells.empty() && !CreateCell(0)) return;
-  while (activeTailEdge() >= cellsTailEdge() + spacing) {
+  if (cells.empty() && !CreateCell(0, false)) return;
+  while (activeTailEdge() > cellsTailEdge() + spacing) {
     float before = cellsTailEdge();
-    if (!CreateCell(cells.back()->dataIndex + 1)) return;
+    if (!CreateCell(cells.back()->dataIndex + 1, false)) return;
     if (cellsTailEdge() <= before) return;  // rows without length would never cover the view
+  }
+  while (cells.front()->dataIndex > 0 && activeHeadEdge() < cellsHeadEdge() - spacing) {
+    float before = cellsHeadEdge();
+    if (!CreateCell(cells.front()->dataIndex - 1, true)) return;
+    if (cellsHeadEdge() >= before) return;
   }
 }
 
@@ -141,8 +154,14 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
   if (cells.empty()) return;
   float v = vertical() ? delta.y : delta.x;
   if (scrollReverse) v = -v;
-  const bool towardsTail = vertical() ? v < 0 : v > 0;
-  const bool towardsHead = vertical() ? v > 0 : v < 0;
+  bool towardsTail = vertical() ? v < 0 : v > 0;
+  bool towardsHead = vertical() ? v > 0 : v < 0;
+  if (!towardsTail && !towardsHead) {
+    // The normalised position stays put when the content changes length under the view (at its
+    // end, say); the rows themselves tell which end they went stale at.
+    towardsTail = activeHeadEdge() >= tailEdgeOf(*cells.front());
+    towardsHead = !towardsTail && activeTailEdge() <= headEdgeOf(*cells.back());
+  }
   if (towardsTail) {
     if (activeHeadEdge() >= cellsTailEdge() && JumpTowardsTail()) return;
     while (activeHeadEdge() >= cellsHeadEdge() + lengthOf(*cells.front())) {
@@ -151,10 +170,8 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
       if (cellsHeadEdge() <= before) break;
     }
   } else if (towardsHead) {
-    if (activeTailEdge() < cellsHeadEdge() && JumpTowardsHead()) return;
-    // Strictly beyond: a row that just touches the active tail edge stays, or FillCells, which
-    // wants a row wherever the edge reaches a row's head, would make a new one in its place.
-    while (activeTailEdge() < cellsTailEdge() - lengthOf(*cells.back())) {
+    if (activeTailEdge() <= cellsHeadEdge() && JumpTowardsHead()) return;
+    while (activeTailEdge() <= cellsTailEdge() - lengthOf(*cells.back())) {
       float before = cellsTailEdge();
       MoveLastToFront();
       if (cellsTailEdge() >= before) break;
@@ -162,7 +179,7 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
   }
 }
 
-bool RecyclingList::CreateCell(int index) {
+bool RecyclingList::CreateCell(int index, bool atFront) {
   engine::Node* c = content();
   RecyclingCell* cell = MakeCell(c);
   if (!cell) return false;
@@ -170,14 +187,19 @@ bool RecyclingList::CreateCell(int index) {
   cell->rectTransform = &cell->node()->rect();
   Anchors a = engineAnchors(headAnchors(scrollDirection, scrollReverse));
   cell->SetAnchors(a.min, a.max);
-  float at = AfterEdge(cells.empty() ? nullptr : cells.back());
+  float at = atFront ? BeforeEdge(*cells.front()) : AfterEdge(cells.empty() ? nullptr : cells.back());
   Bind(*cell, index);
   // A hidden row of no length would add nothing to the covered area.
   float& length = vertical() ? cell->rectTransform->sizeDelta.y : cell->rectTransform->sizeDelta.x;
   if (length <= 0) length = defaultCellSize;
-  PlaceHeadSide(*cell, at);
+  if (atFront) {
+    PlaceTailSide(*cell, at);
+    cells.push_front(cell);
+  } else {
+    PlaceHeadSide(*cell, at);
+    cells.push_back(cell);
+  }
   Stretch(*cell);
-  cells.push_back(cell);
   return true;
 }
 
@@ -297,13 +319,13 @@ bool RecyclingList::JumpTowardsTail() {
   return true;
 }
 
-// Likewise from the tail: the last row holds the last record that begins at or before the active
-// tail edge.
+// Likewise from the tail: the last row holds the last record that begins before the active tail
+// edge.
 bool RecyclingList::JumpTowardsHead() {
   const int n = RecordCount();
   if (n == 0 || heads_.size() != static_cast<size_t>(n)) return false;
   const float edge = activeTailEdge();
-  int k = static_cast<int>(std::upper_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
+  int k = static_cast<int>(std::lower_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
   if (k < 0) return false;
   RecyclingCell* next = nullptr;
   for (auto it = cells.rbegin(); it != cells.rend(); ++it) {

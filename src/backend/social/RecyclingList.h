@@ -81,7 +81,7 @@ class RecyclingList : public engine::Component {
   float headEdgeOf(const RecyclingCell& cell) const;
   float tailEdgeOf(const RecyclingCell& cell) const;
 
-  bool CreateCell(int index);
+  bool CreateCell(int index, bool atFront);
   void Bind(RecyclingCell& cell, int index);
   // Where the head-side edge of a cell right after `last` goes (nullptr: the first cell), and where
   // the tail-side edge of a cell right before `first` goes. Taken before the moving cell is bound,
