@@ -306,6 +306,17 @@ TEST_F(RecyclingListTest, ContentIsAsLongAsTheRecordsOrTheView) {
   }
 }
 
+// A window sized after the list first started: the next records fill the new width, rows and all.
+TEST_F(RecyclingListTest, ANewWidthOfTheViewIsTakenUpOnTheNextReload) {
+  Rig rig(listrig::named("Resized"));
+  rig.fill(rows(30));
+  rig.view->rect().sizeDelta.x = 520;
+  rig.fill(rows(30));
+  EXPECT_FLOAT_EQ(rig.content->worldRect().w, 520.f);
+  for (auto* cell : rig.cells()) EXPECT_FLOAT_EQ(cell->node()->worldRect().w, 520.f);
+  EXPECT_TRUE(rig.consistent());
+}
+
 // A view 1000 high with no margin takes rows until one passes 1000 - 20: five, their tails at 200,
 // 420, 640, 860 and 1080.
 TEST_F(RecyclingListTest, AViewOfAThousandTakesFiveRows) {

@@ -101,14 +101,16 @@ void RecyclingList::ReloadData(bool isReset) {
     heads_[static_cast<size_t>(i)] = headPadding + total;
     total += GetCellSize(i);
   }
+  // Across the list the content spans the view, as laid out now (a window may have been sized
+  // since the start-up).
   engine::RectTransform& cr = content()->rect();
   engine::Rect view = node()->localRect();
   if (vertical()) {
     float h = total + contentPadding.top + contentPadding.bottom;
-    cr.sizeDelta.y = h > view.h ? h : view.h;
+    cr.sizeDelta = {view.w, h > view.h ? h : view.h};
   } else {
     float w = total + contentPadding.left + contentPadding.right;
-    cr.sizeDelta.x = w > view.w ? w : view.w;
+    cr.sizeDelta = {w > view.w ? w : view.w, view.h};
   }
   if (!isReset) {
     UpdateCells();
