@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/ClipRect.h"
 #include "engine/Fonts.h"
 #include "engine/Input.h"
 #include "engine/NullRenderer.h"
@@ -309,7 +310,15 @@ void drawTree(Renderer& r, Node& n, const Affine& parent, float alpha) {
   if (alpha <= 0.002f) return;
   for (auto& c : n.components())
     if (c->isActiveAndEnabled()) c->draw(r, world, alpha);
+  auto* clip = n.hasRect() ? n.getComponent<ClipRect>() : nullptr;
+  const bool clipping = clip && clip->isActiveAndEnabled();
+  if (clipping) {
+    const Rect local = n.localRect();
+    const Vec2 a = world.apply(local.min()), b = world.apply({local.x + local.w, local.y + local.h});
+    r.pushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+  }
   for (size_t i = 0; i < n.childCount(); ++i) drawTree(r, *n.child(i), world, alpha);
+  if (clipping) r.popClip();
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include "engine/ClipRect.h"
 #include "engine/Component.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -40,6 +41,10 @@ void walk(Node* n, const Affine& parent, Vec2 screen, bool blocked, Node*& hit) 
         break;
       }
   }
+  // What a clip hides cannot be touched either: a row cut off at a list's edge is not there.
+  if (!blocked && n->hasRect())
+    if (auto* clip = n->getComponent<ClipRect>(); clip && clip->isActiveAndEnabled())
+      if (!n->localRect().contains(world.inverse().apply(screen))) blocked = true;
   for (size_t i = 0; i < n->childCount(); ++i) walk(n->child(i), world, screen, blocked, hit);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -53,9 +54,21 @@ class Renderer {
   virtual Vec2 outputSize() const = 0;
   virtual int drawCalls() const = 0;
 
+  // Until the matching popClip(), draws show only inside `screen` (output coordinates) and inside
+  // any clip already set. A renderer that draws nothing may ignore it.
+  void pushClip(const Rect& screen);
+  void popClip();
+
   // The asset folder textures are loaded from (relative paths resolve here).
   static std::string assetPath(const std::string& relative);
   static void setAssetDir(std::string dir);
+
+ protected:
+  // The clip in force, or nullptr when draws may land anywhere.
+  const Rect* clip() const { return clips_.empty() ? nullptr : &clips_.back(); }
+
+ private:
+  std::vector<Rect> clips_;
 };
 
 }  // namespace engine

@@ -430,7 +430,41 @@ void SdlRenderer::issue(const Op& op, int dx, int dy) {
   }
 }
 
-void SdlRenderer::draw(const Op& op, bool prepare) {
+bool SdlRenderer::cutToClip(const Op& op, const Rect& c, Op& out) {
+  const Op::Bounds b = op.bounds();
+  const float cx1 = c.x + c.w, cy1 = c.y + c.h;
+  if (b.x1 <= c.x || b.x0 >= cx1 || b.y1 <= c.y || b.y0 >= cy1) return false;
+  out = op;
+  if ((b.x0 >= c.x && b.y0 >= c.y && b.x1 <= cx1 && b.y1 <= cy1) || op.kind == Op::Kind::Geometry) return true;
+  if (op.kind == Op::Kind::Fill) {
+    const float x0 = std::max(b.x0, c.x), y0 = std::max(b.y0, c.y);
+    out.dst = {x0, y0, std::min(b.x1, cx1) - x0, std::min(b.y1, cy1) - y0};
+    return true;
+  }
+  // Whole texels are cut, and the box shrinks by exactly what they covered: the picture keeps its
+  // scale, so the part that shows samples the same texels as the whole one. The far side goes
+  // where the copy is mirrored.
+  const float fx = op.src.w / op.dst.w, fy = op.src.h / op.dst.h;
+  auto texels = [](float pixels, float perPixel) {
+    return std::max(0, static_cast<int>(std::ceil(pixels * perPixel - 1e-3f)));
+  };
+  int left = texels(c.x - b.x0, fx), right = texels(b.x1 - cx1, fx);
+  int top = texels(c.y - b.y0, fy), bottom = texels(b.y1 - cy1, fy);
+  const int keptW = op.src.w - left - right, keptH = op.src.h - top - bottom;
+  if (keptW <= 0 || keptH <= 0) return false;
+  out.dst = {b.x0 + left / fx, b.y0 + top / fy, keptW / fx, keptH / fy};
+  if (op.flip & SDL_FLIP_HORIZONTAL) std::swap(left, right);
+  if (op.flip & SDL_FLIP_VERTICAL) std::swap(top, bottom);
+  out.src = {op.src.x + left, op.src.y + top, keptW, keptH};
+  return true;
+}
+
+void SdlRenderer::draw(const Op& given, bool prepare) {
+  Op cut;
+  if (const Rect* c = clip()) {
+    if (!cutToClip(given, *c, cut)) return;
+  }
+  const Op& op = clip() ? cut : given;
   clearIfDue(&op);
   if (!fastNow_) {
     issue(op, 0, 0);
@@ -858,6 +892,12 @@ void SdlRenderer::drawRoundedRect(const Affine& world, const Rect& dst, float ra
 void SdlRenderer::drawRadial(const Texture& tex, const Affine& world, const Rect& dst, float fraction, Color tint) {
   fraction = std::clamp(fraction, 0.f, 1.f);
   if (fraction <= 0 || tint.a <= 0.002f) return;
+  if (const Rect* c = clip()) {
+    const Vec2 a = world.apply(dst.min()), b = world.apply({dst.x + dst.w, dst.y + dst.h});
+    if (std::max(a.x, b.x) <= c->x || std::min(a.x, b.x) >= c->x + c->w || std::max(a.y, b.y) <= c->y ||
+        std::min(a.y, b.y) >= c->y + c->h)
+      return;
+  }
   clearIfDue(nullptr);
   const auto& st = static_cast<const SdlTexture&>(tex);
   SDL_Texture* t = st.levels()[0];

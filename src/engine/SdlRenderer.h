@@ -71,6 +71,8 @@ class SdlRenderer : public Renderer {
   std::shared_ptr<Texture> fromSurface(SDL_Surface* surface, bool mipmaps);
   void makeCorner();
   void init();
+  // `op` cut to what lies inside `clip` in `out`; false when nothing of it does.
+  static bool cutToClip(const Op& op, const Rect& clip, Op& out);
   // Sends `op` to SDL moved by (-dx, -dy).
   void issue(const Op& op, int dx, int dy);
   // Draws `op`, through a prepared picture when the fast paths allow it.

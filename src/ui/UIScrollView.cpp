@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ClipRect.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
@@ -97,6 +98,10 @@ void UIScrollView::update(float dt) {
     velocity_ = {0, 0};
   }
   moved(start);
+}
+
+void UIScrollView::awake() {
+  if (!node()->getComponent<engine::ClipRect>()) node()->addComponent<engine::ClipRect>();
 }
 
 void UIScrollView::clipItems() {

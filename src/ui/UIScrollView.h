@@ -41,6 +41,8 @@ class UIScrollView : public engine::Component, public engine::PointerHandler {
   bool hitTest(engine::Vec2 local) const override;
 
  protected:
+  // The view clips its content: a row half scrolled out ends at the view's edge.
+  void awake() override;
   void update(float dt) override;
 
  private:

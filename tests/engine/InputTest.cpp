@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/ClipRect.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -116,4 +117,24 @@ TEST_F(InputTest, BackKeyAndTextReachTheirListeners) {
   Input::text("Zoë");
   EXPECT_EQ(backs, 1);
   EXPECT_EQ(typed, "Zoë");
+}
+
+// A list's row cut off at the list's edge is hidden there, so a press on that part must reach
+// whatever lies under it instead.
+TEST_F(InputTest, APressOutsideAClipMissesWhatTheClipHides) {
+  Node* under = box(&root(), "under", {100, 40}, {200, 40});
+  under->addComponent<Recorder>(&log, "under");
+  Node* view = root().createChild("view");
+  view->rect() = RectTransform::fixed({0, 0}, {100, 150}, {200, 200});
+  view->addComponent<ClipRect>();
+  Node* row = view->createChild("row");
+  row->rect() = RectTransform::fixed({0.5f, 0}, {0, 0}, {200, 120});
+  row->addComponent<Panel>(Color::white(), 4)->raycastTarget = true;
+  row->addComponent<Recorder>(&log, "row");
+  Input::pointerDown({100, 40});  // on the row, above the view's top edge at 50
+  Input::pointerUp({100, 40});
+  Input::pointerDown({100, 55});  // on the row, inside the view
+  Input::pointerUp({100, 55});
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"under.down", "under.up", "under.click", "row.down", "row.up", "row.click"}));
 }

@@ -282,3 +282,48 @@ TEST_F(SdlRendererTest, ATurningPictureStaysWithTheTriangles) {
   }
   for (int i = 0; i < 6; ++i) EXPECT_EQ(differing(shots[0][i], shots[1][i]), 0) << "frame " << i;
 }
+
+// A clip cuts panels and pictures straight at its edge, the same with the fast paths as without;
+// nothing of them lands outside it.
+TEST_F(SdlRendererTest, AClipCutsPanelsAndPicturesStraightAtItsEdges) {
+  auto tex = r->textTexture("F7", {60, true});
+  ASSERT_NE(tex, nullptr);
+  Renderer& base = *r;
+  // On whole pixels, so that the cut and the whole picture fall on the same ones.
+  const Rect picture{-float(tex->width() / 2), -float(tex->height() / 2), float(tex->width()), float(tex->height())};
+  const Affine at = Affine::trs({100, 150}, 0, {1, 1});
+  for (int fast = 0; fast < 2; ++fast) {
+    r->setFastPaths(fast != 0);
+    // The picture whole, for what the clipped one must keep of it.
+    r->beginFrame(Color::white());
+    base.drawTexture(*tex, at, picture, Color(0.1f, 0.1f, 0.6f));
+    const std::vector<uint8_t> whole = pixels();
+    r->endFrame();
+    for (int frame = 0; frame < 3; ++frame) {  // a picture is prepared the second time alike
+      r->beginFrame(Color::white());
+      base.pushClip({60, 0, 40, 200});
+      r->drawRoundedRect(Affine::trs({100, 60}, 0, {1, 1}), {-80, -40, 160, 80}, 20, Color(1, 0, 0));
+      base.drawTexture(*tex, at, picture, Color(0.1f, 0.1f, 0.6f));
+      base.popClip();
+      r->endFrame();
+    }
+    const std::vector<uint8_t> px = pixels();
+    auto green = [&](int x, int y) { return px[(y * 200 + x) * 4 + 1]; };
+    EXPECT_GT(green(59, 60), 240) << "left of the clip, fast " << fast;
+    EXPECT_LT(green(60, 21), 10) << "the panel's top edge runs on to the cut, fast " << fast;
+    EXPECT_LT(green(99, 60), 10) << "inside the clip, fast " << fast;
+    EXPECT_GT(green(100, 60), 240) << "right of the clip, fast " << fast;
+    int kept = 0, strayed = 0;
+    for (int y = 110; y < 190; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const size_t i = (y * 200 + x) * 4;
+        if (x >= 60 && x < 100) {
+          kept += std::abs(int(px[i]) - int(whole[i])) <= 2 && std::abs(int(px[i + 2]) - int(whole[i + 2])) <= 2;
+        } else {
+          strayed += px[i] < 250;
+        }
+      }
+    EXPECT_EQ(kept, 40 * 80) << "the part inside the clip is the picture's own, fast " << fast;
+    EXPECT_EQ(strayed, 0) << "fast " << fast;
+  }
+}
