@@ -56,15 +56,16 @@ void HouseAdOverlay::onDestroy() {
 }
 
 Vec2 HouseAdOverlay::bannerSize(BannerSize size) {
-  // The networks' sizes in device points, drawn at 1.5 canvas units a point.
-  return size == BannerSize::IABBanner ? Vec2{702, 90} : Vec2{480, 75};
+  // The networks' sizes in device points, a canvas unit a point: so the strip stays below the
+  // menu's lowest row of buttons.
+  return size == BannerSize::IABBanner ? Vec2{468, 60} : Vec2{320, 50};
 }
 
 void HouseAdOverlay::showBanner(const std::string& key, std::shared_ptr<engine::Texture> tex, BannerSize size) {
   Node*& strip = banners_[key];
   if (!strip) {
     Vec2 s = bannerSize(size);
-    strip = picture(canvas_, "Banner_" + key, at({0.5f, 0}, {0, s.y / 2}, s), std::move(tex));
+    strip = picture(canvas_, "Banner_" + key, at({0.5f, 1}, {0, -s.y / 2}, s), std::move(tex));
   }
   strip->setActive(true);
   // Full-screen adverts stay above the strip.
@@ -97,7 +98,7 @@ bool HouseAdOverlay::showInterstitial(std::shared_ptr<engine::Texture> tex, std:
   Node* screen = openFullScreen("HouseInterstitial");
   picture(screen, "Picture", RectTransform::stretch(), std::move(tex));
   closeButton_ = UIBuild::plainButton(
-      screen, "Close", at({1, 1}, {-52, -52}, {72, 72}), "button.round", "✕", [this] { closeFullScreen(); },
+      screen, "Close", at({1, 0}, {-52, 52}, {72, 72}), "button.round", "✕", [this] { closeFullScreen(); },
       "text.round");
   interstitialClosed_ = std::move(closed);
   clipSeconds_ = 0;
@@ -111,16 +112,16 @@ bool HouseAdOverlay::showClip(Frames frames, double seconds, std::function<void(
   frames_ = std::move(frames);
   clipPicture_ = picture(screen, "Picture", RectTransform::stretch(), frames_[0])->getComponent<engine::Sprite>();
   UIBuild::plainButton(
-      screen, "Skip", at({0, 1}, {44, -44}, {56, 56}), "button.secondary", "✕", [this] { closeFullScreen(); },
+      screen, "Skip", at({0, 0}, {44, 44}, {56, 56}), "button.secondary", "✕", [this] { closeFullScreen(); },
       "text.small");
-  countdownBadge_ = UIBuild::panel(screen, "Countdown", at({1, 1}, {-52, -52}, {76, 76}), UIPalette::dim, 38);
+  countdownBadge_ = UIBuild::panel(screen, "Countdown", at({1, 0}, {-52, 52}, {76, 76}), UIPalette::dim, 38);
   countdown_ = UIBuild::text(countdownBadge_, "Seconds", RectTransform::stretch(), "", "text.heading");
-  Node* track = UIBuild::panel(screen, "Track", at({0.5f, 0}, {0, kProgressHeight / 2}, {kCanvas.x, kProgressHeight}),
+  Node* track = UIBuild::panel(screen, "Track", at({0.5f, 1}, {0, -kProgressHeight / 2}, {kCanvas.x, kProgressHeight}),
                                engine::Color::rgba8(0, 0, 0, 160), 0);
   progress_ = UIBuild::panel(
       track, "Progress", RectTransform::fixed({0, 0.5f}, {0, 0}, {0, kProgressHeight}, {0, 0.5f}), UIPalette::gold, 0);
   closeButton_ = UIBuild::plainButton(
-      screen, "Close", at({1, 1}, {-52, -52}, {72, 72}), "button.round", "✕", [this] { closeFullScreen(); },
+      screen, "Close", at({1, 0}, {-52, 52}, {72, 72}), "button.round", "✕", [this] { closeFullScreen(); },
       "text.round");
   closeButton_->node()->setActive(false);
   clipSeconds_ = clipRemaining_ = seconds;

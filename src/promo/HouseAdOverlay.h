@@ -27,7 +27,7 @@ class HouseAdOverlay : public engine::Component {
  public:
   using Frames = std::vector<std::shared_ptr<engine::Texture>>;
   // How often the clip changes its picture.
-  static constexpr double kFrameSeconds = 0.6;
+  static constexpr double kFrameSeconds = 1.5;
 
   // The layer of this process, made on first use.
   static HouseAdOverlay& ensure();
