@@ -83,7 +83,9 @@ TEST_F(AdsFixture, ASlowCatalogueTimesOutAndItsAdvertsFailToLoad) {
   std::optional<std::pair<bool, std::string>> result;
   network.Initialize("hearts-house");
   network.Load("interstitial", AdFormat::Interstitial, "hearts-house/interstitial",
-               [&](bool ok, const std::string& error) { result = {ok, error}; });
+               [&](bool ok, const std::string& error) {
+                 result = {ok, error};
+               });
   for (int i = 0; i < 10 && !result; ++i) {
     engine::WebRequests::instance().drain(2);
     frames(1);

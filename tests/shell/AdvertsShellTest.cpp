@@ -8,6 +8,9 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "EngineFixture.h"
 #include "ShellReset.h"
@@ -16,7 +19,10 @@
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/NullRenderer.h"
 #include "engine/Preferences.h"
+#include "engine/Renderer.h"
+#include "engine/Time.h"
 #include "engine/Scenes.h"
 #include "engine/WebRequests.h"
 #include "game/GameConsts.h"
@@ -137,6 +143,40 @@ TEST_F(AdvertsShellTest, TheNextMatchOpensWithTheBetweenGamesInterstitial) {
   settleAdverts([] { frames(2); });
   // Closed, it is replaced for the match after.
   EXPECT_TRUE(AdsManager::instance().admob().IsLoaded(AdsManager::kInterstitialSlot));
+}
+
+// Unit ids that do not decode leave the menu as it was: reached, with no advert of the first network.
+TEST(AdvertsBadIds, TheMenuIsReachedWhenNoUnitIdDecodes) {
+  auto dir = std::filesystem::temp_directory_path() / ("hearts-ads-badid-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::App::resetState();
+  engine::App::setRenderer(std::make_unique<engine::NullRenderer>());
+  resetUi(dir / "prefs.txt");
+  returningPlayer();
+  std::ifstream in(engine::Renderer::assetPath(GameSkinData::kSkinPath));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json skins = nlohmann::json::parse(ss.str());
+  for (auto& skin : skins["skins"]) skin["gameData"]["didEncryptAdIDs"] = true;  // the plain ids are no Base64
+  std::string error;
+  ASSERT_TRUE(GameSkinData::loadFromText(skins.dump(), "test skins", error)) << error;
+  ASSERT_TRUE(GameSkinData::selectSkin("offline", error)) << error;
+  registerIntroScene();
+  ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
+  auto* c = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
+  ASSERT_NE(c, nullptr);
+  double until = engine::Time::time() + c->splashScreenDisplayDuration + 1.2;
+  while (engine::Time::time() < until) engine::App::step(1.0 / 60);
+  settleAdverts([] { engine::App::step(1.0 / 60); });
+  EXPECT_EQ(Game::uiScreen, UIScreens::MainMenuScreen);
+  EXPECT_FALSE(AdsManager::instance().admob().Exists(AdsManager::kBannerSlot));
+  EXPECT_FALSE(AdsManager::instance().hasInterstitial());
+  AdsManager::instance().reset();
+  engine::App::resetState();
+  engine::Preferences::instance().reset();
+  std::filesystem::remove_all(dir);
+  UIServices::reset();
+  Game::reset();
 }
 
 struct Pixel {
