@@ -1,6 +1,6 @@
-// The house adverts through the real menu and table: the wheel's video offer paying its coins,
-// the interstitial that opens the next match, and screenshots of the banner on the menu, the
-// interstitial and the rewarded clip through the software renderer.
+// The house adverts through the real menu: the wheel's video offer paying its coins, the exit
+// advert over the quit question, unit ids that do not decode, and screenshots of the banner on the
+// menu, the interstitial and the rewarded clip through the software renderer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,9 +33,6 @@
 #include "shell/IntroScene.h"
 #include "shell/IntroSceneEx.h"
 #include "shell/IntroScreenUIController.h"
-#include "table/GameScene.h"
-#include "table/TableScene.h"
-#include "table/hud/GameSceneUIController.h"
 #include "table/hud/HudScene.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
@@ -68,7 +65,6 @@ class AdvertsShellTest : public EngineFixture {
     GameConsts::resetSettings();
     registerIntroScene();
     registerHudScene();
-    registerTableScene();
     ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
     controller = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
     ASSERT_NE(controller, nullptr);
@@ -126,23 +122,16 @@ TEST_F(AdvertsShellTest, ASkippedClipLeavesTheWheelsCoinsAsTheyWere) {
   EXPECT_EQ(PlayerProfile::totalCoins(), 100);
 }
 
-TEST_F(AdvertsShellTest, TheNextMatchOpensWithTheBetweenGamesInterstitial) {
-  engine::Preferences::instance().setInt("coins", 1000);
-  controller->sceneEx->loadGameSceneEx(static_cast<int>(PlayMode::Offline));
-  frames(2);
-  ASSERT_EQ(engine::Scenes::active(), "GameScene");
-  auto* hud = engine::Scenes::root("GameSceneHUD")->getComponentInChildren<GameSceneUIController>();
-  ASSERT_NE(hud, nullptr);
+TEST_F(AdvertsShellTest, BackOnTheMenuShowsTheExitAdvertOverTheQuitQuestion) {
+  engine::Input::key(engine::Key::Back);
+  ASSERT_TRUE(DialogBox::showingDialog());
+  run(0.6);
   EXPECT_FALSE(overlay() && overlay()->fullScreenShowing());
-  hud->RetryGame();  // the result screen's new game: the table reloads after a second
-  run(1.2);
-  ASSERT_EQ(engine::Scenes::active(), "GameScene");
-  EXPECT_TRUE(AdsManager::instance().admob().IsShowing(AdsManager::kInterstitialSlot));
-  ASSERT_TRUE(overlay() && overlay()->fullScreenShowing());
+  run(0.2);
+  EXPECT_TRUE(AdsManager::instance().admob().IsShowing(AdsManager::kExitInterstitialSlot));
   overlay()->closeFullScreen();
-  settleAdverts([] { frames(2); });
-  // Closed, it is replaced for the match after.
-  EXPECT_TRUE(AdsManager::instance().admob().IsLoaded(AdsManager::kInterstitialSlot));
+  run(0.1);
+  EXPECT_TRUE(DialogBox::showingDialog());  // the question still waits for its answer
 }
 
 // Unit ids that do not decode leave the menu as it was: reached, with no advert of the first network.
