@@ -52,10 +52,16 @@ void HouseAdNetwork::Initialize(const std::string& appId) {
   r.timeoutSeconds = options_.timeoutSeconds;
   r.allowFile = options_.shippedCatalogue;
   std::weak_ptr<char> alive = life_;
-  requests_.push_back(engine::WebRequests::instance().send(r, [this, alive](const engine::WebResponse& res) {
+  send(r, [this, alive](const engine::WebResponse& res) {
     if (alive.expired()) return;
     catalogueArrived(res.ok, res.body, res.error.empty() ? "status " + std::to_string(res.status) : res.error);
-  }));
+  });
+}
+
+void HouseAdNetwork::send(const engine::WebRequest& request, std::function<void(const engine::WebResponse&)> done) {
+  // The ids are kept for cancelling only: with nothing running, none is needed any more.
+  if (engine::WebRequests::instance().pending() == 0) requests_.clear();
+  requests_.push_back(engine::WebRequests::instance().send(request, std::move(done)));
 }
 
 void HouseAdNetwork::catalogueArrived(bool ok, const std::string& body, const std::string& error) {
@@ -120,17 +126,16 @@ void HouseAdNetwork::startLoad(const std::string& name) {
     r.url = HouseAdCatalogue::resolve(options_.catalogueURL, unit->second.pictures[i]);
     r.timeoutSeconds = options_.timeoutSeconds;
     r.allowFile = options_.shippedCatalogue;
-    requests_.push_back(engine::WebRequests::instance().send(
-        r, [this, alive, name, gen, i, url = r.url](const engine::WebResponse& res) {
-          if (alive.expired()) return;
-          auto it = slots_.find(name);
-          if (it == slots_.end() || it->second.generation != gen || it->second.state != SlotState::Loading) return;
-          engine::Renderer* renderer = engine::App::renderer();
-          auto tex = res.ok && renderer ? renderer->textureFromMemory(res.body) : nullptr;
-          if (!tex) return finishLoad(name, gen, false, url + ": " + (res.ok ? "not a picture" : res.error));
-          it->second.frames[i] = std::move(tex);
-          if (--it->second.framesPending == 0) finishLoad(name, gen, true, "");
-        }));
+    send(r, [this, alive, name, gen, i, url = r.url](const engine::WebResponse& res) {
+      if (alive.expired()) return;
+      auto it = slots_.find(name);
+      if (it == slots_.end() || it->second.generation != gen || it->second.state != SlotState::Loading) return;
+      engine::Renderer* renderer = engine::App::renderer();
+      auto tex = res.ok && renderer ? renderer->textureFromMemory(res.body) : nullptr;
+      if (!tex) return finishLoad(name, gen, false, url + ": " + (res.ok ? "not a picture" : res.error));
+      it->second.frames[i] = std::move(tex);
+      if (--it->second.framesPending == 0) finishLoad(name, gen, true, "");
+    });
   }
 }
 

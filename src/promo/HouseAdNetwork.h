@@ -5,6 +5,7 @@
 // and interstitial network loads what the controller asks into its slots; the video network
 // loads its placements ("video", "rewardedVideo") itself, from its game id, and reloads each after
 // it was shown.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@
 
 namespace engine {
 class Texture;
-}
+struct WebRequest;
+struct WebResponse;
+}  // namespace engine
 
 namespace hearts {
 
@@ -70,6 +73,7 @@ class HouseAdNetwork : public AdNetwork {
     LoadDone done;
   };
 
+  void send(const engine::WebRequest& request, std::function<void(const engine::WebResponse&)> done);
   void catalogueArrived(bool ok, const std::string& body, const std::string& error);
   void startLoad(const std::string& slot);
   void finishLoad(const std::string& slot, int generation, bool ok, const std::string& error);
