@@ -101,7 +101,7 @@ int WebRequests::send(WebRequest request, Callback done) {
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r.allowFile ? "http,https,file" : "http,https");
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   if (!r.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str());
   if (!r.verifyPeer) {
@@ -171,6 +171,11 @@ int WebRequests::poll() {
     if (msg->data.result == CURLE_OK) {
       curl_easy_getinfo(raw->easy, CURLINFO_RESPONSE_CODE, &raw->response.status);
       raw->response.ok = raw->response.status >= 200 && raw->response.status < 300;
+      // A file has no status: reading it to the end is the success.
+      if (raw->request.allowFile && raw->response.status == 0 && raw->request.url.rfind("file:", 0) == 0) {
+        raw->response.status = 200;
+        raw->response.ok = true;
+      }
     } else {
       raw->response.error = raw->errorBuffer[0] ? raw->errorBuffer : curl_easy_strerror(msg->data.result);
       raw->response.body.clear();

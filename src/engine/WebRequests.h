@@ -19,6 +19,8 @@ struct WebRequest {
   // Extra trust anchor for TLS (a self-signed loopback service); empty uses the system store.
   std::string caFile;
   bool verifyPeer = true;
+  // Also take file: addresses (content shipped with the app); never for addresses from outside.
+  bool allowFile = false;
 };
 
 struct WebResponse {

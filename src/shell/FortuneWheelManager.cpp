@@ -162,11 +162,20 @@ void FortuneWheelManager::TurnWheelButtonClick() {
       TurnWheelForCoins();
     } else {
       DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS), Game::GetLocTxt(LKeys::OK),
-                      [](bool ok, bool) {
+                      [this, life = lifeToken()](bool ok, bool) {
                         if (!ok || !AdvertState::rewardVideoReady()) return;
                         DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS), Game::GetLocTxt(LKeys::CHANCETOEARNCOINS),
-                                        Game::GetLocTxt(LKeys::GET), Game::GetLocTxt(LKeys::LATER), [](bool get, bool) {
-                                          if (get) AdvertState::showRewardVideo([](bool, int) {});
+                                        Game::GetLocTxt(LKeys::GET), Game::GetLocTxt(LKeys::LATER),
+                                        [this, life](bool get, bool) {
+                                          if (!get) return;
+                                          // The wheel's own count follows the reward while it is there.
+                                          AdvertState::showRewardVideo([this, life](bool completed, int amount) {
+                                            if (!completed) return;
+                                            if (life.expired())
+                                              PlayerProfile::AddCoins(amount);
+                                            else
+                                              RewardCoins(amount);
+                                          });
                                         });
                       });
     }

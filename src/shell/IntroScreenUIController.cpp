@@ -341,6 +341,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
   shownCoins_ = static_cast<float>(PlayerProfile::totalCoins());
   if (mainMenuCoinsLabel) mainMenuCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
   AdsManager::Install();
+  AdsManager::instance().StartAdManager();
   RefreshLevelBar();
   invoke("showinterstitialAdOnLaunch", 2.5, [this] { showinterstitialAdOnLaunch(); });
   VersionGate::CheckIfNewVersionAvailable();

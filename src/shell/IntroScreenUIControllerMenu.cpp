@@ -365,8 +365,8 @@ void IntroScreenUIController::HandleBack() {
       HideAllWindows(false);
       return;
     }
-    // The exit advert comes with the advert work; its moment is kept.
-    invoke("ShowAndroidExitInterstitial", 0.7, [] {});
+    // The exit advert comes up over the question.
+    invoke("ShowAndroidExitInterstitial", 0.7, [] { AdsManager::instance().ShowAndroidExitInterstitial(); });
     DialogBox::Show(
         Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION), Game::GetLocTxt(LKeys::QUIT),
         Game::GetLocTxt(LKeys::CANCEL),

@@ -2,6 +2,9 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -115,4 +118,34 @@ TEST_F(WebRequestsTest, ImagesBecomeTexturesAndOtherBytesDoNot) {
   EXPECT_EQ(good->width(), 256);
   EXPECT_EQ(bad, nullptr);
   EXPECT_FALSE(badResponse.ok);
+}
+
+// Content shipped with the app is read through file: addresses, but only by a request that asks;
+// any other keeps to http and https, so an address from outside never reads the disk.
+TEST_F(WebRequestsTest, FileAddressesAreReadOnlyWhenTheRequestAllowsThem) {
+  auto file = std::filesystem::temp_directory_path() / ("hearts-web-file-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(file) << "shipped";
+  for (bool allow : {false, true}) {
+    engine::WebRequest r;
+    r.url = "file://" + file.string();
+    r.allowFile = allow;
+    std::optional<engine::WebResponse> got;
+    engine::WebRequests::instance().send(r, [&](const engine::WebResponse& res) { got = res; });
+    engine::WebRequests::instance().drain(5);
+    frames(1);
+    ASSERT_TRUE(got) << allow;
+    EXPECT_EQ(got->ok, allow);
+    EXPECT_EQ(got->body, allow ? "shipped" : "");
+  }
+  engine::WebRequest missing;
+  missing.url = "file://" + file.string() + ".not-there";
+  missing.allowFile = true;
+  std::optional<engine::WebResponse> got;
+  engine::WebRequests::instance().send(missing, [&](const engine::WebResponse& res) { got = res; });
+  engine::WebRequests::instance().drain(5);
+  frames(1);
+  ASSERT_TRUE(got);
+  EXPECT_FALSE(got->ok);
+  EXPECT_FALSE(got->error.empty());
+  std::filesystem::remove(file);
 }

@@ -274,6 +274,7 @@ TEST_F(IntroSceneTest, ASavedGameResumesWithoutCoinsButANewOneNeedsThem) {
 
 // The stake a table needs is given in the player's own words, the unit included.
 TEST_F(IntroSceneTest, TheCoinsATableNeedsAreNamedInThePlayersLanguage) {
+  AdsManager::instance().adsEnabled = false;  // the dialog without a video to offer
   toMenu();
   for (GD_LangCode lang :
        {GD_LangCode::en, GD_LangCode::de, GD_LangCode::fr, GD_LangCode::es, GD_LangCode::it, GD_LangCode::pt}) {
