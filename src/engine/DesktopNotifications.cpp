@@ -122,6 +122,11 @@ bool fromJson(const json& j, LocalNotification& n, std::string& error) {
     }
     n.vibrationPatternMs.push_back(v.get<int>());
   }
+  if (!text("data", n.data, LocalNotifications::kMaxDataLength)) return false;
+  if (!LocalNotifications::isAcceptableData(n.data)) {
+    error = "\"data\" is not printable text";
+    return false;
+  }
   return integer("id", n.id, 0, 1LL << 31) && integer("dueAtMs", n.dueAtMs, 0, 1LL << 53) &&
          text("title", n.title, kMaxText) && text("message", n.message, kMaxText) &&
          text("ticker", n.ticker, kMaxText) && flag("vibrate", n.vibrate) && flag("sound", n.sound) &&
@@ -129,8 +134,8 @@ bool fromJson(const json& j, LocalNotification& n, std::string& error) {
          integer("lightOffMs", n.lightOffMs, 0, 60000) && colour("lightColor", n.lightColor) &&
          text("smallIcon", n.smallIcon, kMaxText) && colour("smallIconColor", n.smallIconColor) &&
          text("largeIcon", n.largeIcon, kMaxText) && integer("executeMode", mode, 0, 2) &&
-         integer("importance", importance, 0, 3) && text("data", n.data, LocalNotifications::kMaxDataLength) &&
-         text("channelId", n.channelId, kMaxText) && text("channelName", n.channelName, kMaxText) &&
+         integer("importance", importance, 0, 3) && text("channelId", n.channelId, kMaxText) &&
+         text("channelName", n.channelName, kMaxText) &&
          (n.executeMode = static_cast<LocalNotification::ExecuteMode>(mode),
           n.importance = static_cast<LocalNotification::Importance>(importance), true);
 }

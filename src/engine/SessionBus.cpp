@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef HEARTS_HAVE_SDBUS
 #include <systemd/sd-bus.h>
@@ -23,7 +24,7 @@ struct Bus {
 
 std::string why(int rc, const sd_bus_error* e = nullptr) {
   if (e && sd_bus_error_is_set(e)) return e->message ? e->message : e->name;
-  return std::string("error ") + std::to_string(-rc);
+  return std::strerror(-rc);
 }
 
 bool listContains(sd_bus* bus, const char* method, const char* name, bool& found, std::string& error) {
