@@ -1,6 +1,7 @@
 // The real binary started as a click on the reminder starts it: the reward is paid into the data
 // folder's profile and no reminder is left pending; launch data that is not plausible is ignored.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,6 +67,25 @@ TEST_F(ReminderEndToEnd, StartedFromTheReminderTheGamePaysOnceAndLeavesNothingPe
   EXPECT_NE(read(dir / "out.txt").find("--notification-data is ignored"), std::string::npos) << read(dir / "out.txt");
   EXPECT_NE(prefs().find("i\tcoins\t1500\n"), std::string::npos) << prefs();
   EXPECT_TRUE(reminderPending());
+}
+
+// The timer's side without a desktop session (made certain by a bus address nobody listens on):
+// nothing to show is no error, and a reminder that cannot be shown stays pending.
+TEST_F(ReminderEndToEnd, TheDeliveryOptionWithoutASessionBusKeepsTheReminder) {
+  const std::string noBus = "env -u XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string() +
+                            " " + HEARTS_BIN + " --data-dir " + (dir / "data").string() + " --deliver-notification > " +
+                            (dir / "deliver.txt").string() + " 2>&1";
+  int status = std::system(noBus.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read(dir / "deliver.txt");
+  EXPECT_NE(read(dir / "deliver.txt").find("no reminder is pending"), std::string::npos) << read(dir / "deliver.txt");
+
+  ASSERT_EQ(play("wait 5\n"), 0);  // a start schedules the reminder
+  ASSERT_TRUE(reminderPending());
+  const std::string before = read(dir / "data" / "reminder.json");
+  status = std::system(noBus.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << read(dir / "deliver.txt");
+  EXPECT_NE(read(dir / "deliver.txt").find("no session bus"), std::string::npos) << read(dir / "deliver.txt");
+  EXPECT_EQ(read(dir / "data" / "reminder.json"), before);
 }
 
 }  // namespace
