@@ -127,17 +127,18 @@ bool fromJson(const json& j, LocalNotification& n, std::string& error) {
     error = "\"data\" is not printable text";
     return false;
   }
-  return integer("id", n.id, 0, 1LL << 31) && integer("dueAtMs", n.dueAtMs, 0, 1LL << 53) &&
-         text("title", n.title, kMaxText) && text("message", n.message, kMaxText) &&
-         text("ticker", n.ticker, kMaxText) && flag("vibrate", n.vibrate) && flag("sound", n.sound) &&
-         flag("lights", n.lights) && integer("lightOnMs", n.lightOnMs, 0, 60000) &&
-         integer("lightOffMs", n.lightOffMs, 0, 60000) && colour("lightColor", n.lightColor) &&
-         text("smallIcon", n.smallIcon, kMaxText) && colour("smallIconColor", n.smallIconColor) &&
-         text("largeIcon", n.largeIcon, kMaxText) && integer("executeMode", mode, 0, 2) &&
-         integer("importance", importance, 0, 3) && text("channelId", n.channelId, kMaxText) &&
-         text("channelName", n.channelName, kMaxText) &&
-         (n.executeMode = static_cast<LocalNotification::ExecuteMode>(mode),
-          n.importance = static_cast<LocalNotification::Importance>(importance), true);
+  const bool whole = integer("id", n.id, 0, 1LL << 31) && integer("dueAtMs", n.dueAtMs, 0, 1LL << 53) &&
+                     text("title", n.title, kMaxText) && text("message", n.message, kMaxText) &&
+                     text("ticker", n.ticker, kMaxText) && flag("vibrate", n.vibrate) && flag("sound", n.sound) &&
+                     flag("lights", n.lights) && integer("lightOnMs", n.lightOnMs, 0, 60000) &&
+                     integer("lightOffMs", n.lightOffMs, 0, 60000) && colour("lightColor", n.lightColor) &&
+                     text("smallIcon", n.smallIcon, kMaxText) && colour("smallIconColor", n.smallIconColor) &&
+                     text("largeIcon", n.largeIcon, kMaxText) && integer("executeMode", mode, 0, 2) &&
+                     integer("importance", importance, 0, 3) && text("channelId", n.channelId, kMaxText) &&
+                     text("channelName", n.channelName, kMaxText);
+  n.executeMode = static_cast<LocalNotification::ExecuteMode>(mode);
+  n.importance = static_cast<LocalNotification::Importance>(importance);
+  return whole;
 }
 
 // FNV-1a: the same name from every build of the game, which std::hash does not promise.
@@ -159,6 +160,23 @@ void stopTimers(const fs::path& folder) {
 }
 
 }  // namespace
+
+// This build's platform is the desktop, so the service nobody installed is the desktop one.
+namespace {
+std::unique_ptr<LocalNotifications>& installed() {
+  static std::unique_ptr<LocalNotifications> service;
+  return service;
+}
+}  // namespace
+
+LocalNotifications& LocalNotifications::instance() {
+  if (!installed()) installed() = std::make_unique<DesktopNotifications>();
+  return *installed();
+}
+
+void LocalNotifications::install(std::unique_ptr<LocalNotifications> service) { installed() = std::move(service); }
+
+void LocalNotifications::reset() { installed().reset(); }
 
 fs::path DesktopNotifications::file() { return DataFolder::path() / kFileName; }
 
