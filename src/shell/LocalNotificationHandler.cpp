@@ -1,5 +1,7 @@
 #include "shell/LocalNotificationHandler.h"
 
+#include <memory>
+
 #include "backend/PlayerProfile.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
@@ -11,6 +13,7 @@ namespace hearts {
 namespace {
 // Another dialog holds the layer: the reward waits for it rather than being dropped with the request.
 constexpr double kBusyRetrySeconds = 1.0;
+constexpr double kWatchSeconds = 0.25;
 }  // namespace
 
 engine::LocalNotification LocalNotificationHandler::Reminder(int id) const {
@@ -66,8 +69,20 @@ void LocalNotificationHandler::collectReward() {
     invoke("CollectReward", kBusyRetrySeconds, [this] { collectReward(); });
     return;
   }
+  // Paid as the dialog goes, whichever way: its button, the back key, or another panel hiding it
+  // without an answer (a loading screen does), which the watch below notices.
+  auto paid = std::make_shared<bool>(false);
+  auto pay = [paid] {
+    if (*paid) return;
+    *paid = true;
+    PlayerProfile::AddCoins(kRewardCoins);
+  };
   DialogBox::Show(Game::GetLocTxt(LKeys::AWESOME), Game::GetLocTxt(LKeys::RECEIVEDFREECOINS),
-                  Game::GetLocTxt(LKeys::OK), [](bool, bool) { PlayerProfile::AddCoins(kRewardCoins); });
+                  Game::GetLocTxt(LKeys::OK), [pay](bool, bool) { pay(); });
+  invokeRepeating("WatchReward", kWatchSeconds, kWatchSeconds, [this, paid, pay] {
+    if (!*paid && !DialogBox::showingDialog()) pay();
+    if (*paid) cancelInvoke("WatchReward");
+  });
   // Including the reminder of this start: the next start schedules a new one.
   service.cancelAll();
 }

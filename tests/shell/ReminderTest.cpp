@@ -129,6 +129,7 @@ TEST_F(ReminderTest, ARunStartedFromTheReminderPaysWhenTheDialogCloses) {
   } closings[] = {
       {"the button", [] { tap(box()->okButton->node()); }},
       {"the back key", [] { engine::Input::key(engine::Key::Back); }},
+      {"a loading screen taking its place", [] { DialogBox::ShowLoadingScreen("Loading"); }},
   };
   for (const auto& c : closings) {
     SCOPED_TRACE(c.how);
