@@ -127,7 +127,7 @@ bool fromJson(const json& j, LocalNotification& n, std::string& error) {
     error = "\"data\" is not printable text";
     return false;
   }
-  const bool whole = integer("id", n.id, 0, 1LL << 31) && integer("dueAtMs", n.dueAtMs, 0, 1LL << 53) &&
+  const bool whole = integer("id", n.id, 0, (1LL << 31) - 1) && integer("dueAtMs", n.dueAtMs, 0, 1LL << 53) &&
                      text("title", n.title, kMaxText) && text("message", n.message, kMaxText) &&
                      text("ticker", n.ticker, kMaxText) && flag("vibrate", n.vibrate) && flag("sound", n.sound) &&
                      flag("lights", n.lights) && integer("lightOnMs", n.lightOnMs, 0, 60000) &&
