@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/LocalNotifications.h"
+
 namespace hearts {
 
 namespace {
@@ -84,6 +86,12 @@ std::string CommandLine::usage() {
          "  --rematch ask|accept|decline\n"
          "                        ... after each game but the last: ask the friends for a rematch, or\n"
          "                        answer their question (default: the creator asks, joiners accept)\n"
+         "  --notification-data TEXT\n"
+         "                        the game was started by a click on its notification, which carried TEXT\n"
+         "                        (printable, at most 256 characters; anything else is ignored)\n"
+         "  --deliver-notification\n"
+         "                        show the data folder's due reminder on the desktop and, when it is\n"
+         "                        clicked, start the game from it (run by the desktop's user timer)\n"
          "  --help                this text\n";
 }
 
@@ -229,6 +237,18 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
         return false;
       }
       chatLines.emplace_back(v);
+    } else if (a == "--notification-data") {
+      if (!value(v)) return false;
+      // Anyone can start the game with any text here: what is not plausible data is dropped, not obeyed.
+      if (engine::LocalNotifications::isAcceptableData(v)) {
+        notificationData = v;
+      } else {
+        notificationData.clear();
+        notices.emplace_back("--notification-data is ignored: it is not printable text of at most " +
+                             std::to_string(engine::LocalNotifications::kMaxDataLength) + " characters");
+      }
+    } else if (a == "--deliver-notification") {
+      deliverNotification = true;
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;

@@ -36,6 +36,12 @@ struct CommandLine {
   // At a private table: "ask" for each rematch, or answer a friend's with "accept" or "decline";
   // empty: the creator asks and joiners accept.
   std::string rematch;
+  // The data of the notification whose click started this run; empty when it was not one.
+  std::string notificationData;
+  // Shows the data folder's due reminder on the desktop and waits for the player, instead of playing.
+  bool deliverNotification = false;
+  // What was read and set aside rather than refused, one line each, for the log.
+  std::vector<std::string> notices;
 
   // The skin this run asks for: --skin, else a non-empty HEARTS_SKIN, else empty.
   std::string skinChoice() const;

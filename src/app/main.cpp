@@ -12,8 +12,10 @@
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/DataFolder.h"
+#include "engine/DesktopNotifications.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
+#include "engine/Processes.h"
 #include "engine/Random.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
@@ -43,6 +45,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!cl.dataDir.empty()) engine::DataFolder::setPath(std::filesystem::absolute(cl.dataDir));
+  for (const std::string& notice : cl.notices) std::fprintf(stderr, "hearts: %s\n", notice.c_str());
+  if (cl.deliverNotification) {
+    // A day on screen at most: by then a newer reminder has its own delivery.
+    constexpr double kShownSeconds = 24 * 3600;
+    return engine::DesktopNotifications::deliver(engine::Processes::self(), kShownSeconds);
+  }
+  {
+    // Reminders reach the desktop only from a run a person sees; headless runs keep them in the file.
+    engine::DesktopNotifications::Options reminders;
+    reminders.handOff = !cl.headless;
+    auto service = std::make_unique<engine::DesktopNotifications>(reminders);
+    if (!cl.notificationData.empty()) service->setLaunchData(cl.notificationData);
+    engine::LocalNotifications::install(std::move(service));
+  }
   if (cl.seed) engine::Random::seed(*cl.seed);
   // Before the file is read: an impossible value in it is damage, not a balance to show.
   hearts::PlayerPreference::declareSavedRanges(engine::Preferences::instance());

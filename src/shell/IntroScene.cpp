@@ -12,6 +12,7 @@
 #include "shell/IntroScreenUIController.h"
 #include "shell/LanguageFollower.h"
 #include "shell/LevelBar.h"
+#include "shell/LocalNotificationHandler.h"
 #include "shell/VersionGate.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIScrollView.h"
@@ -517,6 +518,7 @@ void buildIntroScene(Node& root) {
   auto* ex = canvas->addComponent<IntroSceneEx>();
   ex->mIntroSceneComp = c;
   c->sceneEx = ex;
+  c->notificationHandler = canvas->addComponent<LocalNotificationHandler>();
   buildSplash(*c, canvas);
   buildLogin(*c, canvas);
   buildMainMenu(*c, ex, canvas);

@@ -21,6 +21,7 @@
 #include "shell/GuestName.h"
 #include "shell/IntroSceneEx.h"
 #include "shell/LaunchRules.h"
+#include "shell/LocalNotificationHandler.h"
 #include "shell/LevelBar.h"
 #include "shell/VersionGate.h"
 #include "support/SoundManager.h"
@@ -329,6 +330,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
   GameManager::menuReachedThisRun = true;
   refreshMenuPicture();
   ShowScreen(UIScreens::MainMenuScreen, [this] {
+    if (notificationHandler) notificationHandler->CheckForNotificationTap();
     invoke("Rate", 3.0, [this] { Rate(); });
     SetRewardVideoAnimation(AdvertState::rewardVideoReady());
   });

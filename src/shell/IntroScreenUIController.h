@@ -22,6 +22,7 @@ namespace hearts {
 
 class FortuneWheelManager;
 class IntroSceneEx;
+class LocalNotificationHandler;
 class LevelBar;
 class UIButton;
 class UIInputField;
@@ -62,6 +63,7 @@ class IntroScreenUIController : public UIController {
   engine::Node* coinIcon = nullptr;                     // pops when coins change
   FortuneWheelManager* freeRewardManager = nullptr;
   IntroSceneEx* sceneEx = nullptr;
+  LocalNotificationHandler* notificationHandler = nullptr;
   // Menu buttons whose features need the backend, by name, shown or hidden by build mode.
   engine::Node *shareButton = nullptr, *achievementsButton = nullptr, *storeButton = nullptr, *friendsButton = nullptr,
                *profileButton = nullptr, *leaderboardButton = nullptr, *inviteButton = nullptr, *onlineCard = nullptr,

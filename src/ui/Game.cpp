@@ -52,6 +52,8 @@ void Game::reset() {
   tweeningUI = false;
   setActiveScreen(nullptr);
   setActiveWindow(nullptr);
+  didInitializeNotification = false;
+  didCheckForNotification = false;
   useGameSkinCleaner = false;
   modifyUIWhilePlaying = false;
 }

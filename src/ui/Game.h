@@ -45,6 +45,10 @@ class Game {
   static bool isConnectedToInternet();
   static std::string GetLocTxt(LKeys key);
 
+  // The return reminder was scheduled in this run; the tap that may have started the run was checked.
+  static inline bool didInitializeNotification = false;
+  static inline bool didCheckForNotification = false;
+
   static inline bool useGameSkinCleaner = false;
   static inline bool modifyUIWhilePlaying = false;
   static bool isPortrait();

@@ -170,3 +170,35 @@ TEST(CommandLine, RefusesOnlineOptionsThatDoNotFitTogether) {
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
 }
+
+// Anyone can start the game with any launch data: only short printable text is taken, anything
+// else is set aside with a notice rather than refused, so the game still starts.
+TEST(CommandLine, TakesNotificationDataOnlyWhenItIsPlausible) {
+  const std::string tooLong(300, 'x');
+  const struct {
+    const char* data;
+    const char* taken;
+    bool notice;
+  } cases[] = {
+      {"collectnotificationreward", "collectnotificationreward", false},
+      {"other data", "other data", false},
+      {"two\nlines", "", true},
+      {"\x1b[31mred", "", true},
+      {tooLong.c_str(), "", true},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parse({"--notification-data", c.data}, cl, error)) << error;
+    EXPECT_EQ(cl.notificationData, c.taken) << c.data;
+    EXPECT_EQ(cl.notices.size(), c.notice ? 1u : 0u) << c.data;
+  }
+  CommandLine cl;
+  std::string error;
+  EXPECT_FALSE(parse({"--notification-data"}, cl, error));
+  EXPECT_NE(error.find("--notification-data needs a value"), std::string::npos) << error;
+  ASSERT_TRUE(parse({"--deliver-notification", "--data-dir", "/tmp/p"}, cl, error)) << error;
+  EXPECT_TRUE(cl.deliverNotification);
+  EXPECT_NE(CommandLine::usage().find("--notification-data TEXT"), std::string::npos);
+  EXPECT_NE(CommandLine::usage().find("--deliver-notification"), std::string::npos);
+}
