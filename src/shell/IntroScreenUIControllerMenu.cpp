@@ -2,6 +2,7 @@
 // settings, the windows the menu opens, sharing, logout and the back key.
 #include <cmath>
 
+#include "backend/AchievementsHandler.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -80,9 +81,13 @@ void IntroScreenUIController::animateCoins(int prev, int cur) {
 }
 
 void IntroScreenUIController::RefreshLevelBar() {
-  PlayerLevels::GetPlayerLevel([this](int level, float normalized, bool /*didLevelup*/) {
+  PlayerLevels::GetPlayerLevel([this](int level, float normalized, bool didLevelup) {
     if (mainMenuProfileLevelSlider) mainMenuProfileLevelSlider->animateTo(normalized);
     if (mainMenuLevelLabel) mainMenuLevelLabel->setText(std::to_string(level));
+    // Several levels gained at once are one level-up here.
+    if (didLevelup)
+      for (const char* a : {"completelevel2", "completelevel5", "completelevel10"})
+        AchievementsHandler::instance().IncrementAchievement(a, 1);
   });
 }
 
@@ -246,6 +251,8 @@ void IntroScreenUIController::ShowTermsOfUse() { ShowWindow(UIWindows::TermsWind
 
 void IntroScreenUIController::ShowFacebookPage() {
   if (CheckIfConnectedToInternet(true)) engine::Platform::openUrl(GameSkinData::currentGameData().facebookPageURL);
+  // Made in every case: without a network the handler counts nothing.
+  AchievementsHandler::instance().IncrementAchievement("likefacebookpage", 1);
 }
 
 // --- windows of the menu

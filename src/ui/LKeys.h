@@ -267,9 +267,25 @@ enum class LKeys : int32_t {
   TABLECHAT = 256,
   NOCHATYET = 257,
   PROFILEREPAIRED = 258,
+  ACHPLAY1GAME = 259,
+  ACHPLAY25GAMES = 260,
+  ACHPLAY50GAMES = 261,
+  ACHWIN1GAME = 262,
+  ACHWIN5GAMES = 263,
+  ACHWIN10GAMES = 264,
+  ACHWIN20GAMES = 265,
+  ACHSCORE2000XP = 266,
+  ACHSCORE5000XP = 267,
+  ACHSCORE10000XP = 268,
+  ACHCOMPLETELEVEL2 = 269,
+  ACHCOMPLETELEVEL5 = 270,
+  ACHCOMPLETELEVEL10 = 271,
+  ACHRATEUS = 272,
+  ACHLIKEFACEBOOKPAGE = 273,
+  ACHLOGINWITHFACEBOOK = 274,
 };
 
-inline constexpr int kLKeysCount = 259;
+inline constexpr int kLKeysCount = 275;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);
