@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 #include "match/Stakes.h"
 #include "promo/AdsManager.h"
+#include "shell/AchievementsWindow.h"
 #include "shell/FortuneWheelManager.h"
 #include "shell/IntroSceneEx.h"
 #include "shell/IntroScreenUIController.h"
@@ -413,7 +414,6 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
     LKeys title;
   };
   const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
-                          {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
                           {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
                           {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
                           {UIWindows::FriendsWindow, LKeys::FRIENDS},
@@ -521,6 +521,7 @@ void buildIntroScene(Node& root) {
   buildPages(*c, canvas);
   buildWheelWindow(*c, canvas);
   buildNewsWindow(*c, canvas);
+  buildAchievementsWindow(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
 
