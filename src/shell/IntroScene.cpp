@@ -272,8 +272,10 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
   UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
   languageGrid(card, {0, 94}, &c.settingsLanguageButtons, nullptr);
-  UIBuild::button(card, "Terms", at({0.5f, 1}, {0, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
+  UIBuild::button(card, "Terms", at({0.5f, 1}, {-165, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
                   [ctl] { ctl->ShowTermsOfUse(); });
+  UIBuild::button(card, "FacebookPage", at({0.5f, 1}, {165, -52}, {300, 56}), "button.secondary", LKeys::FACEBOOKPAGE,
+                  [ctl] { ctl->ShowFacebookPage(); });
 }
 
 void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {

@@ -1,7 +1,8 @@
 #pragma once
 // Brings a vertical list to rest on whole rows: once the finger is off and the glide has died
 // down, the content eases to the nearest multiple of `step`. The scroll view draws an item that
-// is partly out of view whole, so a list sized to a whole number of rows must stop on one.
+// is partly out of view whole, so a list sized to a whole number of rows must stop on one; while
+// it moves, a row partly out of view fades with the part of it still inside.
 #include "engine/Component.h"
 
 namespace hearts {
@@ -17,6 +18,9 @@ class UIRowSnap : public engine::Component {
 
  protected:
   void update(float dt) override;
+
+ private:
+  void fadeRowsAtTheEdges();
 };
 
 }  // namespace hearts
