@@ -60,6 +60,8 @@ int AchievementsHandler::progress(const std::string& id) const {
 }
 
 void AchievementsHandler::LoadAchievementsData(const std::string& json) {
+  // A save still pending from an earlier sign-in of this run would write over what comes now.
+  engine::Scheduler::instance().cancel(this, kSaveCall);
   LoadDefinitions();
   std::string error;
   std::optional<AchievementsData> stored = AchievementsData::fromJson(json, error);
@@ -89,6 +91,7 @@ void AchievementsHandler::LoadAchievementsData(const std::string& json) {
 }
 
 void AchievementsHandler::CreateNewAchievementsData() {
+  engine::Scheduler::instance().cancel(this, kSaveCall);
   LoadDefinitions();
   achievementsData = AchievementsData{};
   for (const Achievement& def : achievements)
