@@ -106,6 +106,7 @@ TEST_F(Achievements, EachKindIsAdvancedByTheEventThatCountsIt) {
     std::function<void()> act;
     std::map<std::string, int> steps;  // what the service holds afterwards
     std::vector<std::string> completes;
+    bool takesStake = false;  // the table takes its stake with the game it counts
   } cases[] = {
       // 100 XP for the game: from level 0 to 1, which the level bar takes as its starting point.
       {"a new game dealt at a table",
@@ -116,7 +117,8 @@ TEST_F(Achievements, EachKindIsAdvancedByTheEventThatCountsIt) {
          ASSERT_TRUE(runUntil([played] { return PlayerProfile::gamesPlayed() == played + 1; }, 10));
        },
        {{"play1game", 1}, {"play25games", 1}, {"play50games", 1}, {"score2000xp", 100}, {"completelevel2", 0}},
-       {"play1game"}},
+       {"play1game"},
+       true},
       // 200 XP: level 2, the first level-up.
       {"a rematch at that table",
        [tableOut] { (*tableOut)->TriggerPlayGameAchievements(); },
@@ -152,7 +154,24 @@ TEST_F(Achievements, EachKindIsAdvancedByTheEventThatCountsIt) {
        },
        {{"likefacebookpage", 0}},
        {}},
-      {"the Facebook page", [c] { c->ShowFacebookPage(); }, {{"likefacebookpage", 1}}, {"likefacebookpage"}},
+      {"the Facebook page button",
+       [this, c, tableOut] {
+         // Back from the table, which lay over the menu.
+         engine::Node* t = (*tableOut)->node();
+         while (t->parent() && t->parent() != &root()) t = t->parent();
+         t->destroy();
+         frames(2);
+         c->ShowSettingsScreen();
+         ASSERT_TRUE(runUntil([] { return Game::uiScreen == UIScreens::SettingsScreen && !Game::tweeningUI; }, 5));
+         engine::Node* card = c->GetScreen(UIScreens::SettingsScreen)->node()->find("Card");
+         ASSERT_NE(card, nullptr);
+         tap(card->find("FacebookPage"));
+         EXPECT_EQ(engine::Platform::lastOpenedUrl(), GameSkinData::currentGameData().facebookPageURL);
+         c->CloseSettingsScreen();
+         run(1.0);
+       },
+       {{"likefacebookpage", 1}},
+       {"likefacebookpage"}},
       {"rating the game", [c] { c->RateNow(); }, {{"rateus", 1}}, {"rateus"}},
   };
   std::vector<std::string> completed;
@@ -169,7 +188,7 @@ TEST_F(Achievements, EachKindIsAdvancedByTheEventThatCountsIt) {
     EXPECT_EQ(completed, k.completes);
     int paid = 0;
     for (const auto& id : k.completes) paid += reward(id.c_str());
-    if (k.event == cases[0].event) paid -= GameConsts::PLAYER_BET_AMOUNT;  // the table took its stake
+    if (k.takesStake) paid -= GameConsts::PLAYER_BET_AMOUNT;
     EXPECT_EQ(PlayerProfile::totalCoins() - coins, paid) << "each reward once, as it completes";
     auto held = stored();
     for (const auto& [id, steps] : k.steps) {
