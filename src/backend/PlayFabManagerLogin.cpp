@@ -147,7 +147,12 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
   if (const json* data = json_members::find(payload, {"TitleData"}); data && data->is_object())
     for (auto& [key, value] : data->items())
       if (value.is_string()) completeTitleData[key] = value.get<std::string>();
-  AchievementsHandler::instance().progressLoaded = true;
+  // The achievements stored with the account, or a fresh set for one that has none.
+  if (auto it = completeUserData.find(Game::PLAYERDATA_ACHIEVEMENTS);
+      it != completeUserData.end() && !it->second.empty())
+    AchievementsHandler::instance().LoadAchievementsData(it->second);
+  else
+    AchievementsHandler::instance().CreateNewAchievementsData();
   // 4. The avatar: a guest's field holds its picture's index, and the device's choice is written back.
   if (guestAvatarIndex == -1)
     guestAvatarIndex = ParseCount(titleInfo ? json_members::text(*titleInfo, {"AvatarUrl"}) : "");
@@ -160,6 +165,9 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const json& payload) {
     UpdateUserData(Game::PLAYERDATA_PLAYERXP, "0", UserDataPermission::Private);
   // 6.
   UIServices::log("Login data applied in " + std::to_string(engine::Time::realNow() - loginStarted) + " s");
+  // Signing in with Facebook is an achievement of its own; completing it again changes nothing.
+  if (PlayerPreference::loginType() == LoginType::Facebook)
+    AchievementsHandler::instance().MarkAchievementAsCompleted("loginwithfacebook");
   // 8. The title's settings, each only when its key came.
   applyTitleData();
   // 9.

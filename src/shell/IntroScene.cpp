@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "match/Stakes.h"
 #include "promo/AdsManager.h"
+#include "shell/AchievementsWindow.h"
 #include "shell/FortuneWheelManager.h"
 #include "shell/IntroSceneEx.h"
 #include "shell/IntroScreenUIController.h"
@@ -273,8 +274,10 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
   UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
   languageGrid(card, {0, 94}, &c.settingsLanguageButtons, nullptr);
-  UIBuild::button(card, "Terms", at({0.5f, 1}, {0, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
+  UIBuild::button(card, "Terms", at({0.5f, 1}, {-165, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
                   [ctl] { ctl->ShowTermsOfUse(); });
+  UIBuild::button(card, "FacebookPage", at({0.5f, 1}, {165, -52}, {300, 56}), "button.secondary", LKeys::FACEBOOKPAGE,
+                  [ctl] { ctl->ShowFacebookPage(); });
 }
 
 void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
@@ -421,7 +424,6 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
     LKeys title;
   };
   const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
-                          {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
                           {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
                           {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
                           {UIWindows::FriendsWindow, LKeys::FRIENDS},
@@ -530,6 +532,7 @@ void buildIntroScene(Node& root) {
   buildPages(*c, canvas);
   buildWheelWindow(*c, canvas);
   buildNewsWindow(*c, canvas);
+  buildAchievementsWindow(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backend/Currency.h"
+#include "backend/AchievementsHandler.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -410,6 +411,7 @@ void IntroScreenUIController::RateNow() {
   if (!CheckIfConnectedToInternet(true)) return;
   PlayerPreference::setDidRate(true);
   VersionGate::OpenStore();
+  AchievementsHandler::instance().IncrementAchievement("rateus", 1);
 }
 
 void IntroScreenUIController::CheckForVarnoAds() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backend/FacebookManager.h"
+#include "backend/AchievementsHandler.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -81,9 +82,13 @@ void IntroScreenUIController::animateCoins(int prev, int cur) {
 }
 
 void IntroScreenUIController::RefreshLevelBar() {
-  PlayerLevels::GetPlayerLevel([this](int level, float normalized, bool /*didLevelup*/) {
+  PlayerLevels::GetPlayerLevel([this](int level, float normalized, bool didLevelup) {
     if (mainMenuProfileLevelSlider) mainMenuProfileLevelSlider->animateTo(normalized);
     if (mainMenuLevelLabel) mainMenuLevelLabel->setText(std::to_string(level));
+    // Several levels gained at once are one level-up here.
+    if (didLevelup)
+      for (const char* a : {"completelevel2", "completelevel5", "completelevel10"})
+        AchievementsHandler::instance().IncrementAchievement(a, 1);
   });
 }
 
@@ -249,6 +254,8 @@ void IntroScreenUIController::ShowTermsOfUse() { ShowWindow(UIWindows::TermsWind
 
 void IntroScreenUIController::ShowFacebookPage() {
   if (CheckIfConnectedToInternet(true)) engine::Platform::openUrl(GameSkinData::currentGameData().facebookPageURL);
+  // Made in every case: without a network the handler counts nothing.
+  AchievementsHandler::instance().IncrementAchievement("likefacebookpage", 1);
 }
 
 // --- windows of the menu

@@ -268,9 +268,25 @@ enum class LKeys : int32_t {
   NOCHATYET = 257,
   PROFILEREPAIRED = 258,
   LINKCOPIED = 259,
+  ACHPLAY1GAME = 260,
+  ACHPLAY25GAMES = 261,
+  ACHPLAY50GAMES = 262,
+  ACHWIN1GAME = 263,
+  ACHWIN5GAMES = 264,
+  ACHWIN10GAMES = 265,
+  ACHWIN20GAMES = 266,
+  ACHSCORE2000XP = 267,
+  ACHSCORE5000XP = 268,
+  ACHSCORE10000XP = 269,
+  ACHCOMPLETELEVEL2 = 270,
+  ACHCOMPLETELEVEL5 = 271,
+  ACHCOMPLETELEVEL10 = 272,
+  ACHRATEUS = 273,
+  ACHLIKEFACEBOOKPAGE = 274,
+  ACHLOGINWITHFACEBOOK = 275,
 };
 
-inline constexpr int kLKeysCount = 260;
+inline constexpr int kLKeysCount = 276;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

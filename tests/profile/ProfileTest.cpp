@@ -128,7 +128,7 @@ TEST_F(ProfileTest, ExperienceNeverGoesBelowZeroAndCountsTowardsAchievements) {
   auto sub = PlayerProfile::onPlayerXPModifiedEvent().subscribe([&](int xp) { events.push_back(xp); });
   PlayerProfile::setPlayerXP(-20);
   EXPECT_EQ(PlayerProfile::playerXP(), 0);
-  AchievementsHandler::instance().progressLoaded = true;
+  AchievementsHandler::instance().CreateNewAchievementsData();
   PlayerProfile::UpdatePlayerXP(100, true);
   PlayerProfile::UpdatePlayerXP(30, false);
   EXPECT_EQ(PlayerProfile::playerXP(), 70);
