@@ -22,8 +22,7 @@ constexpr Type kTypes[] = {{".json", "application/json"},
                            {".txt", "text/plain; charset=utf-8"}};
 
 bool segmentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 StaticFiles::Answer notFound() {

@@ -40,7 +40,8 @@ void MG_GooglePlayStore::ParsePage(const std::string& html, int limit, int iconS
     size_t w = html.find("=w", p + coverLen + 1);
     if (w == std::string::npos) return;
     std::string cover = html.substr(p + coverLen, w - (p + coverLen));
-    std::string icon = (cover.find("http") == std::string::npos ? "http:" : "") + cover + "=w" + std::to_string(iconSize);
+    std::string icon =
+        (cover.find("http") == std::string::npos ? "http:" : "") + cover + "=w" + std::to_string(iconSize);
     a = html.find(BundleIDPattern, p);
     if (a == std::string::npos) return;
     size_t q = html.find('"', a + idLen + 1);

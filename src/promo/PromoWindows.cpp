@@ -42,13 +42,17 @@ void buildVarnoAds(UIController& c, Node* canvas, PromoWindows& out) {
   frame->getComponent<engine::Panel>()->raycastTarget = false;
   Node* banner = UIBuild::node(frame, "Banner", centre({0, 0}, {860, 456}));
   auto* picture = banner->addComponent<engine::Sprite>();
-  Node* close = UIBuild::node(dialog, "CloseStoreButton", at({1, 0}, {-12, 12}, {60, 60}));
-  UIButton* closeButton = UIBuild::plainButton(close, "Close", RectTransform::stretch(), "button.round", "×", nullptr,
-                                               "text.round");
-  Node* visit = UIBuild::node(n, "VisitStoreButton", centre({0, 282}, {340, 76}));
-  UIButton* checkOut =
-      UIBuild::button(visit, "CheckOut", RectTransform::stretch(), "button.primary", LKeys::GET, nullptr,
-                      "text.menuButton");
+  // The two buttons are their own frames: the close button spins in at the banner's corner, the
+  // check-out button rises under it.
+  UIButton* closeButton = UIBuild::plainButton(dialog, "CloseStoreButton", at({1, 0}, {-10, 10}, {56, 56}),
+                                               "button.round", "×", nullptr, "text.round");
+  Node* close = closeButton->node();
+  UIButton* checkOut = UIBuild::button(n, "VisitStoreButton", centre({0, 282}, {300, 72}), "button.primary", LKeys::GET,
+                                       nullptr, "text.menuButton");
+  Node* visit = checkOut->node();
+  // The panel flies both buttons itself; a pop-in of their own would stop its tweens.
+  closeButton->appearAnimation = false;
+  checkOut->appearAnimation = false;
   panel->dialog = dialog;
   panel->visitStoreButton = visit;
   panel->closeStoreButton = close;
@@ -70,8 +74,7 @@ void buildMoreGames(UIController& c, Node* canvas, PromoWindows& out) {
   auto* panel = n->addComponent<UIMoreGamesPanel>();
   panel->controller = &c;
 
-  Node* view = UIBuild::panel(body, "Games", at({0.5f, 0}, {0, 352}, {990, 520}), UIPalette::creamDim.withAlpha(0),
-                              0);
+  Node* view = UIBuild::panel(body, "Games", at({0.5f, 0}, {0, 352}, {990, 520}), UIPalette::creamDim.withAlpha(0), 0);
   auto* scroll = view->addComponent<UIScrollView>();
   Node* grid = UIBuild::node(view, "Grid", RectTransform::fixed({0.5f, 0}, {0, 0}, {990, 520}, {0.5f, 0}));
   scroll->content = grid;

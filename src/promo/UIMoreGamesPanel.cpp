@@ -21,12 +21,9 @@ namespace hearts {
 
 MG_MoreGames* UIMoreGamesPanel::activeReader() const {
   switch (source) {
-    case Source::ITunes:
-      return iTunesMoreGames;
-    case Source::OwnServer:
-      return ownServerMoreGames;
-    default:
-      return playStoreMoreGames;
+    case Source::ITunes: return iTunesMoreGames;
+    case Source::OwnServer: return ownServerMoreGames;
+    default: return playStoreMoreGames;
   }
 }
 
@@ -72,8 +69,10 @@ void UIMoreGamesPanel::addItem(const std::string& id, const MG_IconMap& icons, c
   int i = static_cast<int>(items.size());
   int col = i % columns, row = i / columns;
   float left = -cell.x * static_cast<float>(columns - 1) / 2;
-  engine::RectTransform r = icon.root->rect();
-  r.anchoredPosition = {left + cell.x * static_cast<float>(col), cell.y / 2 + cell.y * static_cast<float>(row)};
+  // Rows from the top of the grid, whatever the template's own anchor.
+  engine::RectTransform r =
+      place::at({0.5f, 0}, {left + cell.x * static_cast<float>(col), cell.y / 2 + cell.y * static_cast<float>(row)},
+                icon.root->rect().sizeDelta);
   engine::Node* n = UIBuild::panel(grid, id, r, UIPalette::creamDim, 22);
   n->getComponent<engine::Panel>()->raycastTarget = false;
   engine::Vec2 size = grid->rect().sizeDelta;
@@ -93,10 +92,11 @@ void UIMoreGamesPanel::addItem(const std::string& id, const MG_IconMap& icons, c
   std::string name;
   if (MG_MoreGames* reader = activeReader())
     if (auto it = reader->data().GameName.find(id); it != reader->data().GameName.end()) name = it->second;
-  item.nameLabel = UIBuild::text(n, "Name", place::at({0.5f, 1}, {0, -24}, {r.sizeDelta.x - 12, 30}), name, "text.label");
-  // Small dark ink on the cream tile, whatever the label style's size.
+  item.nameLabel =
+      UIBuild::text(n, "Name", place::at({0.5f, 1}, {0, -26}, {r.sizeDelta.x - 10, 32}), name, "text.label");
+  // Small dark ink on the cream tile, whatever the label style's size: a name of two words fits.
   item.nameLabel->node()->getComponent<UIText>()->style = nullptr;
-  item.nameLabel->setSize(18);
+  item.nameLabel->setSize(15);
   item.nameLabel->setColor(UIPalette::ink);
   item.nameLabel->setEllipsis(true);
   items.push_back(item);

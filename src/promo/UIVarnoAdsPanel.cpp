@@ -33,7 +33,8 @@ void UIVarnoAdsPanel::PlaceBanner(engine::Sprite& banner, std::shared_ptr<engine
   engine::Node* frame = banner.node()->parent();
   engine::Vec2 room = frame ? frame->rect().sizeDelta : banner.node()->rect().sizeDelta;
   if (picture && picture->width() > 0 && picture->height() > 0) {
-    float scale = std::min(room.x / static_cast<float>(picture->width()), room.y / static_cast<float>(picture->height()));
+    float scale =
+        std::min(room.x / static_cast<float>(picture->width()), room.y / static_cast<float>(picture->height()));
     banner.node()->rect().sizeDelta = {static_cast<float>(picture->width()) * scale,
                                        static_cast<float>(picture->height()) * scale};
   }

@@ -16,7 +16,9 @@ TEST(StaticFiles, ServesTheFolderWithFixedTypesAndNothingOutsideIt) {
   TempDir dir;
   const std::string files = dir.file("static");
   std::filesystem::create_directories(files + "/moregames/icons");
-  auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+  auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
   write(files + "/moregames/games.json", R"({"games":[]})");
   write(files + "/moregames/icons/a.png", std::string("\x89PNG\r\n\x1a\n", 8) + "rest");
   write(files + "/moregames/settings.txt", "//sort\n");
@@ -50,11 +52,16 @@ TEST(StaticFiles, ServesTheFolderWithFixedTypesAndNothingOutsideIt) {
     const char* path;
     int status;
   } refused[] = {
-      {"/files/../secret.json", 404},           {"/files/%2e%2e/secret.json", 404},
-      {"/files/moregames/..%2f..%2fsecret.json", 404}, {"/files/moregames/link.json", 404},
-      {"/files/.hidden.json", 404},             {"/files/page.html", 404},
-      {"/files/art.svg", 404},                  {"/files/moregames", 404},
-      {"/files/moregames//games.json", 404},    {"/files/big.png", 413},
+      {"/files/../secret.json", 404},
+      {"/files/%2e%2e/secret.json", 404},
+      {"/files/moregames/..%2f..%2fsecret.json", 404},
+      {"/files/moregames/link.json", 404},
+      {"/files/.hidden.json", 404},
+      {"/files/page.html", 404},
+      {"/files/art.svg", 404},
+      {"/files/moregames", 404},
+      {"/files/moregames//games.json", 404},
+      {"/files/big.png", 413},
       {"/files/none.json", 404},
   };
   for (const Refused& r : refused) {

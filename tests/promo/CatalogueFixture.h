@@ -26,6 +26,13 @@
 #include "ui/GameSkinData.h"
 #include "ui/UIServices.h"
 
+// The built picture assets/promo/<name>.svg, as bytes.
+inline std::string promoArt(const std::string& name) {
+  const char* assets = std::getenv("HEARTS_ASSETS");
+  std::ifstream in(std::filesystem::path(assets ? assets : "assets") / "promo" / (name + ".png"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class CatalogueFixture : public EngineFixture {
  protected:
   void SetUp() override {
@@ -88,11 +95,7 @@ class CatalogueFixture : public EngineFixture {
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
-  static std::string art(const std::string& name) {
-    const char* assets = std::getenv("HEARTS_ASSETS");
-    std::ifstream in(std::filesystem::path(assets ? assets : "assets") / "promo" / (name + ".png"), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static std::string art(const std::string& name) { return promoArt(name); }
   static std::vector<std::string> ids(const hearts::MG_OrderedMap& m) {
     std::vector<std::string> out;
     for (auto& [k, v] : m) out.push_back(k);

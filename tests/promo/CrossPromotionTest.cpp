@@ -42,8 +42,9 @@ class CrossPromotion : public OnlineShellTest {
   }
   void setTitleData(const std::string& value) {
     backendtest::ApiCaller api(service->port());
-    backendtest::Reply r = api.raw("/Admin/SetTitleData", nlohmann::json{{"Key", "crosspromotiondata"}, {"Value", value}}.dump(),
-                                   "application/json", {{"X-SecretKey", kAdminKey}});
+    backendtest::Reply r =
+        api.raw("/Admin/SetTitleData", nlohmann::json{{"Key", "crosspromotiondata"}, {"Value", value}}.dump(),
+                "application/json", {{"X-SecretKey", kAdminKey}});
     ASSERT_TRUE(r.ok()) << r.body.dump();
   }
   std::string picture(const std::string& name) const { return base() + "/files/promo/" + name; }
@@ -69,9 +70,8 @@ class CrossPromotion : public OnlineShellTest {
 };
 
 TEST_F(CrossPromotion, TheBannerShowsAndItsButtonOpensTheStoreAddress) {
-  setTitleData(nlohmann::json{{"appurl", "https://apps.example.org/get/spades_night"},
-                              {"picurl", picture("banner.png")},
-                              {"showad", true}}
+  setTitleData(nlohmann::json{
+      {"appurl", "https://apps.example.org/get/spades_night"}, {"picurl", picture("banner.png")}, {"showad", true}}
                    .dump());
   IntroScreenUIController* c = toMenu();
   ASSERT_TRUE(runUntilReal([&] { return bannerShown(c) && !Game::tweeningUI; })) << "one second after the set-up";
@@ -92,15 +92,24 @@ TEST_F(CrossPromotion, NoBannerWhenTheRecordSaysNoIsDamagedOrItsPictureIsNone) {
     std::string value;
     const char* logLine;  // nullptr: nothing to say
   } cases[] = {
-      {"showad false", nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}, {"showad", false}}.dump(), nullptr},
-      {"showad missing", nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}}.dump(), nullptr},
+      {"showad false",
+       nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}, {"showad", false}}
+           .dump(),
+       nullptr},
+      {"showad missing",
+       nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}}.dump(), nullptr},
       {"not JSON", "{appurl: https://apps.example.org/a", "\"crosspromotiondata\" is damaged (it is not JSON)"},
       {"showad of the wrong type", R"({"appurl":"https://apps.example.org/a","picurl":"x","showad":"yes"})",
        "(\"showad\" is not true or false)"},
       {"an address of the wrong type", R"({"appurl":7,"showad":true})", "(\"appurl\" is not a text)"},
-      {"a picture that is none", nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("notapicture.json")}, {"showad", true}}.dump(),
+      {"a picture that is none",
+       nlohmann::json{
+           {"appurl", "https://apps.example.org/a"}, {"picurl", picture("notapicture.json")}, {"showad", true}}
+           .dump(),
        "did not load: the answer is not a picture"},
-      {"a picture that is not there", nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("gone.png")}, {"showad", true}}.dump(),
+      {"a picture that is not there",
+       nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("gone.png")}, {"showad", true}}
+           .dump(),
        "did not load: status 404"},
   };
   for (const Case& k : cases) {
@@ -120,7 +129,9 @@ TEST_F(CrossPromotion, NoBannerWhenTheRecordSaysNoIsDamagedOrItsPictureIsNone) {
 }
 
 TEST_F(CrossPromotion, OnlyEverySeventhStartShowsIt) {
-  setTitleData(nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}, {"showad", true}}.dump());
+  setTitleData(
+      nlohmann::json{{"appurl", "https://apps.example.org/a"}, {"picurl", picture("banner.png")}, {"showad", true}}
+          .dump());
   PlayerPreference::setLaunchCount(15);
   IntroScreenUIController* c = toMenu();
   runUntilReal([&] { return bannerShown(c); }, 3);

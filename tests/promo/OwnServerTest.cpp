@@ -60,9 +60,10 @@ TEST_F(OwnServer, ReadsItsListWithIconsBesideItOrAnywhere) {
 }
 
 TEST_F(OwnServer, AListOfTheWrongShapeOrTooLargeIsRefusedWithADiagnostic) {
-  write("moregames/types.json",
-        R"({"games":[{"bundleid":"org.example.good","icon":"icons/spades_night.png","path":"https://apps.example.org/g"},)"
-        R"({"bundleid":["org.example.bad"],"icon":"icons/x.png"},"a game"]})");
+  write(
+      "moregames/types.json",
+      R"({"games":[{"bundleid":"org.example.good","icon":"icons/spades_night.png","path":"https://apps.example.org/g"},)"
+      R"({"bundleid":["org.example.bad"],"icon":"icons/x.png"},"a game"]})");
   write("moregames/notalist.json", R"({"games":{"bundleid":"org.example.one"}})");
   write("moregames/big.json", "{\"games\":[" + std::string(2 * 1024 * 1024, ' ') + "]}");
   struct Case {

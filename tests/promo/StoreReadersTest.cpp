@@ -25,20 +25,23 @@ std::string developerPage(const std::vector<std::pair<std::string, std::string>>
       "<!doctype html><html><head><title>Hearts Table Games - Android Apps</title></head><body>"
       "<div class=\"cluster-heading\"><h2>Hearts Table Games</h2></div><div class=\"card-list\">";
   for (const auto& [id, cover] : apps)
-    html += "<div class=\"card no-rationale square-cover apps small\"><div class=\"card-content\">"
-            "<div class=\"cover\"><div class=\"cover-inner-align\"><img class=\"cover-image\" data-cover-large=\"" +
-            cover + "=w340\" data-cover-small=\"" + cover +
-            "=w170\" alt=\"Cover art\"></div></div><div class=\"details\">"
-            "<a class=\"title\" href=\"/store/apps/details?id=" +
-            id + "\" title=\"" + id + "\" aria-hidden=\"true\" tabindex=\"-1\">" + id +
-            "</a><div class=\"subtitle-container\"><a class=\"subtitle\">Hearts Table Games</a></div></div></div></div>";
+    html +=
+        "<div class=\"card no-rationale square-cover apps small\"><div class=\"card-content\">"
+        "<div class=\"cover\"><div class=\"cover-inner-align\"><img class=\"cover-image\" data-cover-large=\"" +
+        cover + "=w340\" data-cover-small=\"" + cover +
+        "=w170\" alt=\"Cover art\"></div></div><div class=\"details\">"
+        "<a class=\"title\" href=\"/store/apps/details?id=" +
+        id + "\" title=\"" + id + "\" aria-hidden=\"true\" tabindex=\"-1\">" + id +
+        "</a><div class=\"subtitle-container\"><a class=\"subtitle\">Hearts Table Games</a></div></div></div></div>";
   return html + "</div></body></html>";
 }
 
 // A lookup answer as the iOS store gives one: the artist's record first, then its apps.
 nlohmann::json lookupAnswer(const FixtureServer& s, int apps) {
   nlohmann::json results = nlohmann::json::array();
-  results.push_back({{"wrapperType", "artist"}, {"artistType", "Software Artist"}, {"artistName", "Hearts Table Games"},
+  results.push_back({{"wrapperType", "artist"},
+                     {"artistType", "Software Artist"},
+                     {"artistName", "Hearts Table Games"},
                      {"artistId", 1234567890}});
   for (int i = 0; i < apps; ++i) {
     std::string art = kArt[static_cast<size_t>(i) % kArt.size()];
@@ -151,7 +154,7 @@ TEST_F(StoreReaders, TheIosLookupGivesItsAppsWithIconsOfTheAskedSize) {
   EXPECT_EQ(server.param("/lookup", "limit"), "10");
   const MG_Data& d = r->data();
   EXPECT_EQ(ids(d.IconsPath), (std::vector<std::string>{"org.example.spades_night", "org.example.gin_rummy_lounge",
-                                                         "org.example.solitaire_garden"}))
+                                                        "org.example.solitaire_garden"}))
       << "the artist's record has no bundle id and is passed by";
   EXPECT_EQ(d.IconsPath[0].second, server.url("art/spades_night/160x160bb.png"));
   EXPECT_EQ(*MG_Data::find(d.GameStoreLink, "org.example.gin_rummy_lounge"),
@@ -181,7 +184,8 @@ TEST_F(StoreReaders, BadAnswersAreRefusedWithADiagnosticAndKeepTheCachedCatalogu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MG_LocalCache::SaveMap("iosMG_MoreGamesIds", {{"org.example.cached", server.url("art/cribbage_pegs/160x160bb.png")}});
+    MG_LocalCache::SaveMap("iosMG_MoreGamesIds",
+                           {{"org.example.cached", server.url("art/cribbage_pegs/160x160bb.png")}});
     MG_LocalCache::SaveMap("iosMG_MoreGamesLink", {{"org.example.cached", "https://apps.example.org/app/cached"}});
     server.put("/lookup", c.body, "application/json");
     server.put("/art/cribbage_pegs/160x160bb.png", art("cribbage_pegs"), "image/png");
@@ -207,8 +211,8 @@ TEST_F(StoreReaders, AnIconThatIsNoPictureIsSkippedWithADiagnostic) {
   ASSERT_TRUE(readAndLoaded());
   EXPECT_EQ(icons.size(), 2u);
   EXPECT_FALSE(r->data().GetIcon("org.example.gin_rummy_lounge"));
-  EXPECT_TRUE(logged("the icon of org.example.gin_rummy_lounge from " + server.url("art/gin_rummy_lounge/160x160bb.png") +
-                     " is not a picture"));
+  EXPECT_TRUE(logged("the icon of org.example.gin_rummy_lounge from " +
+                     server.url("art/gin_rummy_lounge/160x160bb.png") + " is not a picture"));
   EXPECT_FALSE(std::filesystem::exists(MG_LocalCache::IconFile("org.example.gin_rummy_lounge")))
       << "what is no picture is not kept";
 }
@@ -231,9 +235,9 @@ TEST_F(StoreReaders, IconsAreCachedAndASecondStartShowsThemWithoutAnyRequest) {
     r.ReadOnStart = false;
     r.AlwaysUseCachedIcons = true;
   });
-  EXPECT_EQ(ids(second->data().IconsPath), (std::vector<std::string>{"org.example.spades_night",
-                                                                      "org.example.gin_rummy_lounge",
-                                                                      "org.example.solitaire_garden"}));
+  EXPECT_EQ(ids(second->data().IconsPath),
+            (std::vector<std::string>{"org.example.spades_night", "org.example.gin_rummy_lounge",
+                                      "org.example.solitaire_garden"}));
   MG_Events::LoadIcons();
   EXPECT_EQ(icons.size(), 3u);
   frames(5);
@@ -264,9 +268,10 @@ TEST_F(StoreReaders, IconsAreCachedAndASecondStartShowsThemWithoutAnyRequest) {
 TEST_F(StoreReaders, TheSettingsFileOrdersTheCatalogueAndItsCopyServesWhenItCannotBeRead) {
   serveIcons();
   server.put("/lookup", lookupAnswer(server, 4).dump(), "application/json");
-  server.put("/settings.txt", "// more games settings\n//sort\norg.example.solitaire_garden\n\norg.example.spades_night\n"
-                              "org.example.solitaire_garden\n// end of the order\norg.example.cribbage_pegs\n"
-                              "//badge\nshow\n//button\norg.example.spades_night",
+  server.put("/settings.txt",
+             "// more games settings\n//sort\norg.example.solitaire_garden\n\norg.example.spades_night\n"
+             "org.example.solitaire_garden\n// end of the order\norg.example.cribbage_pegs\n"
+             "//badge\nshow\n//button\norg.example.spades_night",
              "text/plain");
   bool badge = false;
   std::string buttonIcon;
