@@ -1,6 +1,7 @@
 #include "BackendOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "WebAddress.h"
@@ -19,6 +20,7 @@ std::string BackendOptions::usage() {
          "  --sync full|normal    SQLite durability: full survives power loss, normal a process crash\n"
          "  --threads N           request workers and store connections (default 8)\n"
          "  --public-url URL      address links to this service are built from (default: the one it listens on)\n"
+         "  --static-dir DIR      serve the files of DIR under /files/ (catalogues, pictures)\n"
          "  --port-file FILE      write the port here once listening\n"
          "  --quiet               no request log lines\n"
          "  --test-faults         tests only: POST /Test/Fault makes later client calls fail or answer badly\n"
@@ -82,6 +84,8 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
         return std::nullopt;
       }
       while (o.publicUrl.back() == '/') o.publicUrl.pop_back();
+    } else if (arg == "--static-dir") {
+      if (!value(o.staticDir)) return std::nullopt;
     } else if (arg == "--port-file") {
       if (!value(o.portFile)) return std::nullopt;
     } else if (arg == "--quiet") {
@@ -106,6 +110,10 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
   }
   if (!o.adminKey.empty() && o.adminKey.size() < 16) {
     error = "the admin key must be at least 16 characters";
+    return std::nullopt;
+  }
+  if (!o.staticDir.empty() && !std::filesystem::is_directory(o.staticDir)) {
+    error = "--static-dir: " + o.staticDir + " is not a folder";
     return std::nullopt;
   }
   if (o.dataDir.empty()) o.dataDir = "backend-data";

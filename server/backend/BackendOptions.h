@@ -18,6 +18,7 @@ struct BackendOptions {
   int threads = 8;
   std::string portFile;
   std::string publicUrl;    // overrides the title configuration's publicUrl
+  std::string staticDir;    // files served as they are under /files/; empty: none
   bool quiet = false;       // no request log lines
   bool testFaults = false;  // tests only: /Test/Fault plans bad answers to later calls
 

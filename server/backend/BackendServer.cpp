@@ -90,7 +90,8 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
       admin_(config_, *store_, client_.versions(), posts_, options.adminKey, now_),
       graph_(config_, client_.facebook()),
       dialog_(config_.facebook),
-      log_(!options.quiet) {
+      log_(!options.quiet),
+      files_(options.staticDir) {
   store_->seedTitle(config_.titleData, config_.news);
   store_->purgeSessions(now_());
   if (options_.testFaults) faults_ = std::make_unique<TestFaults>();
@@ -189,6 +190,12 @@ void BackendServer::routes() {
     res.setHeader("X-Frame-Options", "DENY");
     res.setHeader("Content-Security-Policy", "default-src 'none'");
     res.setContent(a.body, "text/html; charset=utf-8");
+  });
+  route("GET", R"(/files/(.{1,200}))", [this](const HttpRequest& req, HttpResponse& res) {
+    StaticFiles::Answer a = files_.get(req.matches[1]);
+    res.status = a.status;
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setContent(std::move(a.body), a.contentType);
   });
   route("GET", "/health",
         [](const HttpRequest&, HttpResponse& res) { res.setContent(R"({"status":"ok"})", "application/json"); });

@@ -13,6 +13,7 @@
 #include "HttpServer.h"
 #include "OAuthDialog.h"
 #include "RequestLog.h"
+#include "StaticFiles.h"
 #include "TestFaults.h"
 #include "Store.h"
 #include "TitleConfig.h"
@@ -59,6 +60,7 @@ class BackendServer {
   GraphApi graph_;
   OAuthDialog dialog_;
   RequestLog log_;
+  StaticFiles files_;
   std::unique_ptr<TestFaults> faults_;  // only with --test-faults
   std::vector<Route> routes_;
   std::unique_ptr<HttpServer> http_;

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "match/Stakes.h"
 #include "promo/AdsManager.h"
+#include "promo/PromoWindows.h"
 #include "shell/AchievementsWindow.h"
 #include "shell/FortuneWheelManager.h"
 #include "shell/IntroSceneEx.h"
@@ -426,14 +427,15 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
   const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
                           {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
                           {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
-                          {UIWindows::FriendsWindow, LKeys::FRIENDS},
-                          {UIWindows::MoreGamesWindow, LKeys::MOREGAMES},
-                          {UIWindows::VarnoAdsWindow, LKeys::CHECKOUTNEWGAME}};
+                          {UIWindows::FriendsWindow, LKeys::FRIENDS}};
   for (const Shell& s : shells) {
     Node* body = nullptr;
     UIBuild::window(c, canvas, s.window, s.title, {820, 520}, &body);
     UIBuild::keyText(body, "Wait", centre({0, 20}, {700, 60}), LKeys::PLEASEWAIT, "text.label");
   }
+  PromoWindows promo = PromoWindows::build(c, canvas);
+  c.adBannerImage = promo.adBannerImage;
+  c.checkOutButton = promo.checkOutButton;
 }
 
 // The title's latest news: its heading over its text, both filled when the backend answers.

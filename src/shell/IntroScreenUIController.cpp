@@ -16,7 +16,10 @@
 #include "engine/Preferences.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
+#include "engine/WebRequests.h"
 #include "promo/AdsManager.h"
+#include "promo/CrossPromotionData.h"
+#include "promo/UIVarnoAdsPanel.h"
 #include "shell/AdvertState.h"
 #include "shell/GameManager.h"
 #include "shell/GuestName.h"
@@ -416,11 +419,42 @@ void IntroScreenUIController::RateNow() {
 
 void IntroScreenUIController::CheckForVarnoAds() {
   if (!LaunchRules::CrossPromotionDue(PlayerPreference::launchCount(), Game::isConnectedToInternet())) return;
-  if (GameManager::crossPromotionDataJSON.empty()) return;
-  nlohmann::json j = nlohmann::json::parse(GameManager::crossPromotionDataJSON, nullptr, false);
-  if (!j.is_object() || !j.value("showad", false)) return;
-  // The banner picture and its window come with the cross-promotion panel.
-  UIServices::log("cross-promotion: " + j.value("appurl", std::string()));
+  if (checkOutButton)
+    varnoCheckOutSub_ = checkOutButton->onButtonPress.subscribe([this] { OnVisitVarnoAdsButtonTap(); });
+  if (!PlayFabManager::instance().title.crossPromotionDataJSON.empty()) FetchVarnoAdData();
+}
+
+void IntroScreenUIController::FetchVarnoAdData() {
+  CrossPromotionData ad;
+  std::string problem;
+  if (!CrossPromotionData::Parse(PlayFabManager::instance().title.crossPromotionDataJSON, ad, problem)) {
+    UIServices::log("cross-promotion: the title data \"crosspromotiondata\" is damaged (" + problem +
+                    "); no banner is shown");
+    return;
+  }
+  downloadURL = ad.appurl;
+  if (!ad.showad) return;
+  engine::WebRequests::instance().getImage(
+      ad.picurl, [this, life = lifeToken(), url = ad.picurl](std::shared_ptr<engine::Texture> picture,
+                                                             const engine::WebResponse& r) {
+        if (life.expired()) return;
+        if (!picture) {
+          UIServices::log("cross-promotion: the banner picture " + url + " did not load: " +
+                          (!r.error.empty() ? r.error
+                           : r.ok           ? std::string("it is not a picture")
+                                            : "status " + std::to_string(r.status)));
+          return;
+        }
+        if (adBannerImage) UIVarnoAdsPanel::PlaceBanner(*adBannerImage, std::move(picture));
+        ShowWindow(UIWindows::VarnoAdsWindow);
+      });
+}
+
+void IntroScreenUIController::OnVisitVarnoAdsButtonTap() {
+  varnoCheckOutSub_.reset();
+  UIServices::log("VisitVarnoAdLink " + downloadURL);
+  if (!downloadURL.empty()) engine::Platform::openUrl(downloadURL);
+  HideWindow(UIWindows::VarnoAdsWindow);
 }
 
 }  // namespace hearts

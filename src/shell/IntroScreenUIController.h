@@ -52,6 +52,10 @@ class IntroScreenUIController : public UIController {
   engine::Color guestAvatarDeselectedColor{0.22f, 0.34f, 0.27f, 1};
   UIInputField* guestNameInputField = nullptr;
   UIScrollView* avatarScrollView = nullptr;
+  // The cross-promotion window's picture and check-out button, and the address that button opens.
+  engine::Sprite* adBannerImage = nullptr;
+  UIButton* checkOutButton = nullptr;
+  std::string downloadURL;
 
   engine::Label* mainMenuProfileNameLabel = nullptr;
   engine::Label* mainMenuCoinsLabel = nullptr;
@@ -112,6 +116,8 @@ class IntroScreenUIController : public UIController {
   void Rate();
   void RateNow();
   void CheckForVarnoAds();
+  void FetchVarnoAdData();
+  void OnVisitVarnoAdsButtonTap();
 
   // --- main menu
   void ShowPlayerProfileWindow();
@@ -178,6 +184,7 @@ class IntroScreenUIController : public UIController {
   engine::Event<bool, LoginType, bool, const BackendError*>::Subscription loginSub_;
   engine::Event<bool>::Subscription setupSub_;
   engine::Event<const ProfilePicture&>::Subscription pictureSub_;
+  engine::Event<>::Subscription varnoCheckOutSub_;
   // The backend login of an online build: started from the splash, it ends in the main menu.
   void loginFromSplash(LoginType type);
   void OnLogin(bool success);

@@ -40,6 +40,8 @@ struct GameData {
   std::string privacyPolicyURL;
   std::string androidDeveloperID;
   BaseGoogleLink baseGoogleLink = BaseGoogleLink::dev;
+  std::string iosDeveloperID;  // the publisher's id at the iOS store's lookup service
+  std::string moreGamesURL;    // the publisher's own more-games list; empty: the Android store page
   std::string iosAppID, macAppID;
   std::string appShareURL, iosShareURL, macShareURL;
   std::string facebookPageURL;

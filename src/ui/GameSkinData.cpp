@@ -114,6 +114,8 @@ GameData readGameData(const json& j, const std::string& w) {
   get(j, "guestAvatars", g.guestAvatars, w);
   get(j, "privacyPolicyURL", g.privacyPolicyURL, w);
   get(j, "androidDeveloperID", g.androidDeveloperID, w);
+  get(j, "iosDeveloperID", g.iosDeveloperID, w);
+  get(j, "moreGamesURL", g.moreGamesURL, w);
   std::string link = "dev";
   get(j, "baseGoogleLink", link, w);
   if (link != "dev" && link != "developer") throw SkinError(w + ".baseGoogleLink must be \"dev\" or \"developer\"");
