@@ -11,6 +11,7 @@
 #include "shell/IntroScreenUIController.h"
 #include "shell/LanguageFollower.h"
 #include "shell/LevelBar.h"
+#include "shell/PeopleWindows.h"
 #include "shell/VersionGate.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIScrollView.h"
@@ -414,9 +415,6 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
   };
   const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
                           {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
-                          {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
-                          {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
-                          {UIWindows::FriendsWindow, LKeys::FRIENDS},
                           {UIWindows::MoreGamesWindow, LKeys::MOREGAMES},
                           {UIWindows::VarnoAdsWindow, LKeys::CHECKOUTNEWGAME}};
   for (const Shell& s : shells) {
@@ -519,6 +517,7 @@ void buildIntroScene(Node& root) {
   buildBetWindow(*c, ex, canvas);
   buildFriendsWindows(*c, ex, canvas);
   buildPages(*c, canvas);
+  buildPeopleWindows(*c, canvas);
   buildWheelWindow(*c, canvas);
   buildNewsWindow(*c, canvas);
   SceneCanvas::addMessageLayer(*canvas);

@@ -1,0 +1,122 @@
+#include "shell/PeopleWindows.h"
+
+#include "backend/social/UIFacebookInvitePanel.h"
+#include "backend/social/UIFacebookInviteScrollView.h"
+#include "backend/social/UIFriendsPanel.h"
+#include "backend/social/UIFriendsPanelScrollView.h"
+#include "backend/social/UILeaderboardPanel.h"
+#include "backend/social/UILeaderboardPanelScrollView.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "shell/IntroScreenUIController.h"
+#include "ui/UIBuild.h"
+#include "ui/UIButton.h"
+#include "ui/UIGraphic.h"
+#include "ui/UIPalette.h"
+#include "ui/UIScrollView.h"
+#include "ui/UIText.h"
+#include "ui/UIWindow.h"
+
+namespace hearts {
+
+using engine::Node;
+using engine::RectTransform;
+using engine::Vec2;
+using place::at;
+using place::centre;
+
+namespace {
+
+constexpr Vec2 kLeaderboardWindow{900, 660};
+constexpr Vec2 kFriendsWindow{820, 620};
+constexpr Vec2 kInviteWindow{860, 660};
+
+// A list on a green well inside a window: the scroll view, its content and the list component
+// on one node, as the recycling list expects them.
+template <class List>
+List* listView(Node* parent, const std::string& name, const RectTransform& rect) {
+  Node* view = UIBuild::panel(parent, name, rect, UIPalette::feltDeep.withAlpha(0.92f), 22);
+  auto* scroll = view->addComponent<UIScrollView>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  const Vec2 size = rect.sizeDelta;
+  scroll->content = UIBuild::node(view, "Content", RectTransform::fixed({0, 0}, {0, 0}, size, {0, 0}));
+  return view->addComponent<List>();
+}
+
+// A tab: a chip with a gold surround and a pointer under it while it is the tab shown.
+Node* tab(Node* parent, const std::string& name, float x, LKeys title, std::function<void()> show) {
+  Node* arrow = UIBuild::node(parent, name + "Arrow", at({0.5f, 0}, {x, 132}, {300, 100}));
+  auto* ring =
+      UIBuild::panel(arrow, "Ring", centre({0, -8}, {284, 70}), UIPalette::gold, 24)->getComponent<engine::Panel>();
+  ring->raycastTarget = false;
+  engine::Label* pointer = UIBuild::text(arrow, "Pointer", centre({0, 38}, {60, 30}), "\xE2\x96\xBC", "text.heading");
+  pointer->node()->getComponent<UIText>()->style = nullptr;
+  pointer->setSize(22);
+  pointer->setColor(UIPalette::gold);
+  UIButton* b = UIBuild::button(parent, name, at({0.5f, 0}, {x, 124}, {268, 56}), "button.chip", title, std::move(show),
+                                "text.labelLight");
+  b->appearAnimation = false;
+  arrow->setActive(false);
+  return arrow;
+}
+
+void buildLeaderboardWindow(IntroScreenUIController& c, Node* canvas) {
+  Node* body = nullptr;
+  UIWindow* w = UIBuild::window(c, canvas, UIWindows::LeaderboardWindow, LKeys::LEADERBOARD, kLeaderboardWindow, &body);
+  // The panel is added before its lists so that it is enabled after them when the window opens.
+  const RectTransform listRect = at({0.5f, 0}, {0, 418}, {kLeaderboardWindow.x - 48, 452});
+  auto* global = listView<UILeaderboardPanelScrollView>(body, "GlobalLeaderboard", listRect);
+  auto* weekly = listView<UILeaderboardPanelScrollView>(body, "WeeklyLeaderboard", listRect);
+  auto* panel = w->node()->addComponent<UILeaderboardPanel>();
+  panel->leaderboardWindow = w;
+  panel->globalLeaderboardScrollView = global;
+  panel->weeklyLeaderboardScrollView = weekly;
+  panel->globalLeaderboardArrow = tab(body, "Global", -150, LKeys::GLOBAL, [panel] { panel->ShowGlobalLeaderboard(); });
+  panel->weeklyLeaderboardArrow = tab(body, "Weekly", 150, LKeys::WEEKLY, [panel] { panel->ShowWeeklyLeaderboard(); });
+  global->node()->setActive(false);
+  weekly->node()->setActive(false);
+}
+
+void buildFriendsWindow(IntroScreenUIController& c, Node* canvas) {
+  Node* body = nullptr;
+  UIWindow* w = UIBuild::window(c, canvas, UIWindows::FriendsWindow, LKeys::FRIENDS, kFriendsWindow, &body);
+  auto* list =
+      listView<UIFriendsPanelScrollView>(body, "FriendsList", at({0.5f, 0}, {0, 352}, {kFriendsWindow.x - 48, 500}));
+  auto* panel = w->node()->addComponent<UIFriendsPanel>();
+  panel->friendsWindow = w;
+  panel->friendsPanelScrollView = list;
+}
+
+void buildInviteWindow(IntroScreenUIController& c, Node* canvas) {
+  Node* body = nullptr;
+  UIWindow* w =
+      UIBuild::window(c, canvas, UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS, kInviteWindow, &body);
+  auto* list =
+      listView<UIFacebookInviteScrollView>(body, "InviteList", at({0.5f, 0}, {0, 316}, {kInviteWindow.x - 48, 428}));
+  auto* panel = w->node()->addComponent<UIFacebookInvitePanel>();
+  panel->inviteFriendsWindow = w;
+  panel->inviteScrollView = list;
+  UIBuild::button(body, "InviteAll", at({0.5f, 1}, {-160, -52}, {290, 64}), "button.secondary", LKeys::INVITEALL,
+                  [panel] { panel->InviteAll(); });
+  UIBuild::button(body, "InviteSelected", at({0.5f, 1}, {160, -52}, {290, 64}), "button.primary", LKeys::INVITESELECTED,
+                  [panel] { panel->InviteSelected(); });
+  // The close button forgets the ticks, as the panel's own close does.
+  if (Node* close = body->find("Close")) {
+    auto* b = close->getComponent<UIButton>();
+    b->onButtonPressAction.clear();
+    b->onButtonPressAction += [panel] { panel->CloseInviteFriendsWindow(); };
+  }
+  list->node()->setActive(false);
+}
+
+}  // namespace
+
+void buildPeopleWindows(IntroScreenUIController& c, Node* canvas) {
+  buildLeaderboardWindow(c, canvas);
+  buildFriendsWindow(c, canvas);
+  buildInviteWindow(c, canvas);
+}
+
+}  // namespace hearts
