@@ -31,18 +31,34 @@ float UIScrollView::verticalNormalizedPosition() const {
 
 void UIScrollView::setHorizontalNormalizedPosition(float v) {
   if (!content) return;
+  engine::Vec2 before = content->rect().anchoredPosition;
   content->rect().anchoredPosition.x = -std::clamp(v, 0.f, 1.f) * range().x;
-  clipItems();
+  moved(before);
 }
 
 void UIScrollView::setVerticalNormalizedPosition(float v) {
   if (!content) return;
+  engine::Vec2 before = content->rect().anchoredPosition;
   content->rect().anchoredPosition.y = -std::clamp(v, 0.f, 1.f) * range().y;
+  moved(before);
+}
+
+void UIScrollView::setNormalizedPosition(engine::Vec2 v) {
+  if (!content) return;
+  engine::Vec2 before = content->rect().anchoredPosition;
+  engine::Vec2 r = range();
+  content->rect().anchoredPosition = {-std::clamp(v.x, 0.f, 1.f) * r.x, -std::clamp(v.y, 0.f, 1.f) * r.y};
+  moved(before);
+}
+
+void UIScrollView::moved(engine::Vec2 before) {
+  if (content->rect().anchoredPosition != before) onValueChanged.raise(normalizedPosition());
   clipItems();
 }
 
 void UIScrollView::onDrag(const engine::PointerEvent& e) {
   if (!content) return;
+  engine::Vec2 start = content->rect().anchoredPosition;
   engine::Vec2 scale = node()->worldScale();
   engine::Vec2 d{horizontal ? e.delta.x / std::max(0.001f, scale.x) : 0.f,
                  vertical ? e.delta.y / std::max(0.001f, scale.y) : 0.f};
@@ -51,7 +67,7 @@ void UIScrollView::onDrag(const engine::PointerEvent& e) {
   float dt = std::max(1e-3f, engine::Time::unscaledDeltaTime());
   // Smoothed so that one jittery last move does not decide the fling.
   velocity_ = engine::lerp(velocity_, d / dt, 0.5f);
-  clipItems();
+  moved(start);
 }
 
 void UIScrollView::clampContent() {
@@ -68,6 +84,7 @@ void UIScrollView::update(float dt) {
   auto& cr = content->rect();
   cr.anchorMin = cr.anchorMax = {0, 0};
   cr.pivot = {0, 0};
+  engine::Vec2 start = cr.anchoredPosition;
   if (!dragging_ && inertia && (std::fabs(velocity_.x) > 1 || std::fabs(velocity_.y) > 1)) {
     float keep = std::pow(UITimings::scrollDecelerationRate, dt);
     velocity_ = velocity_ * keep;
@@ -79,7 +96,7 @@ void UIScrollView::update(float dt) {
   } else if (!dragging_) {
     velocity_ = {0, 0};
   }
-  clipItems();
+  moved(start);
 }
 
 void UIScrollView::clipItems() {

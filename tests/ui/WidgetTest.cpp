@@ -128,6 +128,43 @@ TEST_F(WidgetTest, ScrollViewFollowsADragGlidesAndStopsAtTheEnd) {
   EXPECT_EQ(content->child(0)->getComponent<engine::Group>()->alpha, 1.f);
 }
 
+// Whoever follows the list (a recycling list) hears of every move of the content, by finger, by
+// glide or by code, with the position it came to, and of nothing else.
+TEST_F(WidgetTest, ScrollViewTellsOfEveryMoveOfItsContent) {
+  engine::Node* view = UIBuild::node(&root(), "View", RectTransform::fixed({0, 0}, {0, 0}, {100, 400}, {0, 0}));
+  auto* sv = view->addComponent<UIScrollView>();
+  engine::Node* content = UIBuild::node(view, "Content", RectTransform::fixed({0, 0}, {0, 0}, {100, 1400}, {0, 0}));
+  sv->content = content;
+  std::vector<engine::Vec2> heard;
+  auto sub = sv->onValueChanged.subscribe([&](engine::Vec2 p) { heard.push_back(p); });
+  frames(1);
+  EXPECT_TRUE(heard.empty());
+
+  sv->setVerticalNormalizedPosition(0.5f);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard.back(), (engine::Vec2{0, 0.5f}));
+  sv->setNormalizedPosition({0, 0.5f});  // no move, no news
+  EXPECT_EQ(heard.size(), 1u);
+
+  engine::Input::pointerDown({50, 200});
+  for (int i = 1; i <= 4; ++i) {
+    engine::Input::pointerMove({50, 200.f - 25.f * static_cast<float>(i)});
+    frames(1);
+  }
+  engine::Input::pointerUp({50, 100});
+  ASSERT_GE(heard.size(), 4u);
+  for (size_t i = 1; i < heard.size(); ++i) EXPECT_GT(heard[i].y, heard[i - 1].y);
+  EXPECT_FLOAT_EQ(heard.back().y, sv->verticalNormalizedPosition());
+  size_t afterDrag = heard.size();
+  frames(5);
+  EXPECT_EQ(heard.size(), afterDrag + 5);  // the glide, one move a frame
+  EXPECT_FLOAT_EQ(heard.back().y, sv->verticalNormalizedPosition());
+  run(10.0);
+  size_t settled = heard.size();
+  frames(5);
+  EXPECT_EQ(heard.size(), settled);  // at rest: silence
+}
+
 TEST_F(WidgetTest, LayoutGroupLinesChildrenUpCentred) {
   engine::Node* row = UIBuild::node(&root(), "Row", RectTransform::fixed({0, 0}, {0, 0}, {500, 60}, {0, 0}));
   auto* g = row->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 20.f);
