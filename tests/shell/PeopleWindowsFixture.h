@@ -2,6 +2,7 @@
 // The menu's people windows against the real hearts-backend on loopback: other players made
 // straight through the service's API, the device's own player signed in through the menu, and
 // what the service was asked read back from its request log.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -24,6 +25,12 @@ class PeopleWindowsTest : public OnlineShellTest {
   void SetUp() override {
     OnlineShellTest::SetUp();
     api = std::make_unique<backendtest::ApiCaller>(service->port());
+    // Graph is the test service's stand-in, as the skin's Graph address is for a local run.
+    setenv("HEARTS_FACEBOOK_GRAPH_URL", base().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("HEARTS_FACEBOOK_GRAPH_URL");
+    OnlineShellTest::TearDown();
   }
   // The stand-in's square picture of a Facebook identity.
   std::string graphPicture(const std::string& facebookId, int size = 100) const {
