@@ -46,6 +46,26 @@ json AdminApi::dispatch(const std::string& name, const json& body) {
     if (!store_.deleteNews(p.text("NewsId", 1, 64))) throw ApiError::param("NewsId", "no such news item");
     return json::object();
   }
+  if (name == "IncrementPlayerStatisticVersion") {
+    std::string statName = p.text("StatisticName", 1, 128);
+    const StatisticConfig* stat = config_.statistic(statName);
+    if (!stat) throw ApiError(ApiError::StatisticNotFound, "Statistic not found: " + statName);
+    int64_t now = now_();
+    int64_t version = versions_.reset(*stat, now);
+    return {{"StatisticVersion",
+             {{"StatisticName", stat->name},
+              {"Version", version},
+              {"ActivationTime", IsoTime::format(now)},
+              {"ArchivalStatus", "NotScheduled"}}}};
+  }
+  if (name == "GetRecordedAppRequests") {
+    auto from = p.optionalText("FacebookId", 32);
+    return {{"AppRequests", posts_.recordedAppRequests(from.value_or(""))}};
+  }
+  if (name == "GetRecordedPhotos") {
+    auto from = p.optionalText("FacebookId", 32);
+    return {{"Photos", posts_.recordedPhotos(from.value_or(""))}};
+  }
   throw ApiError(ApiError::InvalidRequest, "This service does not offer the admin call " + name);
 }
 

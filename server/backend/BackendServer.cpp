@@ -64,6 +64,11 @@ HttpLimits httpLimits(const Limits& l) {
   HttpLimits h;
   h.maxHeaderBytes = l.maxHeaderBytes;
   h.maxBodyBytes = l.maxRequestBytes;
+  h.maxLargeBodyBytes = l.maxGraphPostBytes;
+  h.largeBody = [](std::string_view method, std::string_view target) {
+    static const std::regex posts(R"((?:/v\d+\.\d+)?/me/(?:apprequests|photos))");
+    return method == "POST" && std::regex_match(std::string(target.substr(0, target.find('?'))), posts);
+  };
   h.idleSeconds = l.idleSeconds;
   h.headerSeconds = l.headerSeconds;
   h.bodySeconds = l.bodySeconds;
@@ -81,7 +86,8 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
       store_(std::move(store)),
       now_(std::move(now)),
       client_(config_, *store_, now_),
-      admin_(config_, *store_, options.adminKey, now_),
+      posts_(client_.facebook(), now_),
+      admin_(config_, *store_, client_.versions(), posts_, options.adminKey, now_),
       graph_(config_, client_.facebook()),
       dialog_(config_.facebook),
       log_(!options.quiet) {
@@ -162,6 +168,12 @@ void BackendServer::routes() {
         [this, graph](const HttpRequest& req, HttpResponse& res) {
           graph(res, graph_.friends(bearer(req), req.matches[1] == "invitable_friends", publicUrl()));
         });
+  route("POST", R"((?:/v\d+\.\d+)?/me/apprequests)", [this, graph](const HttpRequest& req, HttpResponse& res) {
+    graph(res, posts_.appRequest(bearer(req), req.header("Content-Type"), req.body));
+  });
+  route("POST", R"((?:/v\d+\.\d+)?/me/photos)", [this, graph](const HttpRequest& req, HttpResponse& res) {
+    graph(res, posts_.photo(bearer(req), req.header("Content-Type"), req.body));
+  });
   route("GET", R"((?:/v\d+\.\d+)?/app)",
         [this, graph](const HttpRequest& req, HttpResponse& res) { graph(res, graph_.app(bearer(req))); });
   route("GET", R"((?:/v\d+\.\d+)?/(\d{1,32})/picture)", [this, graph](const HttpRequest& req, HttpResponse& res) {

@@ -54,6 +54,7 @@ class BackendServer {
   std::unique_ptr<Store> store_;
   std::function<int64_t()> now_;
   ClientApi client_;
+  GraphPosts posts_;
   AdminApi admin_;
   GraphApi graph_;
   OAuthDialog dialog_;

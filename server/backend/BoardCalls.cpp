@@ -29,7 +29,8 @@ json BoardCalls::updateStatistics(const json& body, const Caller& caller) {
   for (const auto& item : *list) {
     if (!item.is_object()) throw ApiError::param("Statistics", "each update must be an object");
     const StatisticConfig& stat = statistic(item);
-    updates.push_back({&stat, stat.versionAt(now), Params(item).integer("Value", std::nullopt, INT32_MIN, INT32_MAX)});
+    updates.push_back(
+        {&stat, ctx_.versions.current(stat, now), Params(item).integer("Value", std::nullopt, INT32_MIN, INT32_MAX)});
   }
   ctx_.leaderboards.submit(caller.playerId, updates, now);
   return json::object();
@@ -46,7 +47,7 @@ json BoardCalls::getStatistics(const json& body, const Caller& caller) {
   json out = json::array();
   for (const auto& s : ctx_.store.playerStatistics(caller.playerId)) {
     const StatisticConfig* config = ctx_.config.statistic(s.name);
-    if (!config || config->versionAt(now) != s.version || (names && !names->count(s.name))) continue;
+    if (!config || ctx_.versions.current(*config, now) != s.version || (names && !names->count(s.name))) continue;
     out.push_back({{"StatisticName", s.name}, {"Value", s.value}, {"Version", s.version}});
   }
   return {{"Statistics", out}};
@@ -79,7 +80,7 @@ json BoardCalls::getLeaderboard(const json& body, const Caller&) {
   Params p(body);
   int64_t start = p.integer("StartPosition", 0, 0, 1000000000);
   int64_t count = p.integer("MaxResultsCount", 10, 0, 100);
-  int64_t current = stat.versionAt(ctx_.now());
+  int64_t current = ctx_.versions.current(stat, ctx_.now());
   int64_t version = p.integer("Version", current, 0, current);
   return rows(ctx_.leaderboards.top(stat.name, version, start, count), body, version);
 }
@@ -88,7 +89,7 @@ json BoardCalls::getLeaderboardAroundPlayer(const json& body, const Caller& call
   const StatisticConfig& stat = statistic(body);
   Params p(body);
   int64_t count = p.integer("MaxResultsCount", 10, 0, 100);
-  int64_t current = stat.versionAt(ctx_.now());
+  int64_t current = ctx_.versions.current(stat, ctx_.now());
   int64_t version = p.integer("Version", current, 0, current);
   int64_t playerId = caller.playerId;
   if (auto id = p.optionalText("PlayFabId", 32); id && !id->empty()) {

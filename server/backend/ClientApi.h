@@ -33,6 +33,7 @@ class ClientApi {
   static ApiAnswer failure(const class ApiError& error);
   const TitleConfig& config() const { return config_; }
   const FacebookVerifier& facebook() const { return facebook_; }
+  StatisticVersions& versions() { return versions_; }
 
  private:
   nlohmann::json dispatch(const std::string& name, const nlohmann::json& body, const std::string& ticket,
@@ -42,6 +43,7 @@ class ClientApi {
   const TitleConfig& config_;
   Store& store_;
   Leaderboards leaderboards_;
+  StatisticVersions versions_;
   FacebookVerifier facebook_;
   ServiceContext context_;
   LoginCalls logins_;

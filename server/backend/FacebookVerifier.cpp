@@ -13,6 +13,13 @@ const FacebookTestUser* FacebookVerifier::testUser(const std::string& id) const 
   return nullptr;
 }
 
+const InvitableFriend* FacebookVerifier::invitableFriend(const std::string& id) const {
+  for (const auto& u : config_.testUsers)
+    for (const auto& f : u.invitableFriends)
+      if (f.id == id) return &f;
+  return nullptr;
+}
+
 const FacebookTestUser* FacebookVerifier::testUserByToken(const std::string& token) const {
   const FacebookTestUser* found = nullptr;
   // Every token is compared, in constant time, so timing tells nothing about near misses.

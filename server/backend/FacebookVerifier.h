@@ -22,6 +22,8 @@ class FacebookVerifier {
   // The configured test user with this id (the Graph paths this service serves itself).
   const FacebookTestUser* testUser(const std::string& id) const;
   const FacebookTestUser* testUserByToken(const std::string& accessToken) const;
+  // A friend of some test user who can be invited (and has a picture here).
+  const InvitableFriend* invitableFriend(const std::string& id) const;
 
  private:
   std::optional<FacebookIdentity> askGraph(const std::string& accessToken) const;

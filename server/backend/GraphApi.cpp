@@ -19,9 +19,13 @@ GraphApi::Answer GraphApi::error(int status, int code, const std::string& messag
   return {status, "application/json", body.dump()};
 }
 
+std::string GraphApi::served(const std::string& id, int width, int height, const std::string& base) {
+  return base + "/" + id + "/picture?width=" + std::to_string(width) + "&height=" + std::to_string(height);
+}
+
 std::string GraphApi::pictureUrl(const FacebookTestUser& user, int width, int height, const std::string& base) const {
   if (!user.pictureUrl.empty()) return user.pictureUrl;
-  return base + "/" + user.id + "/picture?width=" + std::to_string(width) + "&height=" + std::to_string(height);
+  return served(user.id, width, height, base);
 }
 
 GraphApi::Answer GraphApi::me(const std::string& token, const std::string& fields, const std::string& base) const {
@@ -48,31 +52,33 @@ GraphApi::Answer GraphApi::friends(const std::string& token, bool invitable, con
   const FacebookTestUser* user = facebook_.testUserByToken(token);
   if (!user) return error(400, 190, "Invalid OAuth access token.");
   json data = json::array();
+  if (invitable) {
+    // Friends who do not play yet; the ones who do are reached through the backend's friends list.
+    for (const InvitableFriend& f : user->invitableFriends) {
+      std::string url = f.pictureUrl.empty() ? served(f.id, 100, 100, base) : f.pictureUrl;
+      data.push_back(
+          {{"id", f.id}, {"name", f.name}, {"picture", {{"data", {{"url", url}, {"is_silhouette", false}}}}}});
+    }
+    return {200, "application/json", json{{"data", data}, {"paging", json::object()}}.dump()};
+  }
   for (const auto& id : user->friends) {
     const FacebookTestUser* f = facebook_.testUser(id);
-    json row{{"id", id}, {"name", f ? f->name : "Friend " + id}};
-    if (invitable)
-      row["picture"] = {{"data", {{"url", f ? pictureUrl(*f, 100, 100, base) : base + "/" + id + "/picture"}}}};
-    data.push_back(row);
+    data.push_back({{"id", id}, {"name", f ? f->name : "Friend " + id}});
   }
-  json out{{"data", data}, {"paging", json::object()}};
-  if (!invitable) out["summary"] = {{"total_count", data.size()}};
+  json out{{"data", data}, {"paging", json::object()}, {"summary", {{"total_count", data.size()}}}};
   return {200, "application/json", out.dump()};
 }
 
 GraphApi::Answer GraphApi::picture(const std::string& id, int width, int height, bool asJson,
                                    const std::string& base) const {
-  const FacebookTestUser* user = facebook_.testUser(id);
-  if (!user) return error(404, 803, "Some of the aliases you requested do not exist: " + id);
+  if (!facebook_.testUser(id) && !facebook_.invitableFriend(id))
+    return error(404, 803, "Some of the aliases you requested do not exist: " + id);
   width = std::clamp(width, 1, 512);
   height = std::clamp(height, 1, 512);
   if (asJson) {
     json out{
         {"data",
-         {{"height", height},
-          {"width", width},
-          {"is_silhouette", false},
-          {"url", base + "/" + id + "/picture?width=" + std::to_string(width) + "&height=" + std::to_string(height)}}}};
+         {{"height", height}, {"width", width}, {"is_silhouette", false}, {"url", served(id, width, height, base)}}}};
     return {200, "application/json", out.dump()};
   }
   // Each identity keeps its own colour, derived from its id.

@@ -21,9 +21,11 @@ class GraphApi {
   Answer friends(const std::string& token, bool invitable, const std::string& base) const;
   Answer picture(const std::string& id, int width, int height, bool asJson, const std::string& base) const;
   Answer app(const std::string& token) const;
+  // A Graph error answer: {"error":{"message","type","code"}}; code 190 is a bad token.
+  static Answer error(int status, int code, const std::string& message);
 
  private:
-  static Answer error(int status, int code, const std::string& message);
+  static std::string served(const std::string& id, int width, int height, const std::string& base);
   std::string pictureUrl(const FacebookTestUser& user, int width, int height, const std::string& base) const;
 
   const TitleConfig& config_;

@@ -54,8 +54,9 @@ template <class Stream>
 void HttpSession<Stream>::nextRequest() {
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(shared_.limits.maxHeaderBytes));
-  parser_->body_limit(shared_.limits.maxBodyBytes);
-  parser_->eager(true);
+  // The header is read alone: only it tells which body limit applies.
+  parser_->body_limit(std::max(shared_.limits.maxBodyBytes, shared_.limits.maxLargeBodyBytes));
+  parser_->eager(false);
   if (buffer_.size() > 0) {  // a pipelined request has begun already
     phase_ = Phase::Header;
     lowest().expires_after(seconds(shared_.limits.headerSeconds));
@@ -98,6 +99,13 @@ void HttpSession<Stream>::feed() {
       phase_ = Phase::Body;
       lowest().expires_after(seconds(shared_.limits.bodySeconds));
       const auto& head = parser_->get();
+      size_t limit = shared_.limits.maxBodyBytes;
+      auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+      if (shared_.limits.largeBody && shared_.limits.largeBody(view(head.method_string()), view(head.target())))
+        limit = std::max(limit, shared_.limits.maxLargeBodyBytes);
+      if (auto length = parser_->content_length(); length && *length > limit) return refuse(413);
+      parser_->body_limit(limit);
+      parser_->eager(true);
       if (!parser_->is_done() && head.version() == 11 && sameText(head[http::field::expect], "100-continue"))
         return sendContinue();
     }

@@ -181,7 +181,7 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
     int64_t now = ctx_.now();
     for (const auto& s : login.statistics) {
       const StatisticConfig* config = ctx_.config.statistic(s.name);
-      if (!config || config->versionAt(now) != s.version) continue;
+      if (!config || ctx_.versions.current(*config, now) != s.version) continue;
       if (filter && !filter->count(s.name)) continue;
       stats.push_back({{"StatisticName", s.name}, {"Value", s.value}, {"Version", s.version}});
     }

@@ -3,6 +3,7 @@
 
 #include "FacebookVerifier.h"
 #include "Leaderboards.h"
+#include "StatisticVersions.h"
 #include "Store.h"
 #include "TitleConfig.h"
 
@@ -13,6 +14,7 @@ struct ServiceContext {
   const TitleConfig& config;
   Store& store;
   Leaderboards& leaderboards;
+  StatisticVersions& versions;
   const FacebookVerifier& facebook;
   std::function<int64_t()> now;
 };

@@ -84,6 +84,9 @@ const std::vector<Step>& steps() {
            body TEXT NOT NULL);
          CREATE INDEX news_posted ON news(posted);)"},
       {"", rekeyDisplayNames},
+      {R"(CREATE TABLE IF NOT EXISTS statistic_resets(
+           stat_name TEXT PRIMARY KEY,
+           resets BIGINT NOT NULL);)"},
   };
   return list;
 }

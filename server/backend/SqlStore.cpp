@@ -441,6 +441,26 @@ void SqlStore::setTitleData(const std::string& key, const std::optional<std::str
   });
 }
 
+std::map<std::string, int64_t> SqlStore::statisticResets() {
+  return read([&](SqlConnection& c) {
+    SqlRows rows = c.run("SELECT stat_name, resets FROM statistic_resets", {});
+    std::map<std::string, int64_t> out;
+    for (size_t r = 0; r < rows.size(); ++r) out[rows.text(r, 0)] = rows.integer(r, 1);
+    return out;
+  });
+}
+
+int64_t SqlStore::addStatisticReset(const std::string& name) {
+  return write([&](SqlConnection& c) {
+    return c
+        .run(
+            "INSERT INTO statistic_resets(stat_name, resets) VALUES(?, 1) ON CONFLICT(stat_name) DO UPDATE SET "
+            "resets = statistic_resets.resets + 1 RETURNING resets",
+            {name})
+        .integer(0, 0);
+  });
+}
+
 void SqlStore::seedTitle(const std::map<std::string, std::string>& data, const std::vector<NewsRecord>& news) {
   write([&](SqlConnection& c) {
     for (const auto& [key, value] : data)

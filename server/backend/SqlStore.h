@@ -45,6 +45,8 @@ class SqlStore : public Store {
                         const std::function<void(int64_t, int64_t)>& visit) override;
   std::map<std::string, std::string> titleData() override;
   void setTitleData(const std::string& key, const std::optional<std::string>& value) override;
+  std::map<std::string, int64_t> statisticResets() override;
+  int64_t addStatisticReset(const std::string& name) override;
   void seedTitle(const std::map<std::string, std::string>& data, const std::vector<NewsRecord>& news) override;
   std::vector<NewsRecord> news(int count) override;
   void addNews(const NewsRecord& item) override;

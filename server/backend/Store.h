@@ -158,6 +158,11 @@ class Store {
   virtual void setTitleData(const std::string& key, const std::optional<std::string>& value) = 0;
   // Writes only keys and items the store does not hold yet (the configuration file seeds the store).
   virtual void seedTitle(const std::map<std::string, std::string>& data, const std::vector<NewsRecord>& news) = 0;
+  // Resets made by hand (the admin call), per statistic: each one starts a new leaderboard version
+  // on top of the ones the reset period starts.
+  virtual std::map<std::string, int64_t> statisticResets() = 0;
+  // Adds one reset for `name` and returns how many it now has.
+  virtual int64_t addStatisticReset(const std::string& name) = 0;
   virtual std::vector<NewsRecord> news(int count) = 0;
   virtual void addNews(const NewsRecord& item) = 0;
   virtual bool deleteNews(const std::string& id) = 0;

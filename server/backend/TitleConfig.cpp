@@ -38,6 +38,11 @@ Aggregation aggregationOf(const std::string& text) {
   throw std::runtime_error("statistics: unknown aggregation \"" + text + "\"");
 }
 
+// Graph ids are decimal digits, as Facebook's are; they end up in addresses.
+bool isGraphId(const std::string& id) {
+  return !id.empty() && id.size() <= 32 && id.find_first_not_of("0123456789") == std::string::npos;
+}
+
 void readRate(const json& j, const char* key, RateConfig& rate) {
   if (!j.contains(key)) return;
   rate.burst = j.at(key).value("burst", rate.burst);
@@ -134,8 +139,16 @@ TitleConfig TitleConfig::parse(const std::string& text) {
           user.pictureUrl = u.value("picture", std::string());
           user.friends = u.value("friends", std::vector<std::string>());
           if (user.accessToken.size() < 16) throw std::runtime_error("facebook.testUsers: accessToken too short");
-          for (char ch : user.id)
-            if (ch < '0' || ch > '9') throw std::runtime_error("facebook.testUsers: id must be digits");
+          if (!isGraphId(user.id)) throw std::runtime_error("facebook.testUsers: id must be digits");
+          if (u.contains("invitableFriends"))
+            for (const auto& i : u.at("invitableFriends")) {
+              InvitableFriend invitable{i.at("id").get<std::string>(), i.at("name").get<std::string>(),
+                                        i.value("picture", std::string())};
+              // The id is a path segment of its picture's address.
+              if (!isGraphId(invitable.id))
+                throw std::runtime_error("facebook.testUsers.invitableFriends: id must be digits");
+              user.invitableFriends.push_back(invitable);
+            }
           c.facebook.testUsers.push_back(user);
         }
     }
@@ -143,6 +156,9 @@ TitleConfig TitleConfig::parse(const std::string& text) {
       const json& l = j.at("limits");
       Limits& m = c.limits;
       m.maxRequestBytes = l.value("maxRequestBytes", m.maxRequestBytes);
+      m.maxGraphPostBytes = l.value("maxGraphPostBytes", m.maxGraphPostBytes);
+      if (m.maxGraphPostBytes < m.maxRequestBytes || m.maxGraphPostBytes > (size_t(64) << 20))
+        throw std::runtime_error("limits: maxGraphPostBytes is maxRequestBytes to 64 MiB");
       m.maxHeaderBytes = l.value("maxHeaderBytes", m.maxHeaderBytes);
       m.idleSeconds = l.value("idleSeconds", m.idleSeconds);
       m.headerSeconds = l.value("headerSeconds", m.headerSeconds);

@@ -28,12 +28,20 @@ struct RateConfig {
   double perMinute = 0;  // refill rate
 };
 
+// A friend who does not play yet: listed by /me/invitable_friends, never signs in.
+struct InvitableFriend {
+  std::string id;
+  std::string name;
+  std::string pictureUrl;  // empty: the picture served by this service under /{id}/picture
+};
+
 struct FacebookTestUser {
   std::string id;
   std::string name;
   std::string accessToken;
-  std::string pictureUrl;  // empty: the picture served by this service under /{id}/picture
-  std::vector<std::string> friends;
+  std::string pictureUrl;            // empty: the picture served by this service under /{id}/picture
+  std::vector<std::string> friends;  // other test users: friends who play
+  std::vector<InvitableFriend> invitableFriends;
 };
 
 struct FacebookConfig {
@@ -45,6 +53,8 @@ struct FacebookConfig {
 
 struct Limits {
   size_t maxRequestBytes = 65536;
+  // Graph posts (app requests, photos) may be larger than any call of the backend.
+  size_t maxGraphPostBytes = 4194304;
   // What one connection may take of the service: time for each part of a request, and how many
   // connections one address (an IPv6 /64) and everyone together may hold open.
   size_t maxHeaderBytes = 16384;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -10,6 +11,9 @@
 #include "engine/Platform.h"
 #include "engine/Time.h"
 #include "engine/WebRequests.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
+#include "ui/LKeys.h"
 
 namespace hearts {
 
@@ -18,6 +22,7 @@ struct DesktopFacebookSdk::PendingLogin {
   LoginCallback done;
   double deadline = 0;
   std::string failure;  // a login that could not even start, answered on the next frame
+  std::vector<std::string> permissions;
 };
 
 namespace {
@@ -34,6 +39,14 @@ std::string encode(const std::string& text) {
       out += digits[c & 0x0f];
     }
   }
+  return out;
+}
+
+// A form field's name or file name inside double quotes: what would end the quotes or the line goes.
+std::string quoted(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '"' && c != '\r' && c != '\n' && c != '\\') out += c;
   return out;
 }
 
@@ -82,6 +95,7 @@ void DesktopFacebookSdk::logInWithReadPermissions(const std::vector<std::string>
   if (pending_) finish("", true);
   auto login = std::make_unique<PendingLogin>();
   login->done = std::move(done);
+  login->permissions = permissions;
   login->deadline = engine::Time::realNow() + config_.loginTimeoutSeconds;
   const std::string state = engine::Platform::randomHex(16);
   try {
@@ -105,6 +119,7 @@ void DesktopFacebookSdk::poll() {
   if (std::optional<LoopbackRedirectListener::Outcome> answer = pending_->listener->take()) {
     if (answer->accessToken.empty()) return finish("", true);
     token_ = answer->accessToken;
+    granted_ = pending_->permissions;
     tokenExpires_ = answer->expiresIn > 0 ? engine::Time::realNow() + static_cast<double>(answer->expiresIn) : 0;
     return finish("", false);
   }
@@ -119,14 +134,22 @@ void DesktopFacebookSdk::finish(const std::string& error, bool cancelled) {
   if (login->done) login->done(error, cancelled);
 }
 
-void DesktopFacebookSdk::graphGet(const std::string& path, GraphCallback done) {
-  if (!done) return;
-  if (!isLoggedIn()) {
-    done({"Not logged in to Facebook", false, ""});
+void DesktopFacebookSdk::logInWithPublishPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
+  const bool granted = std::all_of(permissions.begin(), permissions.end(), [this](const std::string& p) {
+    return std::find(granted_.begin(), granted_.end(), p) != granted_.end();
+  });
+  if (isLoggedIn() && granted) {
+    if (done) done("", false);
     return;
   }
-  engine::WebRequest r;
-  r.url = config_.graphUrl + (path.rfind('/', 0) == 0 ? path : "/" + path);
+  logInWithReadPermissions(permissions, std::move(done));
+}
+
+void DesktopFacebookSdk::send(engine::WebRequest r, GraphCallback done) {
+  if (!isLoggedIn()) {
+    if (done) done({"Not logged in to Facebook", false, ""});
+    return;
+  }
   // In a header rather than the address, which proxies and logs keep.
   r.headers.emplace_back("Authorization", "Bearer " + token_);
   r.caFile = config_.caFile;
@@ -137,12 +160,80 @@ void DesktopFacebookSdk::graphGet(const std::string& path, GraphCallback done) {
       result.rawResult = w.body;
     else
       result.error = graphError(w);
-    done(result);
+    if (done) done(result);
   });
+}
+
+void DesktopFacebookSdk::graphGet(const std::string& path, GraphCallback done) {
+  if (!done) return;
+  engine::WebRequest r;
+  r.url = config_.graphUrl + (path.rfind('/', 0) == 0 ? path : "/" + path);
+  send(std::move(r), std::move(done));
+}
+
+void DesktopFacebookSdk::graphPost(const std::string& path, const std::vector<FacebookFormField>& form,
+                                   GraphCallback done) {
+  engine::WebRequest r;
+  r.method = "POST";
+  r.url = config_.graphUrl + (path.rfind('/', 0) == 0 ? path : "/" + path);
+  const bool multipart =
+      std::any_of(form.begin(), form.end(), [](const FacebookFormField& f) { return !f.fileName.empty(); });
+  if (multipart) {
+    const std::string boundary = "hearts-" + engine::Platform::randomHex(16);
+    for (const FacebookFormField& f : form) {
+      r.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quoted(f.name) + "\"";
+      if (!f.fileName.empty())
+        r.body += "; filename=\"" + quoted(f.fileName) +
+                  "\"\r\nContent-Type: " + (f.contentType.empty() ? "application/octet-stream" : f.contentType);
+      r.body += "\r\n\r\n" + f.value + "\r\n";
+    }
+    r.body += "--" + boundary + "--\r\n";
+    r.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
+  } else {
+    for (const FacebookFormField& f : form)
+      r.body += (r.body.empty() ? "" : "&") + encode(f.name) + "=" + encode(f.value);
+    r.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  }
+  send(std::move(r), std::move(done));
+}
+
+void DesktopFacebookSdk::appRequest(const FacebookAppRequest& request,
+                                    std::function<void(const FacebookAppRequestResult&)> done) {
+  auto answer = [done](FacebookAppRequestResult r) {
+    if (done) done(r);
+  };
+  // Picking friends happens in Facebook's own dialog on a phone; the desktop has none to show.
+  if (request.to.empty()) return answer({"", true, "", {}});
+  if (request.maxRecipients > 0 && request.to.size() > static_cast<size_t>(request.maxRecipients))
+    return answer({"Too many recipients for one app request", false, "", {}});
+  std::vector<FacebookFormField> form{{"message", request.message}, {"to", joined(request.to)}};
+  if (!request.title.empty()) form.push_back({"title", request.title});
+  if (!request.data.empty()) form.push_back({"data", request.data});
+  graphPost("/me/apprequests", form, [answer](const FacebookGraphResult& g) {
+    if (!g.error.empty()) return answer({g.error, false, "", {}});
+    const nlohmann::json body = nlohmann::json::parse(g.rawResult, nullptr, false);
+    FacebookAppRequestResult r;
+    if (body.is_object() && body.contains("request") && body["request"].is_string())
+      r.requestId = body["request"].get<std::string>();
+    if (r.requestId.empty()) return answer({"The app request was not answered as Graph answers", false, "", {}});
+    if (body.contains("to") && body["to"].is_array())
+      for (const auto& id : body["to"])
+        if (id.is_string()) r.to.push_back(id.get<std::string>());
+    answer(r);
+  });
+}
+
+void DesktopFacebookSdk::shareLink(const FacebookShareLink& link,
+                                   std::function<void(const FacebookShareResult&)> done) {
+  // The desktop's share sheet is the clipboard: the message and the link, to paste where friends are.
+  engine::Platform::copyToClipboard(link.description + "\n" + link.contentUrl);
+  DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::LINKCOPIED), 2.5);
+  if (done) done({"", false});
 }
 
 void DesktopFacebookSdk::logOut() {
   token_.clear();
+  granted_.clear();
   tokenExpires_ = 0;
   if (pending_) finish("", true);
 }

@@ -2,6 +2,8 @@
 // Facebook on the desktop: the login dialog opens in the system browser and comes back to a
 // loopback address the game listens on; Graph requests go out with the token through the engine's
 // web requests. The token is kept in memory only, so every run of the game signs in afresh.
+// App requests with recipients are Graph posts; without recipients there is no friend picker here,
+// so they end as cancelled. Sharing a link puts the message and link on the clipboard, with a toast.
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "backend/FacebookSdk.h"
 #include "engine/Event.h"
+#include "engine/WebRequests.h"
 
 namespace hearts {
 
@@ -35,7 +38,12 @@ class DesktopFacebookSdk : public FacebookSdk {
   bool isLoggedIn() const override;
   void logInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) override;
   std::string currentAccessToken() const override;
+  void logInWithPublishPermissions(const std::vector<std::string>& permissions, LoginCallback done) override;
   void graphGet(const std::string& path, GraphCallback done) override;
+  void graphPost(const std::string& path, const std::vector<FacebookFormField>& form, GraphCallback done) override;
+  void appRequest(const FacebookAppRequest& request,
+                  std::function<void(const FacebookAppRequestResult&)> done) override;
+  void shareLink(const FacebookShareLink& link, std::function<void(const FacebookShareResult&)> done) override;
   void logOut() override;
   void activateApp() override {}
 
@@ -49,12 +57,14 @@ class DesktopFacebookSdk : public FacebookSdk {
  private:
   struct PendingLogin;
   void finish(const std::string& error, bool cancelled);
+  void send(engine::WebRequest request, GraphCallback done);
 
   Config config_;
   Opener opener_;
   bool initialized_ = false;
   std::string token_;
-  double tokenExpires_ = 0;  // real time; 0 when the answer named no lifetime
+  std::vector<std::string> granted_;  // what the login that gave the token asked for
+  double tokenExpires_ = 0;           // real time; 0 when the answer named no lifetime
   std::unique_ptr<PendingLogin> pending_;
   engine::Event<>::Subscription frames_;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "backend/DesktopFacebookSdk.h"
 #include "backend/JsonMembers.h"
@@ -9,8 +12,15 @@
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
 #include "backend/SkinFacebookConfig.h"
+#include "engine/App.h"
+#include "engine/DataFolder.h"
+#include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/WebRequests.h"
+#include "ui/DialogBox.h"
+#include "ui/Game.h"
+#include "ui/GameSkinData.h"
+#include "ui/LKeys.h"
 #include "ui/UIServices.h"
 
 namespace hearts {
@@ -109,6 +119,101 @@ void FacebookManager::GetProfileInfo() {
                                              });
     // Other players see the Facebook picture through the backend's avatar field.
     PlayFabManager::instance().UpdateUserAvatarURL(url);
+  });
+}
+
+namespace {
+
+std::string productName() { return GameSkinData::currentGameData().gameTitle; }
+
+void alert(LKeys body) {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(body), Game::GetLocTxt(LKeys::OK), nullptr);
+}
+
+// The last frame drawn, as PNG. The renderer writes pictures only to files, so the picture goes
+// through one in the player's folder and is removed at once. False headless (nothing is drawn).
+bool captureScreen(std::string& png) {
+  engine::Renderer* renderer = engine::App::renderer();
+  if (!renderer) return false;
+  const std::filesystem::path file = engine::DataFolder::path() / "ScreenShot.png";
+  const bool saved = renderer->saveScreenshot(file.string());
+  if (saved) {
+    std::ifstream in(file, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  return saved && !png.empty();
+}
+
+}  // namespace
+
+void FacebookManager::GetInvitableFriends(FacebookSdk::GraphCallback handler) {
+  sdk().graphGet("/me/invitable_friends?limit=1000", std::move(handler));
+}
+
+void FacebookManager::sendInvitation(const std::vector<std::string>& to, int maxRecipients,
+                                     std::function<void(bool)> done) {
+  FacebookAppRequest request{"Come Play " + productName() + " with me", to, maxRecipients, productName(), ""};
+  sdk().appRequest(request, [this, done](const FacebookAppRequestResult& r) {
+    if (!r.error.empty()) UIServices::log("App request failed: " + r.error);
+    // The ticks belong to the invitation just made, whatever became of it.
+    friendsToInvite = {};
+    if (done) done(r.error.empty());
+  });
+}
+
+void FacebookManager::InviteSelected(std::function<void(bool)> callback) {
+  if (friendsToInvite.empty()) return alert(LKeys::SELECTATLEASETONEFRIEND);
+  sendInvitation(friendsToInvite, 5000, std::move(callback));
+}
+
+void FacebookManager::InviteAll(const std::vector<std::string>& invitableFriendsIDs) {
+  if (invitableFriendsIDs.empty()) return alert(LKeys::INVITEFAILED);
+  sendInvitation(invitableFriendsIDs, 5000, nullptr);
+}
+
+void FacebookManager::Share(std::function<void(bool)> callback) {
+  if (engine::Platform::reachability() == engine::Platform::Reachability::NotReachable) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION), Game::GetLocTxt(LKeys::OK),
+                    nullptr);
+    return;
+  }
+  FacebookShareLink link{GameSkinData::currentGameData().appShareURL, productName(),
+                         "Hey Check this new " + productName() + " game out. Its addictive"};
+  sdk().shareLink(link, [callback](const FacebookShareResult& r) {
+    const bool ok = r.error.empty() && !r.cancelled;
+    if (callback)
+      callback(ok);
+    else
+      UIServices::log(ok ? "Share done" : "Share not done: " + r.error);
+  });
+}
+
+void FacebookManager::InviteToPlayGames() {
+  if (!isLoggedIn()) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::SWITCHTOFB), Game::GetLocTxt(LKeys::SWITCH),
+                    Game::GetLocTxt(LKeys::CANCEL), nullptr);
+    return;
+  }
+  FacebookAppRequest request{"Come Play " + productName() + " with me", {}, 1000, productName(), ""};
+  sdk().appRequest(request, [](const FacebookAppRequestResult& r) {
+    UIServices::log(r.cancelled ? "App request cancelled" : r.error.empty() ? "App request sent" : r.error);
+  });
+}
+
+void FacebookManager::ShareScreenshot() {
+  sdk().logInWithPublishPermissions({"publish_actions"}, [this](const std::string& error, bool cancelled) {
+    if (!error.empty()) return UIServices::log("ShareScreenshot: " + error);
+    if (cancelled) return UIServices::log("ShareScreenshot: the login was cancelled");
+    std::string png;
+    if (!captureScreen(png)) return UIServices::log("ShareScreenshot: the screen could not be captured");
+    std::vector<FacebookFormField> form{
+        {"image", std::move(png), "ScreenShot.png", "image/png"},
+        {"message", "Friends Check this new game out " + GameSkinData::currentGameData().appShareURL, "", ""}};
+    sdk().graphPost("me/photos", form, [](const FacebookGraphResult& r) {
+      UIServices::log(r.error.empty() ? "Screenshot shared" : "Screenshot not shared: " + r.error);
+    });
   });
 }
 

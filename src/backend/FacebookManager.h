@@ -1,6 +1,7 @@
 #pragma once
 // The player's Facebook side, apart from signing in (the backend manager drives that): the name,
-// id and picture of the signed-in player, and pictures downloaded from any address.
+// id and picture of the signed-in player, pictures downloaded from any address, invitations to
+// friends and sharing the game.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,21 @@ class FacebookManager {
   void LoadImage(const std::string& url, LoadImageCallback callback, bool forcePull = false);
   void OnPlayerSelected(bool selected, const std::string& id);
 
+  // Friends who can be invited, as Graph answered ("data": id, name, picture.data.url).
+  void GetInvitableFriends(FacebookSdk::GraphCallback handler);
+  // Invites the ticked friends; `callback(true)` when the request went out. The ticks are cleared
+  // after every invitation, failed or not. Nothing ticked: a dialog and no request.
+  void InviteSelected(std::function<void(bool)> callback);
+  // Invites everyone listed; an empty list is a dialog and no request.
+  void InviteAll(const std::vector<std::string>& invitableFriendsIDs);
+  // Shares a link to the game. Offline: a dialog, and `callback` is not called.
+  void Share(std::function<void(bool)> callback = {});
+  // An invitation whose recipients the player picks in Facebook's dialog; a player signed in
+  // otherwise is asked to switch to Facebook.
+  void InviteToPlayGames();
+  // Posts a picture of the screen with a line about the game, after asking to post for the player.
+  void ShareScreenshot();
+
   // A well-formed absolute address (scheme "://" host ...): how a picture address is told apart
   // from a guest avatar's index.
   static bool isAbsoluteUri(const std::string& text);
@@ -52,6 +68,7 @@ class FacebookManager {
   void reset();
 
  private:
+  void sendInvitation(const std::vector<std::string>& to, int maxRecipients, std::function<void(bool)> done);
   std::unique_ptr<FacebookSdk> sdk_;
 };
 

@@ -264,6 +264,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "TABLECHAT",
     "NOCHATYET",
     "PROFILEREPAIRED",
+    "LINKCOPIED",
 };
 // clang-format on
 }  // namespace

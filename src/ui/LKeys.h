@@ -267,9 +267,10 @@ enum class LKeys : int32_t {
   TABLECHAT = 256,
   NOCHATYET = 257,
   PROFILEREPAIRED = 258,
+  LINKCOPIED = 259,
 };
 
-inline constexpr int kLKeysCount = 259;
+inline constexpr int kLKeysCount = 260;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -136,11 +136,24 @@ TEST(GraphPaths, ServeTheConfiguredTestUsers) {
   EXPECT_EQ(be32(16), 200u);
   EXPECT_EQ(be32(20), 200u);
 
+  // Friends who play are the test users; the ones who can be invited do not play, each with a
+  // picture this service serves.
+  Reply friends = api.get(std::string("/me/friends?access_token=") + kAlexToken);
+  ASSERT_EQ(friends.body["data"].size(), 2u);
+  EXPECT_EQ(friends.body["data"][0]["name"], "Sam Tester");
+  EXPECT_EQ(friends.body["data"][1]["name"], "Kim Tester");
   Reply invitable = api.get(std::string("/me/invitable_friends?limit=1000&access_token=") + kAlexToken);
-  ASSERT_EQ(invitable.body["data"].size(), 1u);
-  EXPECT_EQ(invitable.body["data"][0]["id"], "100000000000002");
-  EXPECT_EQ(invitable.body["data"][0]["name"], "Sam Tester");
-  EXPECT_TRUE(invitable.body["data"][0]["picture"]["data"]["url"].is_string());
+  ASSERT_EQ(invitable.body["data"].size(), 3u);
+  EXPECT_EQ(invitable.body["data"][0]["id"], "200000000000001");
+  EXPECT_EQ(invitable.body["data"][0]["name"], "Robin Invitee");
+  for (const auto& row : invitable.body["data"]) {
+    EXPECT_NE(row["id"], "100000000000002") << "a friend who plays is not invitable";
+    std::string link = row["picture"]["data"]["url"];
+    ASSERT_EQ(link.rfind(prefix, 0), 0u) << link;
+    Reply face = api.get(link.substr(prefix.size()));
+    EXPECT_EQ(face.status, 200) << link;
+    EXPECT_EQ(face.body.get<std::string>().substr(1, 3), "PNG") << link;
+  }
 
   Reply forged = api.get("/me?fields=name&access_token=forged");
   EXPECT_EQ(forged.status, 400);

@@ -4,6 +4,7 @@
 
 #include "backend/AchievementsHandler.h"
 #include "backend/Currency.h"
+#include "backend/FacebookManager.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -246,6 +247,8 @@ void GameSceneUIController::ContinueToMenu() {
   DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
   leaveTable();
 }
+
+void GameSceneUIController::ShareGame() { FacebookManager::instance().Share(); }
 
 void GameSceneUIController::RetryGame() {
   GameScene* t = table();

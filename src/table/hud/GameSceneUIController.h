@@ -70,7 +70,8 @@ class GameSceneUIController : public UIController {
   void RetryGame();
   // Between rounds, offline: the next round now rather than at the countdown's end.
   void ContinueToNextRound();
-  void ShareGame() {}
+  // Shares a link to the game through Facebook's share dialog.
+  void ShareGame();
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();
   void ShowScoreSheetWindow();

@@ -105,6 +105,9 @@ void buildPause(GameSceneUIController& c, Node* canvas) {
   UIBuild::button(
       card, "HowToPlay", at({0.5f, 0}, {132, 310}, {250, 56}), "button.chip", LKeys::HOWTOPLAY,
       [ctl] { ctl->ShowHowToPlayWindow(); }, "text.labelLight");
+  UIBuild::button(
+      card, "Share", at({0.5f, 0}, {0, 382}, {250, 52}), "button.chip", LKeys::SHARE, [ctl] { ctl->ShareGame(); },
+      "text.labelLight");
   UIBuild::button(card, "Resume", at({0.5f, 1}, {-132, -62}, {250, 64}), "button.primary", LKeys::RESUME,
                   [ctl] { ctl->TogglePauseScreen(); });
   UIBuild::button(card, "Quit", at({0.5f, 1}, {132, -62}, {250, 64}), "button.danger", LKeys::QUIT,
