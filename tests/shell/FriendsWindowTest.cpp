@@ -56,11 +56,7 @@ TEST_F(FriendsWindow, ListsTheFacebookFriendsWhoPlayAllOffline) {
 
 // No friends is not a failure: its own dialog, and closing it closes the window.
 TEST_F(FriendsWindow, NoFriendsAndAFailedListEachHaveTheirDialogWhichClosesTheWindow) {
-  service.reset();
-  service = std::make_unique<backendtest::BackendProcess>(
-      std::vector<std::string>{"--data-dir", dir.file("service2"), "--test-faults"}, dir.path(),
-      dir.file("service.log"));
-  api = std::make_unique<backendtest::ApiCaller>(service->port());
+  restartService();
   signInGuest("Me", 2);
   struct Case {
     const char* fault;

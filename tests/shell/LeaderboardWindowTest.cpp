@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "PeopleWindowsFixture.h"
 #include "backend/social/UILeaderboardItem.h"
 #include "engine/Label.h"
@@ -48,7 +50,14 @@ class LeaderboardWindow : public PeopleWindowsTest {
 };
 
 TEST_F(LeaderboardWindow, BothBoardsListGuestsAndFacebookPlayersWithTheirPicturesAndThePlayerAsYou) {
+  engine::AppOptions drawn;
+  drawn.headless = true;
+  drawn.offscreen = true;
+  engine::App app(drawn);
+  ASSERT_TRUE(app.init());
   otherPlayers();
+  player(api->login("ola-device"), "Ola Nordmann", "11", 5, 0);
+  player(api->login("li-device"), "Li Wei", "3", 2, 0);
   signInGuest("Me", 2);
   PlayFabManager::instance().SubmitStatistic("HighScoreLeaderboard", 3);
   PlayFabManager::instance().SubmitStatistic("WeeklyLeaderboard", 1);
@@ -59,7 +68,6 @@ TEST_F(LeaderboardWindow, BothBoardsListGuestsAndFacebookPlayersWithTheirPicture
   open();
   ASSERT_TRUE(settle());
   UILeaderboardPanel* p = panel();
-  ASSERT_EQ(p->globalLeaderboard.size(), 3u);
   EXPECT_TRUE(p->globalLeaderboardArrow->activeSelf());
   EXPECT_FALSE(p->weeklyLeaderboardArrow->activeSelf());
   EXPECT_TRUE(p->globalLeaderboardScrollView->node()->activeSelf());
@@ -93,14 +101,17 @@ TEST_F(LeaderboardWindow, BothBoardsListGuestsAndFacebookPlayersWithTheirPicture
       }
     }
   };
-  expectBoard(p->globalLeaderboardScrollView, {{"Sam Tester", sam, 1, 9}, {"Nina", nina, 2, 6}, {"Me", me, 3, 3}});
+  ASSERT_EQ(p->globalLeaderboard.size(), 5u);
+  expectBoard(p->globalLeaderboardScrollView, {{"Sam Tester", sam, 1, 9}, {"Nina", nina, 2, 6}, {"Me", me, 4, 3}});
+  std::filesystem::create_directories(HEARTS_SHOT_DIR);
+  EXPECT_TRUE(screenshot(app, std::string(HEARTS_SHOT_DIR) + "/leaderboard.png"));
 
   tap(window()->node()->findDeep("Card/Weekly"));
   ASSERT_TRUE(settle());
   EXPECT_FALSE(p->globalLeaderboardArrow->activeSelf());
   EXPECT_TRUE(p->weeklyLeaderboardArrow->activeSelf());
   EXPECT_FALSE(p->globalLeaderboardScrollView->node()->activeSelf());
-  ASSERT_EQ(p->weeklyLeaderboard.size(), 3u);
+  ASSERT_EQ(p->weeklyLeaderboard.size(), 5u);
   expectBoard(p->weeklyLeaderboardScrollView, {{"Nina", nina, 1, 8}, {"Sam Tester", sam, 2, 5}, {"Me", me, 3, 1}});
 }
 
@@ -133,6 +144,34 @@ TEST_F(LeaderboardWindow, EachTabIsFetchedOncePerOpeningAndAgainAfterReopening) 
   EXPECT_TRUE(panel()->globalLeaderboardArrow->activeSelf()) << "a new opening starts on the all-time tab";
 }
 
+// The weekly reset empties this week's board: the weekly tab then has nothing to show and says so
+// with the failure dialog, while the all-time board keeps everyone.
+TEST_F(LeaderboardWindow, AfterTheWeeklyResetTheWeeklyTabIsEmpty) {
+  restartService();
+  otherPlayers();
+  signInGuest("Me", 2);
+  backendtest::Reply reset = admin("IncrementPlayerStatisticVersion", {{"StatisticName", "WeeklyLeaderboard"}});
+  ASSERT_TRUE(reset.ok()) << reset.body.dump();
+  open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(panel()->globalLeaderboard.size(), 2u);
+  tap(window()->node()->findDeep("Card/Weekly"));
+  ASSERT_TRUE(runUntilReal([] { return dialog() != nullptr; }));
+  run(0.6);
+  EXPECT_EQ(dialog()->body->text(), Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
+  EXPECT_TRUE(panel()->weeklyLeaderboard.empty());
+  EXPECT_FALSE(panel()->weeklyLeaderboardScrollView->node()->activeSelf());
+  EXPECT_FALSE(panel()->globalLeaderboardScrollView->node()->activeSelf());
+  dialog()->OnButtonYes();
+  run(0.8);
+  // Back on the all-time tab its list is shown again without a new fetch.
+  const int fetched = served("/Client/GetLeaderboard");
+  tap(window()->node()->findDeep("Card/Global"));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(panel()->globalLeaderboardScrollView->node()->activeSelf());
+  EXPECT_EQ(served("/Client/GetLeaderboard"), fetched);
+}
+
 // A nameless player is shown under a made-up name, which the record keeps for the next time the
 // row draws it.
 TEST_F(LeaderboardWindow, ANamelessPlayerGetsOneMadeUpName) {
@@ -161,11 +200,7 @@ TEST_F(LeaderboardWindow, ANamelessPlayerGetsOneMadeUpName) {
 // A board the service will not give, and one it has no rows of, both end in the one dialog; the
 // window stays open with no list shown.
 TEST_F(LeaderboardWindow, AFailedOrEmptyBoardShowsTheFailureDialogOverTheOpenWindow) {
-  service.reset();
-  service = std::make_unique<backendtest::BackendProcess>(
-      std::vector<std::string>{"--data-dir", dir.file("service2"), "--test-faults"}, dir.path(),
-      dir.file("service.log"));
-  api = std::make_unique<backendtest::ApiCaller>(service->port());
+  restartService();
   signInGuest("Me", 2);
   backendtest::Reply planned =
       api->raw("/Test/Fault", R"({"Call":"GetLeaderboard","Count":1,"Answer":"error"})", "application/json");

@@ -32,6 +32,24 @@ class PeopleWindowsTest : public OnlineShellTest {
     unsetenv("HEARTS_FACEBOOK_GRAPH_URL");
     OnlineShellTest::TearDown();
   }
+  static constexpr const char* kAdminKey = "people-windows-admin-key-0123456";
+  // The service again on a fresh store, with its admin surface and the test faults open.
+  void restartService() {
+    service.reset();
+    service = std::make_unique<backendtest::BackendProcess>(
+        std::vector<std::string>{"--data-dir", dir.file("service2"), "--test-faults"}, dir.path(),
+        dir.file("service.log"), std::vector<std::string>{std::string("HEARTS_BACKEND_ADMIN_KEY=") + kAdminKey});
+    api = std::make_unique<backendtest::ApiCaller>(service->port());
+    setenv("HEARTS_FACEBOOK_GRAPH_URL", base().c_str(), 1);
+  }
+  backendtest::Reply admin(const std::string& call, const nlohmann::json& body = nlohmann::json::object()) {
+    return api->raw("/Admin/" + call, body.dump(), "application/json", {{"X-SecretKey", kAdminKey}});
+  }
+  // Saves what the window shows through the software renderer, as a player would see it.
+  static bool screenshot(engine::App& app, const std::string& file) {
+    app.drawFrame();
+    return app.saveScreenshot(file);
+  }
   // The stand-in's square picture of a Facebook identity.
   std::string graphPicture(const std::string& facebookId, int size = 100) const {
     return base() + "/" + facebookId + "/picture?width=" + std::to_string(size) + "&height=" + std::to_string(size);
