@@ -28,9 +28,28 @@ using place::centre;
 
 namespace {
 
-constexpr Vec2 kLeaderboardWindow{900, 660};
+constexpr Vec2 kLeaderboardWindow{900, 680};
 constexpr Vec2 kFriendsWindow{820, 620};
 constexpr Vec2 kInviteWindow{860, 660};
+// Lists start under the title band; below them the card keeps at least a row's height, over which
+// a row half out of the view is covered.
+constexpr float kListTop = 96;
+constexpr float kListSide = 24;
+
+// The list's rectangle from kListTop to `bottom` of a card `card` wide.
+RectTransform listRect(Vec2 card, float bottom) {
+  return at({0.5f, 0}, {0, (kListTop + bottom) / 2}, {card.x - 2 * kListSide, bottom - kListTop});
+}
+
+// The scroll view draws a row that is partly in view whole: the card's colour over the list's ends
+// hides what lies beyond them, and the title band and close button come back on top.
+void coverListEnds(Node* card, Vec2 size, float listBottom) {
+  UIBuild::panel(card, "TopCover", at({0.5f, 0}, {0, kListTop / 2}, {size.x, kListTop}), UIPalette::cream, 28);
+  UIBuild::panel(card, "BottomCover", at({0.5f, 0}, {0, (listBottom + size.y) / 2}, {size.x, size.y - listBottom}),
+                 UIPalette::cream, 28);
+  for (const char* name : {"TitleBand", "Close"})
+    if (Node* n = card->find(name)) n->setAsLastSibling();
+}
 
 // A list on a green well inside a window: the scroll view, its content and the list component
 // on one node, as the recycling list expects them.
@@ -45,17 +64,11 @@ List* listView(Node* parent, const std::string& name, const RectTransform& rect)
   return view->addComponent<List>();
 }
 
-// A tab: a chip with a gold surround and a pointer under it while it is the tab shown.
-Node* tab(Node* parent, const std::string& name, float x, LKeys title, std::function<void()> show) {
-  Node* arrow = UIBuild::node(parent, name + "Arrow", at({0.5f, 0}, {x, 132}, {300, 100}));
-  auto* ring =
-      UIBuild::panel(arrow, "Ring", centre({0, -8}, {284, 70}), UIPalette::gold, 24)->getComponent<engine::Panel>();
-  ring->raycastTarget = false;
-  engine::Label* pointer = UIBuild::text(arrow, "Pointer", centre({0, 38}, {60, 30}), "\xE2\x96\xBC", "text.heading");
-  pointer->node()->getComponent<UIText>()->style = nullptr;
-  pointer->setSize(22);
-  pointer->setColor(UIPalette::gold);
-  UIButton* b = UIBuild::button(parent, name, at({0.5f, 0}, {x, 124}, {268, 56}), "button.chip", title, std::move(show),
+// A tab along the card's foot: a chip with a gold surround while it is the tab shown.
+Node* tab(Node* parent, const std::string& name, float x, float y, LKeys title, std::function<void()> show) {
+  Node* arrow = UIBuild::panel(parent, name + "Arrow", at({0.5f, 0}, {x, y}, {286, 72}), UIPalette::gold, 26);
+  arrow->getComponent<engine::Panel>()->raycastTarget = false;
+  UIButton* b = UIBuild::button(parent, name, at({0.5f, 0}, {x, y}, {268, 56}), "button.chip", title, std::move(show),
                                 "text.labelLight");
   b->appearAnimation = false;
   arrow->setActive(false);
@@ -65,16 +78,21 @@ Node* tab(Node* parent, const std::string& name, float x, LKeys title, std::func
 void buildLeaderboardWindow(IntroScreenUIController& c, Node* canvas) {
   Node* body = nullptr;
   UIWindow* w = UIBuild::window(c, canvas, UIWindows::LeaderboardWindow, LKeys::LEADERBOARD, kLeaderboardWindow, &body);
-  // The panel is added before its lists so that it is enabled after them when the window opens.
-  const RectTransform listRect = at({0.5f, 0}, {0, 418}, {kLeaderboardWindow.x - 48, 452});
-  auto* global = listView<UILeaderboardPanelScrollView>(body, "GlobalLeaderboard", listRect);
-  auto* weekly = listView<UILeaderboardPanelScrollView>(body, "WeeklyLeaderboard", listRect);
+  const float bottom = kLeaderboardWindow.y - 92;
+  auto* global =
+      listView<UILeaderboardPanelScrollView>(body, "GlobalLeaderboard", listRect(kLeaderboardWindow, bottom));
+  auto* weekly =
+      listView<UILeaderboardPanelScrollView>(body, "WeeklyLeaderboard", listRect(kLeaderboardWindow, bottom));
+  coverListEnds(body, kLeaderboardWindow, bottom);
   auto* panel = w->node()->addComponent<UILeaderboardPanel>();
   panel->leaderboardWindow = w;
   panel->globalLeaderboardScrollView = global;
   panel->weeklyLeaderboardScrollView = weekly;
-  panel->globalLeaderboardArrow = tab(body, "Global", -150, LKeys::GLOBAL, [panel] { panel->ShowGlobalLeaderboard(); });
-  panel->weeklyLeaderboardArrow = tab(body, "Weekly", 150, LKeys::WEEKLY, [panel] { panel->ShowWeeklyLeaderboard(); });
+  const float tabs = (bottom + kLeaderboardWindow.y) / 2;
+  panel->globalLeaderboardArrow =
+      tab(body, "Global", -150, tabs, LKeys::GLOBAL, [panel] { panel->ShowGlobalLeaderboard(); });
+  panel->weeklyLeaderboardArrow =
+      tab(body, "Weekly", 150, tabs, LKeys::WEEKLY, [panel] { panel->ShowWeeklyLeaderboard(); });
   global->node()->setActive(false);
   weekly->node()->setActive(false);
 }
@@ -98,9 +116,9 @@ void buildInviteWindow(IntroScreenUIController& c, Node* canvas) {
   auto* panel = w->node()->addComponent<UIFacebookInvitePanel>();
   panel->inviteFriendsWindow = w;
   panel->inviteScrollView = list;
-  UIBuild::button(body, "InviteAll", at({0.5f, 1}, {-160, -52}, {290, 64}), "button.secondary", LKeys::INVITEALL,
+  UIBuild::button(body, "InviteAll", at({0.5f, 1}, {-160, -50}, {290, 64}), "button.secondary", LKeys::INVITEALL,
                   [panel] { panel->InviteAll(); });
-  UIBuild::button(body, "InviteSelected", at({0.5f, 1}, {160, -52}, {290, 64}), "button.primary", LKeys::INVITESELECTED,
+  UIBuild::button(body, "InviteSelected", at({0.5f, 1}, {160, -50}, {290, 64}), "button.primary", LKeys::INVITESELECTED,
                   [panel] { panel->InviteSelected(); });
   // The close button forgets the ticks, as the panel's own close does.
   if (Node* close = body->find("Close")) {

@@ -1,7 +1,7 @@
 #include "UIFacebookInviteItem.h"
 
 #include "backend/FacebookManager.h"
-#include "backend/social/RowLoader.h"
+#include "backend/social/RowAvatar.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -26,6 +26,9 @@ UIFacebookInviteItem* UIFacebookInviteItem::build(Node* parent) {
   auto* tap = n->addComponent<UIButton>();
   tap->appearAnimation = false;
   tap->SCALETO = {0.98f, 0.98f};
+  // A press darkens the row and gives it back its own colour, which its picture's frame matches.
+  tap->defaultColor = UIPalette::creamDim;
+  tap->buttonPressedColor = engine::Color::rgba8(222, 204, 162);
   tap->onButtonPressAction += [cell] { cell->ToggleSelect(); };
 
   Node* box = UIBuild::panel(n, "TickBox", at({0, 0.5f}, {46, 0}, {44, 44}), UIPalette::felt, 10);
@@ -37,9 +40,9 @@ UIFacebookInviteItem* UIFacebookInviteItem::build(Node* parent) {
   tick->setBold(true);
   tick->setColor(UIPalette::ink);
 
-  Node* ring = UIBuild::panel(n, "Avatar", at({0, 0.5f}, {124, 0}, {68, 68}), UIPalette::gold, 34);
-  cell->profilePic = UIBuild::node(ring, "Picture", centre({0, 0}, {60, 60}))->addComponent<engine::Sprite>();
-  cell->loader = RowLoader::build(ring, "Loader", centre({0, 0}, {44, 44}));
+  RowAvatar avatar = RowAvatar::build(n, 124, UIPalette::creamDim);
+  cell->profilePic = avatar.picture;
+  cell->loader = avatar.loader;
 
   RectTransform nameRect = RectTransform::stretch();
   nameRect.setOffsets({174, 12}, {-24, -12});

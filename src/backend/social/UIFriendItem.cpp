@@ -1,6 +1,6 @@
 #include "UIFriendItem.h"
 
-#include "backend/social/RowLoader.h"
+#include "backend/social/RowAvatar.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -25,9 +25,10 @@ UIFriendItem* UIFriendItem::build(Node* parent) {
   auto* cell = n->addComponent<UIFriendItem>();
   n->addComponent<engine::Panel>(UIPalette::creamDim, 20);
 
-  Node* ring = UIBuild::panel(n, "Avatar", at({0, 0.5f}, {56, 0}, {68, 68}), UIPalette::gold, 34);
-  cell->profilePic = UIBuild::node(ring, "Picture", centre({0, 0}, {60, 60}))->addComponent<engine::Sprite>();
-  cell->loader = RowLoader::build(ring, "Loader", centre({0, 0}, {44, 44}));
+  RowAvatar avatar = RowAvatar::build(n, 56, UIPalette::creamDim);
+  cell->profilePic = avatar.picture;
+  cell->loader = avatar.loader;
+  Node* ring = cell->loader->parent();
   // The presence dot sits on the picture's rim, as on the table's seats.
   Node* status = UIBuild::panel(ring, "Status", at({1, 1}, {-8, -8}, {20, 20}), UIPalette::cream, 10);
   cell->onlineStatusIcon =

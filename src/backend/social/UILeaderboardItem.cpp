@@ -1,7 +1,7 @@
 #include "UILeaderboardItem.h"
 
 #include "backend/PlayerProfile.h"
-#include "backend/social/RowLoader.h"
+#include "backend/social/RowAvatar.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -56,10 +56,10 @@ UILeaderboardItem* UILeaderboardItem::build(Node* parent) {
   cell->standingLabel->setBold(true);
   cell->standingLabel->setColor(UIPalette::cream);
 
-  Node* ring = UIBuild::panel(n, "Avatar", at({0, 0.5f}, {126, 0}, {68, 68}), UIPalette::gold, 34);
-  Node* pic = UIBuild::node(ring, "Picture", centre({0, 0}, {60, 60}));
-  cell->profilePic = pic->addComponent<engine::Sprite>();
-  cell->loader = RowLoader::build(ring, "Loader", centre({0, 0}, {44, 44}));
+  RowAvatar avatar = RowAvatar::build(n, 126, UIPalette::creamDim);
+  cell->profilePic = avatar.picture;
+  cell->pictureFrame = avatar.frame;
+  cell->loader = avatar.loader;
 
   RectTransform nameRect = RectTransform::stretch();
   nameRect.setOffsets({176, 12}, {-150, -12});
@@ -97,6 +97,7 @@ void UILeaderboardItem::fill() {
   nameLabel->setSize(you ? kYouSize : kNameSize);
   nameLabel->setBold(you);
   if (background) background->color = you ? kOwnRow : UIPalette::creamDim;
+  if (pictureFrame) pictureFrame->color = you ? kOwnRow : UIPalette::creamDim;
   if (youUnderline) {
     youUnderline->setActive(you);
     const float width = std::min(nameLabel->preferredSize().x, nameLabel->node()->localRect().w);

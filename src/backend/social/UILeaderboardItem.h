@@ -25,6 +25,7 @@ class UILeaderboardItem : public BaseCell<LeaderboardItemRef> {
   engine::Label* standingLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Sprite* profilePic = nullptr;
+  engine::Sprite* pictureFrame = nullptr;  // takes the row's colour, the player's own row's too
   // Drawn under the YOU label: the text has no underlined face of its own.
   engine::Node* youUnderline = nullptr;
   engine::Panel* background = nullptr;
