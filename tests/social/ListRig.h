@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,8 +27,12 @@ struct Row {
 
 class RowCell : public hearts::BaseCell<Row> {
  public:
-  void UpdateContent(const Row& item) override { shown = item; }
+  void UpdateContent(const Row& item) override {
+    shown = item;
+    ++binds;
+  }
   Row shown;
+  int binds = 0;
 };
 
 // Rows of three lengths when `varied`, so that no place can be worked out by one multiplication.
@@ -92,6 +98,12 @@ class Rig {
     placesFor(list->cellData.size());
   }
 
+  // The records changed under the list, which is told to keep its place.
+  void reloadInPlace() {
+    list->ReloadData(false);
+    placesFor(list->cellData.size());
+  }
+
   // Distance of record i's head edge from the content's head end, from the lengths alone.
   float headOf(int i) const { return heads_[static_cast<size_t>(i)]; }
   float lengthOf(int i) const {
@@ -118,6 +130,11 @@ class Rig {
     std::vector<RowCell*> out;
     for (auto* c : list->Cells()) out.push_back(static_cast<RowCell*>(c));
     return out;
+  }
+  int binds() const {
+    int n = 0;
+    for (RowCell* c : cells()) n += c->binds;
+    return n;
   }
   std::set<RowCell*> cellSet() const {
     auto v = cells();
@@ -173,9 +190,12 @@ class Rig {
     auto first = std::upper_bound(heads_.begin(), heads_.end(), from) - heads_.begin() - 1;
     for (auto i = std::max<long>(0, first); i < n && headOf(static_cast<int>(i)) < to; ++i)
       if (headOf(static_cast<int>(i)) + lengthOf(static_cast<int>(i)) > from &&
-          !shownIndices.count(static_cast<int>(i)))
-        return ::testing::AssertionFailure()
-               << "record " << i << " is in the active area " << from << ".." << to << " but in no cell";
+          !shownIndices.count(static_cast<int>(i))) {
+        auto failure = ::testing::AssertionFailure();
+        failure << "record " << i << " is in the active area " << from << ".." << to << " but in no cell; rows:";
+        for (RowCell* row : all) failure << " " << row->dataIndex << "@" << span(row->node()->worldRect()).first;
+        return failure;
+      }
     return ::testing::AssertionSuccess();
   }
 
@@ -189,6 +209,14 @@ class Rig {
   engine::Vec2 fingerMove(float by) const {
     if (vertical()) return {0, shape.reverse ? by : -by};
     return {shape.reverse ? by : -by, 0};
+  }
+  // Puts the list at `p` of the way from its head end to its tail end, as code would.
+  void jumpTo(float p) {
+    float to = shape.reverse ? 1 - p : p;
+    if (vertical())
+      scroll->setVerticalNormalizedPosition(to);
+    else
+      scroll->setHorizontalNormalizedPosition(to);
   }
   engine::Vec2 centre() const { return view->worldRect().center(); }
 

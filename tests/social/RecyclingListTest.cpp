@@ -133,6 +133,62 @@ TEST_P(RecyclingListShapeTest, AFlingKeepsGlidingAndTheRowsFollow) {
   EXPECT_EQ(rig.cellSet(), cells);
 }
 
+// Positions set by code, far apart: the rows land where passing through every record on the way
+// would have left them, each bound once at most, and scrolling on from there by finger is seamless.
+TEST_P(RecyclingListShapeTest, JumpsLandTheRowsInPlace) {
+  Rig rig(GetParam());
+  rig.fill(rows(2000));
+  ASSERT_TRUE(drag(rig, 40, 8));
+  ASSERT_TRUE(glide(rig));
+  const auto cells = rig.cellSet();
+  for (float at : {1.f, 0.f, 0.5f, 0.2f, 0.8f, 0.79f, 0.f}) {
+    SCOPED_TRACE(at);
+    int binds = rig.binds();
+    rig.jumpTo(at);
+    EXPECT_LE(rig.binds() - binds, static_cast<int>(cells.size()));
+    ASSERT_TRUE(rig.consistent());
+    ASSERT_TRUE(drag(rig, at > 0.5f ? -30.f : 30.f, 5));
+    ASSERT_TRUE(glide(rig));
+  }
+  EXPECT_EQ(rig.cellSet(), cells);
+}
+
+// Records added at the end or taken away, and the list reloaded without a reset: it stays where it
+// was when it can, goes back to its new end when it must, and shows the records as they now are.
+TEST_P(RecyclingListShapeTest, ReloadingInPlaceFollowsRecordsAddedOrTakenAway) {
+  struct Case {
+    const char* name;
+    int before, after;
+    float at;
+  };
+  const Case cases[] = {{"more at the end", 100, 160, 0.5f},
+                        {"fewer, beyond the new end", 100, 12, 1.f},
+                        {"fewer, still in range", 100, 80, 0.3f},
+                        {"none left", 100, 0, 0.7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(GetParam());
+    rig.fill(rows(c.before));
+    rig.jumpTo(c.at);
+    ASSERT_TRUE(glide(rig));
+    const engine::Vec2 position = rig.content->rect().anchoredPosition;
+    rig.list->cellData = rows(c.after, 500);
+    rig.reloadInPlace();
+    ASSERT_TRUE(rig.consistent());
+    if (c.after > c.before && !GetParam().reverse) {
+      EXPECT_EQ(rig.content->rect().anchoredPosition, position);
+    }
+    if (c.after < c.before && c.at == 1.f) {
+      EXPECT_FLOAT_EQ(rig.progress(), 1.f);
+    }
+    // And it scrolls on from there.
+    ASSERT_TRUE(drag(rig, -40, 5));
+    ASSERT_TRUE(glide(rig));
+    ASSERT_TRUE(drag(rig, 40, 5));
+    ASSERT_TRUE(glide(rig));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RecyclingListShapeTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,9 +203,12 @@ TEST_F(RecyclingListTest, TenThousandRecordsKeepTheRowsThatCoverTheViewAndItsMar
   ASSERT_TRUE(glide(rig));
   ASSERT_EQ(rig.cells().size(), 5u);
   const auto cells = rig.cellSet();
-  for (float at : {0.25f, 0.5f, 0.9999f, 1.f, 0.37f, 0.f, 0.6f}) {
+  for (float at : {0.25f, 0.5f, 0.9999f, 1.f, 0.37f, 0.f, 0.6f, 0.6001f}) {
     SCOPED_TRACE(at);
+    // However far the jump, each row is bound once at most: no record passed on the way.
+    int binds = rig.binds();
     rig.scroll->setVerticalNormalizedPosition(at);
+    EXPECT_LE(rig.binds() - binds, 5);
     engine::App::step(kFrame);
     ASSERT_TRUE(rig.consistent());
     ASSERT_TRUE(drag(rig, at > 0.5f ? -45.f : 45.f, 4));
@@ -245,6 +304,17 @@ TEST_F(RecyclingListTest, ContentIsAsLongAsTheRecordsOrTheView) {
     EXPECT_FLOAT_EQ(c.direction == Direction::Vertical ? content.w : content.h,
                     c.direction == Direction::Vertical ? 700.f : 600.f);
   }
+}
+
+// A window sized after the list first started: the next records fill the new width, rows and all.
+TEST_F(RecyclingListTest, ANewWidthOfTheViewIsTakenUpOnTheNextReload) {
+  Rig rig(listrig::named("Resized"));
+  rig.fill(rows(30));
+  rig.view->rect().sizeDelta.x = 520;
+  rig.fill(rows(30));
+  EXPECT_FLOAT_EQ(rig.content->worldRect().w, 520.f);
+  for (auto* cell : rig.cells()) EXPECT_FLOAT_EQ(cell->node()->worldRect().w, 520.f);
+  EXPECT_TRUE(rig.consistent());
 }
 
 // A view 1000 high with no margin takes rows until one passes 1000 - 20: five, their tails at 200,

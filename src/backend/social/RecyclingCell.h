@@ -38,7 +38,7 @@ class RecyclingCell : public engine::Component {
   void SetOffsetHorizontal(float left, float right);
 
  protected:
-  RecyclingCell() { skipUpdates(); }
+  RecyclingCell() = default;
   void awake() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "backend/social/RecyclingList.h"
 
+#include <algorithm>
+
 #include "backend/social/RecyclingCell.h"
 #include "engine/Node.h"
 #include "ui/UIScrollView.h"
@@ -91,18 +93,31 @@ void RecyclingList::ReloadData(bool isReset) {
   if (!started_) return;
   const int n = RecordCount();
   float total = 0;
-  for (int i = 0; i < n; ++i) total += GetCellSize(i) + (i > 0 ? spacing : 0.f);
+  heads_.resize(static_cast<size_t>(n));
+  const float headPadding = vertical() ? (scrollReverse ? contentPadding.bottom : contentPadding.top)
+                                       : (scrollReverse ? contentPadding.right : contentPadding.left);
+  for (int i = 0; i < n; ++i) {
+    total += i > 0 ? spacing : 0.f;
+    heads_[static_cast<size_t>(i)] = headPadding + total;
+    total += GetCellSize(i);
+  }
+  // Across the list the content spans the view, as laid out now (a window may have been sized
+  // since the start-up).
   engine::RectTransform& cr = content()->rect();
   engine::Rect view = node()->localRect();
   if (vertical()) {
     float h = total + contentPadding.top + contentPadding.bottom;
-    cr.sizeDelta.y = h > view.h ? h : view.h;
+    cr.sizeDelta = {view.w, h > view.h ? h : view.h};
   } else {
     float w = total + contentPadding.left + contentPadding.right;
-    cr.sizeDelta.x = w > view.w ? w : view.w;
+    cr.sizeDelta = {w > view.w ? w : view.w, view.h};
   }
   if (!isReset) {
     UpdateCells();
+    // Fewer records may leave the content short of where it was scrolled to: the scroll view
+    // takes it back to its end, and the rows follow.
+    scrollRect->setNormalizedPosition(scrollRect->normalizedPosition());
+    ReuseCells({0, 0});
     FillCells();
     return;
   }
@@ -118,13 +133,22 @@ void RecyclingList::OnScrolled(engine::Vec2 pos) {
   scrollPosition = pos;
 }
 
+// A row is wanted where a record reaches into the active area; one that only touches its edge is
+// not (or a row moved away from an edge would be made anew in its place, one more each time).
+// The head end is filled too: after the list moved towards its head, the rows the tail gave up
+// may be too few for the records there.
 void RecyclingList::FillCells() {
   if (!started_) return;
-  if (cells.empty() && !CreateCell(0)) return;
-  while (activeTailEdge() >= cellsTailEdge() + spacing) {
+  if (cells.empty() && !CreateCell(0, false)) return;
+  while (activeTailEdge() > cellsTailEdge() + spacing) {
     float before = cellsTailEdge();
-    if (!CreateCell(cells.back()->dataIndex + 1)) return;
+    if (!CreateCell(cells.back()->dataIndex + 1, false)) return;
     if (cellsTailEdge() <= before) return;  // rows without length would never cover the view
+  }
+  while (cells.front()->dataIndex > 0 && activeHeadEdge() < cellsHeadEdge() - spacing) {
+    float before = cellsHeadEdge();
+    if (!CreateCell(cells.front()->dataIndex - 1, true)) return;
+    if (cellsHeadEdge() >= before) return;
   }
 }
 
@@ -132,18 +156,24 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
   if (cells.empty()) return;
   float v = vertical() ? delta.y : delta.x;
   if (scrollReverse) v = -v;
-  const bool towardsTail = vertical() ? v < 0 : v > 0;
-  const bool towardsHead = vertical() ? v > 0 : v < 0;
+  bool towardsTail = vertical() ? v < 0 : v > 0;
+  bool towardsHead = vertical() ? v > 0 : v < 0;
+  if (!towardsTail && !towardsHead) {
+    // The normalised position stays put when the content changes length under the view (at its
+    // end, say); the rows themselves tell which end they went stale at.
+    towardsTail = activeHeadEdge() >= tailEdgeOf(*cells.front());
+    towardsHead = !towardsTail && activeTailEdge() <= headEdgeOf(*cells.back());
+  }
   if (towardsTail) {
+    if (activeHeadEdge() >= cellsTailEdge() && JumpTowardsTail()) return;
     while (activeHeadEdge() >= cellsHeadEdge() + lengthOf(*cells.front())) {
       float before = cellsHeadEdge();
       MoveFirstToEnd();
       if (cellsHeadEdge() <= before) break;
     }
   } else if (towardsHead) {
-    // Strictly beyond: a row that just touches the active tail edge stays, or FillCells, which
-    // wants a row wherever the edge reaches a row's head, would make a new one in its place.
-    while (activeTailEdge() < cellsTailEdge() - lengthOf(*cells.back())) {
+    if (activeTailEdge() <= cellsHeadEdge() && JumpTowardsHead()) return;
+    while (activeTailEdge() <= cellsTailEdge() - lengthOf(*cells.back())) {
       float before = cellsTailEdge();
       MoveLastToFront();
       if (cellsTailEdge() >= before) break;
@@ -151,7 +181,7 @@ void RecyclingList::ReuseCells(engine::Vec2 delta) {
   }
 }
 
-bool RecyclingList::CreateCell(int index) {
+bool RecyclingList::CreateCell(int index, bool atFront) {
   engine::Node* c = content();
   RecyclingCell* cell = MakeCell(c);
   if (!cell) return false;
@@ -159,14 +189,19 @@ bool RecyclingList::CreateCell(int index) {
   cell->rectTransform = &cell->node()->rect();
   Anchors a = engineAnchors(headAnchors(scrollDirection, scrollReverse));
   cell->SetAnchors(a.min, a.max);
-  float at = AfterEdge(cells.empty() ? nullptr : cells.back());
+  float at = atFront ? BeforeEdge(*cells.front()) : AfterEdge(cells.empty() ? nullptr : cells.back());
   Bind(*cell, index);
   // A hidden row of no length would add nothing to the covered area.
   float& length = vertical() ? cell->rectTransform->sizeDelta.y : cell->rectTransform->sizeDelta.x;
   if (length <= 0) length = defaultCellSize;
-  PlaceHeadSide(*cell, at);
+  if (atFront) {
+    PlaceTailSide(*cell, at);
+    cells.push_front(cell);
+  } else {
+    PlaceHeadSide(*cell, at);
+    cells.push_back(cell);
+  }
   Stretch(*cell);
-  cells.push_back(cell);
   return true;
 }
 
@@ -260,6 +295,60 @@ void RecyclingList::UpdateCells() {
     Stretch(**it);
     prev = *it;
   }
+}
+
+// The rows are laid out as passing record by record would leave them: the first row holds the first
+// record that reaches past the active head edge.
+bool RecyclingList::JumpTowardsTail() {
+  const int n = RecordCount();
+  if (n == 0 || heads_.size() != static_cast<size_t>(n)) return false;
+  const float edge = activeHeadEdge();
+  int k = static_cast<int>(std::upper_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
+  if (k < 0) return false;
+  if (heads_[static_cast<size_t>(k)] + GetCellSize(k) <= edge) ++k;
+  if (k >= n) return false;
+  RecyclingCell* prev = nullptr;
+  for (RecyclingCell* cell : cells) {
+    float at = prev ? AfterEdge(prev) : 0.f;
+    Bind(*cell, prev ? prev->dataIndex + 1 : k);
+    if (prev)
+      PlaceHeadSide(*cell, at);
+    else
+      PlaceAtDistance(*cell, heads_[static_cast<size_t>(k)]);
+    Stretch(*cell);
+    prev = cell;
+  }
+  return true;
+}
+
+// Likewise from the tail: the last row holds the last record that begins before the active tail
+// edge.
+bool RecyclingList::JumpTowardsHead() {
+  const int n = RecordCount();
+  if (n == 0 || heads_.size() != static_cast<size_t>(n)) return false;
+  const float edge = activeTailEdge();
+  int k = static_cast<int>(std::lower_bound(heads_.begin(), heads_.end(), edge) - heads_.begin()) - 1;
+  if (k < 0) return false;
+  RecyclingCell* next = nullptr;
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    RecyclingCell* cell = *it;
+    float at = next ? BeforeEdge(*next) : 0.f;
+    Bind(*cell, next ? next->dataIndex - 1 : k);
+    if (next)
+      PlaceTailSide(*cell, at);
+    else
+      PlaceAtDistance(*cell, heads_[static_cast<size_t>(k)]);
+    Stretch(*cell);
+    next = cell;
+  }
+  return true;
+}
+
+void RecyclingList::PlaceAtDistance(RecyclingCell& cell, float distance) {
+  if (vertical())
+    PlaceHeadSide(cell, scrollReverse ? distance : -distance);
+  else
+    PlaceHeadSide(cell, scrollReverse ? -distance : distance);
 }
 
 void RecyclingList::DestroyCells() {

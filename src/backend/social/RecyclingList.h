@@ -8,6 +8,7 @@
 // vertical list, the bottom of a reversed one, the left of a normal horizontal one, the right of a
 // reversed one.
 #include <list>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -55,7 +56,7 @@ class RecyclingList : public engine::Component {
   virtual int RecordCount() const = 0;
 
  protected:
-  RecyclingList() { skipUpdates(); }
+  RecyclingList() = default;
   void start() override { StartUp(); }
 
   void OnScrolled(engine::Vec2 pos);
@@ -80,7 +81,7 @@ class RecyclingList : public engine::Component {
   float headEdgeOf(const RecyclingCell& cell) const;
   float tailEdgeOf(const RecyclingCell& cell) const;
 
-  bool CreateCell(int index);
+  bool CreateCell(int index, bool atFront);
   void Bind(RecyclingCell& cell, int index);
   // Where the head-side edge of a cell right after `last` goes (nullptr: the first cell), and where
   // the tail-side edge of a cell right before `first` goes. Taken before the moving cell is bound,
@@ -94,7 +95,13 @@ class RecyclingList : public engine::Component {
   void MoveFirstToEnd();
   void MoveLastToFront();
   void DestroyCells();
+  // A jump past every live row (a position set by code, a long glide) lays the rows out where
+  // the view lands in one go, instead of passing each record on the way.
+  bool JumpTowardsTail();
+  bool JumpTowardsHead();
+  void PlaceAtDistance(RecyclingCell& cell, float distance);
 
+  std::vector<float> heads_;  // each record's head-edge distance, as of the last reload
   bool started_ = false;
   engine::Event<engine::Vec2>::Subscription scrolled_;
 };
