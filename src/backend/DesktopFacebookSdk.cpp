@@ -206,9 +206,9 @@ void DesktopFacebookSdk::appRequest(const FacebookAppRequest& request,
   if (request.to.empty()) return answer({"", true, "", {}});
   if (request.maxRecipients > 0 && request.to.size() > static_cast<size_t>(request.maxRecipients))
     return answer({"Too many recipients for one app request", false, "", {}});
-  std::vector<FacebookFormField> form{{"message", request.message}, {"to", joined(request.to)}};
-  if (!request.title.empty()) form.push_back({"title", request.title});
-  if (!request.data.empty()) form.push_back({"data", request.data});
+  std::vector<FacebookFormField> form{{"message", request.message, "", ""}, {"to", joined(request.to), "", ""}};
+  if (!request.title.empty()) form.push_back({"title", request.title, "", ""});
+  if (!request.data.empty()) form.push_back({"data", request.data, "", ""});
   graphPost("/me/apprequests", form, [answer](const FacebookGraphResult& g) {
     if (!g.error.empty()) return answer({g.error, false, "", {}});
     const nlohmann::json body = nlohmann::json::parse(g.rawResult, nullptr, false);

@@ -205,7 +205,8 @@ void FacebookManager::InviteToPlayGames() {
 void FacebookManager::ShareScreenshot() {
   sdk().logInWithPublishPermissions({"publish_actions"}, [this](const std::string& error, bool cancelled) {
     if (!error.empty()) return UIServices::log("ShareScreenshot: " + error);
-    if (cancelled) return UIServices::log("ShareScreenshot: the login was cancelled");
+    // A player who declined may still be signed in from before; Graph tells whether the post may go.
+    if (cancelled) UIServices::log("ShareScreenshot: the publish permission was not granted");
     std::string png;
     if (!captureScreen(png)) return UIServices::log("ShareScreenshot: the screen could not be captured");
     std::vector<FacebookFormField> form{

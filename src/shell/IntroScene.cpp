@@ -1,5 +1,6 @@
 #include "shell/IntroScene.h"
 
+#include "backend/FacebookManager.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scenes.h"
@@ -328,6 +329,12 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   // Under the picture, clear of the statistics column beside it.
   c.linkFacebookButton = UIBuild::button(body, "LinkFacebook", at({0, 0}, {140, 330}, {236, 60}), "button.primary",
                                          LKeys::LOGINWITHFACEBOOK, [ctl] { ctl->LinkFacebookAccount(); });
+  c.inviteToPlayButton = UIBuild::button(
+      body, "InviteToPlay", at({0, 0}, {140, 322}, {236, 56}), "button.chip", LKeys::INVITE,
+      [] { FacebookManager::instance().InviteToPlayGames(); }, "text.labelLight");
+  c.shareScreenshotButton = UIBuild::button(
+      body, "ShareScreenshot", at({0, 0}, {140, 392}, {236, 56}), "button.chip", LKeys::SHARE,
+      [] { FacebookManager::instance().ShareScreenshot(); }, "text.labelLight");
 
   UIBuild::window(c, canvas, UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE, {820, 520}, &body);
   Node* content = nullptr;

@@ -76,6 +76,9 @@ class IntroScreenUIController : public UIController {
                 *profileWindowPlayerCoinsLabel = nullptr, *profileWindowGamePlayedStatsLabel = nullptr;
   UIButton* updateProfileButton = nullptr;
   UIButton* linkFacebookButton = nullptr;  // a guest of the online build links Facebook here
+  // In its place, for a Facebook player: invitations picked in Facebook's dialog, and the screen shared.
+  UIButton* inviteToPlayButton = nullptr;
+  UIButton* shareScreenshotButton = nullptr;
   LevelBar* profileWindowProfileLevelSlider = nullptr;
   engine::Node* updateGuestAvatarParent = nullptr;
   UIInputField* updateGuestNameInputField = nullptr;

@@ -2,6 +2,7 @@
 // settings, the windows the menu opens, sharing, logout and the back key.
 #include <cmath>
 
+#include "backend/FacebookManager.h"
 #include "backend/PlayerLevels.h"
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
@@ -123,6 +124,8 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
       updateProfileButton->node()->setActive(PlayerPreference::loginType() != LoginType::Facebook);
     if (linkFacebookButton)
       linkFacebookButton->node()->setActive(!offlineBuild() && PlayerPreference::loginType() == LoginType::Guest);
+    for (UIButton* b : {inviteToPlayButton, shareScreenshotButton})
+      if (b) b->node()->setActive(!offlineBuild() && PlayerPreference::loginType() == LoginType::Facebook);
     if (profileWindowPlayerNameLabel) profileWindowPlayerNameLabel->setText(PlayerProfile::playerName());
     if (profileWindowPlayerCoinsLabel)
       profileWindowPlayerCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
@@ -327,6 +330,8 @@ void IntroScreenUIController::LogOutFromPlayfab() {
                   Game::GetLocTxt(LKeys::LOGOUT), Game::GetLocTxt(LKeys::CANCEL), [this](bool logout, bool) {
                     if (!logout) return;
                     PlayerPreference::setIsLoggedIn(false);
+                    // The next Facebook login asks whom to sign in as, rather than reusing this token.
+                    FacebookManager::instance().LogOut();
                     if (guestNameInputField) guestNameInputField->setText("");
                     HideWindow(UIWindows::ProfileWindow,
                                [this] { ShowScreen(UIScreens::LoginScreen, [this] { ShowLoginScreenButtons(); }); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -20,7 +21,10 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/WebRequests.h"
+#include "shell/IntroScene.h"
+#include "shell/IntroScreenUIController.h"
 #include "ui/DialogBox.h"
+#include "ui/UIButton.h"
 
 using namespace hearts;
 using backendtest::FacebookDialogBrowser;
@@ -246,8 +250,12 @@ TEST_F(FacebookSocial, AScreenshotNeedsAFrameToPost) {
   ASSERT_TRUE(runUntilReal([&] { return logged("ShareScreenshot"); }));
   EXPECT_TRUE(logged("the screen could not be captured"));
   EXPECT_TRUE(recorded("GetRecordedPhotos", "Photos").empty());
-  EXPECT_EQ(opened.size(), 2u) << "the publish permission is asked for once";
+  EXPECT_EQ(opened.size(), 2u) << "the read login, then the publish permission";
   EXPECT_EQ(FacebookDialogBrowser::parameter(opened.back(), "scope"), "publish_actions");
+  logLines.clear();
+  FacebookManager::instance().ShareScreenshot();
+  ASSERT_TRUE(runUntilReal([&] { return logged("ShareScreenshot"); }));
+  EXPECT_EQ(opened.size(), 2u) << "a permission granted is not asked for again";
 }
 
 TEST_F(FacebookSocial, AScreenshotOfTheDrawnFrameIsPostedAsPng) {
@@ -304,3 +312,52 @@ TEST_F(FacebookSocial, LoadImageTellsPicturesFromAvatarIndexesAndTinyPictures) {
 }
 
 }  // namespace
+
+// The profile window of a Facebook player: the two Facebook controls where a guest has the link
+// button, clear of the statistics and of the buttons below, drawn for a look at them.
+TEST(FacebookProfileControls, AFacebookPlayerGetsInviteAndShareInThePlaceOfTheLinkButton) {
+  backendtest::TempDir dir;
+  std::filesystem::create_directories(HEARTS_SHOT_DIR);
+  const std::string file = std::string(HEARTS_SHOT_DIR) + "/profile-facebook-controls.png";
+  {
+    engine::AppOptions o;
+    o.headless = true;
+    o.offscreen = true;
+    engine::App app(o);
+    ASSERT_TRUE(app.init());
+    engine::DataFolder::setPath(dir.file("device"));
+    resetUi(engine::DataFolder::path() / engine::Preferences::kFileName, "online");
+    engine::Preferences::instance().setString("loginType", "Facebook");
+    engine::Preferences::instance().setString("playerName", "Alex Tester");
+    returningPlayer();
+    registerIntroScene();
+    ASSERT_TRUE(engine::Scenes::load("IntroScene", true));
+    auto* ctl = engine::Scenes::root("IntroScene")->getComponentInChildren<IntroScreenUIController>();
+    ASSERT_NE(ctl, nullptr);
+    for (int i = 0; i < 300; ++i) app.frame(1.0 / 60);
+    ctl->ShowPlayerProfileWindow();
+    for (int i = 0; i < 90; ++i) app.frame(1.0 / 60);
+    ASSERT_TRUE(ctl->inviteToPlayButton->node()->activeInHierarchy());
+    ASSERT_TRUE(ctl->shareScreenshotButton->node()->activeInHierarchy());
+    EXPECT_FALSE(ctl->linkFacebookButton->node()->activeInHierarchy());
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const engine::Rect invite = ctl->inviteToPlayButton->node()->worldRect();
+    const engine::Rect share = ctl->shareScreenshotButton->node()->worldRect();
+    EXPECT_FALSE(overlap(invite, share));
+    for (engine::Node* other : {ctl->updateProfileButton->node(), ctl->profileWindowPlayerCoinsLabel->node()->parent(),
+                                ctl->profileWindowPlayerProfileSprite->node()->parent()}) {
+      EXPECT_FALSE(overlap(invite, other->worldRect())) << other->name();
+      EXPECT_FALSE(overlap(share, other->worldRect())) << other->name();
+    }
+    app.drawFrame();
+    EXPECT_TRUE(app.saveScreenshot(file));
+    engine::Scenes::reset();
+  }
+  engine::Preferences::instance().reset();
+  engine::DataFolder::reset();
+  PlayFabManager::instance().reset();
+  UIServices::reset();
+  Game::reset();
+}

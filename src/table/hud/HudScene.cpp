@@ -86,7 +86,7 @@ void buildPause(GameSceneUIController& c, Node* canvas) {
   Node* n = s->node();
   n->addComponent<engine::Panel>(UIPalette::dim, 0)->raycastTarget = true;
   GameSceneUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 0}, {620, 520}), UIPalette::cream, 30);
+  Node* card = UIBuild::card(n, "Card", centre({0, 0}, {620, 600}), UIPalette::cream, 30);
   Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {596, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::GAMEPAUSED, "text.windowTitle");
   auto row = [&](float y, LKeys key, const char* icon, UIToggle** out, std::function<void()> flip) {
@@ -106,7 +106,7 @@ void buildPause(GameSceneUIController& c, Node* canvas) {
       card, "HowToPlay", at({0.5f, 0}, {132, 310}, {250, 56}), "button.chip", LKeys::HOWTOPLAY,
       [ctl] { ctl->ShowHowToPlayWindow(); }, "text.labelLight");
   UIBuild::button(
-      card, "Share", at({0.5f, 0}, {0, 382}, {250, 52}), "button.chip", LKeys::SHARE, [ctl] { ctl->ShareGame(); },
+      card, "Share", at({0.5f, 0}, {0, 454}, {514, 56}), "button.chip", LKeys::SHARE, [ctl] { ctl->ShareGame(); },
       "text.labelLight");
   UIBuild::button(card, "Resume", at({0.5f, 1}, {-132, -62}, {250, 64}), "button.primary", LKeys::RESUME,
                   [ctl] { ctl->TogglePauseScreen(); });
