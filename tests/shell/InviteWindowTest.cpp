@@ -97,6 +97,7 @@ TEST_F(InviteWindow, ClosingForgetsTheTicksAndReopeningListsAfresh) {
   run(1.0);
   EXPECT_FALSE(window()->IsActive());
   EXPECT_FALSE(casey->selected);
+  EXPECT_TRUE(FacebookManager::instance().friendsToInvite.empty()) << "nobody left to invite unseen";
   const int listed = served("/me/invitable_friends");
   controller->ShowFacebookInviteWindow();
   run(0.3);

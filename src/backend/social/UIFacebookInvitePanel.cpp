@@ -84,7 +84,12 @@ void UIFacebookInvitePanel::CloseInviteFriendsWindow() {
 }
 
 void UIFacebookInvitePanel::clearTicks() {
-  for (const auto& item : invitableFriends) item->selected = false;
+  // The manager's list of whom to invite follows the ticks, so a later invitation sends nobody the
+  // player can no longer see ticked.
+  for (const auto& item : invitableFriends) {
+    if (item->selected) FacebookManager::instance().OnPlayerSelected(false, item->inviteToken);
+    item->selected = false;
+  }
 }
 
 }  // namespace hearts
