@@ -15,6 +15,7 @@
 #include "shell/LanguageFollower.h"
 #include "shell/LevelBar.h"
 #include "shell/LocalNotificationHandler.h"
+#include "shell/PeopleWindows.h"
 #include "shell/VersionGate.h"
 #include "ui/GameSkinData.h"
 #include "ui/UIScrollView.h"
@@ -424,10 +425,7 @@ void buildPages(IntroScreenUIController& c, Node* canvas) {
     UIWindows window;
     LKeys title;
   };
-  const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE},
-                          {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
-                          {UIWindows::InviteFacebookFriendsWindow, LKeys::INVITEFRIENDS},
-                          {UIWindows::FriendsWindow, LKeys::FRIENDS}};
+  const Shell shells[] = {{UIWindows::StoreWindow, LKeys::STORE}};
   for (const Shell& s : shells) {
     Node* body = nullptr;
     UIBuild::window(c, canvas, s.window, s.title, {820, 520}, &body);
@@ -532,6 +530,7 @@ void buildIntroScene(Node& root) {
   buildBetWindow(*c, ex, canvas);
   buildFriendsWindows(*c, ex, canvas);
   buildPages(*c, canvas);
+  buildPeopleWindows(*c, canvas);
   buildWheelWindow(*c, canvas);
   buildNewsWindow(*c, canvas);
   buildAchievementsWindow(*c, canvas);
