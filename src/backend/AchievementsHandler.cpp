@@ -86,7 +86,7 @@ void AchievementsHandler::LoadAchievementsData(const std::string& json) {
     if (!definition(a.achievementID)) merged.achievements.push_back(a);
   achievementsData = std::move(merged);
   progressLoaded_ = true;
-  listenForBackground();
+  listenForEvents();
   if (added) SaveAchievementsData();
 }
 
@@ -97,7 +97,7 @@ void AchievementsHandler::CreateNewAchievementsData() {
   for (const Achievement& def : achievements)
     achievementsData.achievements.push_back({def.achievementID, 0, def.stepsToComplete, false});
   progressLoaded_ = true;
-  listenForBackground();
+  listenForEvents();
   SaveAchievementsData();
 }
 
@@ -153,7 +153,11 @@ void AchievementsHandler::scheduleSave() {
 
 bool AchievementsHandler::savePending() const { return engine::Scheduler::instance().isInvoking(this, kSaveCall); }
 
-void AchievementsHandler::listenForBackground() {
+void AchievementsHandler::listenForEvents() {
+  if (!xpGained_.active())
+    xpGained_ = PlayerProfile::onPlayerXPGainedEvent().subscribe([this](int amount) {
+      for (const char* a : {"score2000xp", "score5000xp", "score10000xp"}) IncrementAchievement(a, amount);
+    });
   if (pause_.active()) return;
   pause_ = engine::App::onApplicationPause().subscribe([this](bool paused) {
     if (!paused) return;
@@ -171,6 +175,7 @@ void AchievementsHandler::reset() {
   definitionsTried_ = false;
   life_ = std::make_shared<char>();
   pause_.reset();
+  xpGained_.reset();
 }
 
 }  // namespace hearts

@@ -49,13 +49,16 @@ class AchievementsHandler {
   bool canCount() const;
   void complete(AchievementData& entry);
   void scheduleSave();
-  void listenForBackground();
+  // Once progress is loaded: XP gains count towards the XP achievements, and the app going to the
+  // background saves at once.
+  void listenForEvents();
 
   bool progressLoaded_ = false;
   bool definitionsTried_ = false;
   // Owns the delayed save: a reset drops it unrun.
   std::shared_ptr<char> life_ = std::make_shared<char>();
   engine::Event<bool>::Subscription pause_;
+  engine::Event<int>::Subscription xpGained_;
 };
 
 }  // namespace hearts

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "backend/AchievementsHandler.h"
 #include "backend/Currency.h"
 #include "backend/PlayFabManager.h"
 #include "backend/PlayerPreference.h"
@@ -30,6 +29,11 @@ engine::Event<const std::string&>& PlayerProfile::onPlayerNameUpdatedEvent() {
   static engine::Event<const std::string&> e;
   return e;
 }
+engine::Event<int>& PlayerProfile::onPlayerXPGainedEvent() {
+  static engine::Event<int> e;
+  return e;
+}
+
 engine::Event<int>& PlayerProfile::onPlayerXPModifiedEvent() {
   static engine::Event<int> e;
   return e;
@@ -106,9 +110,7 @@ int sum(int a, long long b) { return static_cast<int>(std::clamp<long long>(a + 
 
 void PlayerProfile::UpdatePlayerXP(int amount, bool increase) {
   setPlayerXP(sum(playerXP(), increase ? amount : -static_cast<long long>(amount)));
-  if (increase)
-    for (const char* a : {"score2000xp", "score5000xp", "score10000xp"})
-      AchievementsHandler::instance().IncrementAchievement(a, amount);
+  if (increase) onPlayerXPGainedEvent().raise(amount);
 }
 
 namespace {

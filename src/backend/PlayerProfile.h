@@ -17,6 +17,8 @@ class PlayerProfile {
  public:
   static engine::Event<const std::string&>& onPlayerNameUpdatedEvent();
   static engine::Event<int>& onPlayerXPModifiedEvent();
+  // The XP a gain adds (a loss raises nothing): what progress counted in XP goes by.
+  static engine::Event<int>& onPlayerXPGainedEvent();
   static engine::Event<const ProfilePicture&>& onPlayerFBImageUpdatedEvent();
 
   static bool backendMode();

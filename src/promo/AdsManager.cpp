@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backend/PlayFabManager.h"
+#include "engine/WebRequests.h"
 #include "engine/App.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
@@ -32,6 +33,9 @@ float displayDpi() {
 }  // namespace
 
 AdsManager& AdsManager::instance() {
+  // The networks cancel their web requests as they go, at exit too: the requests are made first so
+  // that they are destroyed after.
+  engine::WebRequests::instance();
   static AdsManager m;
   return m;
 }

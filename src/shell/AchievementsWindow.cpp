@@ -26,12 +26,11 @@ using place::at;
 
 namespace {
 
-// The list shows five whole rows; its length leaves a scroll range of whole rows as well, so the
-// list can rest on rows at both ends.
-constexpr float kRowHeight = 100, kRowGap = 10, kPadTop = 10, kPadBottom = 8;
-constexpr int kRowsInView = 5;
+// The list fills the card under the title. It rests on whole rows from the top, with half a row
+// more showing at its foot: the list plainly goes on.
+constexpr float kRowHeight = 90, kRowGap = 10, kPadTop = 10, kPadBottom = 8;
 constexpr float kListWidth = UIBuild::kPageWindow.x - 48;
-constexpr float kListHeight = kRowsInView * kRowHeight + (kRowsInView - 1) * kRowGap + kPadTop + kPadBottom;
+constexpr float kListHeight = 558;
 constexpr float kListTop = 96;
 constexpr float kRowWidth = kListWidth - 24;
 
@@ -43,25 +42,25 @@ UIAchievementItem* buildRow(Node* content) {
   row->getComponent<engine::Panel>()->raycastTarget = false;
   auto* cell = row->addComponent<UIAchievementItem>();
 
-  Node* medal = UIBuild::node(row, "Icon", at({0, 0.5f}, {60, 0}, {80, 80}));
-  cell->icon = medal->addComponent<engine::Sprite>("", Vec2{80, 80});
-  Node* tick = UIBuild::node(row, "Tick", at({0, 0.5f}, {92, 28}, {36, 36}));
-  tick->addComponent<engine::Sprite>("achievements/tick.png", Vec2{36, 36});
+  Node* medal = UIBuild::node(row, "Icon", at({0, 0.5f}, {60, 0}, {74, 74}));
+  cell->icon = medal->addComponent<engine::Sprite>("", Vec2{74, 74});
+  Node* tick = UIBuild::node(row, "Tick", at({0, 0.5f}, {90, 25}, {34, 34}));
+  tick->addComponent<engine::Sprite>("achievements/tick.png", Vec2{34, 34});
   cell->completedTick = tick;
 
   const float textLeft = 124, barWidth = kRowWidth - textLeft - 250;
   cell->nameLabel =
-      UIBuild::text(row, "Title", at({0, 0}, {textLeft + 270, 32}, {540, 40}), "", "text.label", HAlign::Left);
+      UIBuild::text(row, "Title", at({0, 0}, {textLeft + 270, 28}, {540, 40}), "", "text.label", HAlign::Left);
   cell->nameLabel->setEllipsis(true);
 
-  Node* reward = UIBuild::node(row, "Reward", at({1, 0}, {-118, 32}, {200, 40}));
+  Node* reward = UIBuild::node(row, "Reward", at({1, 0}, {-118, 28}, {200, 40}));
   auto* layout = reward->addComponent<UILayoutGroup>(UILayoutGroup::Axis::Horizontal, 8.f);
   layout->along = UILayoutGroup::Align::End;
   UIBuild::coin(reward, "Coin", at({0, 0.5f}, {0, 0}, {30, 30}));
   cell->rewardLabel = UIBuild::text(reward, "Amount", at({0, 0.5f}, {0, 0}, {80, 40}), "", "text.label", HAlign::Left);
   cell->rewardLayout = layout;
 
-  Node* track = UIBuild::panel(row, "Progress", at({0, 0}, {textLeft + barWidth / 2, 72}, {barWidth, 18}),
+  Node* track = UIBuild::panel(row, "Progress", at({0, 0}, {textLeft + barWidth / 2, 64}, {barWidth, 18}),
                                UIPalette::feltDeep, 9);
   track->getComponent<engine::Panel>()->raycastTarget = false;
   Node* fill = UIBuild::panel(track, "Fill", RectTransform::stretch(), UIPalette::gold, 9);
@@ -69,21 +68,8 @@ UIAchievementItem* buildRow(Node* content) {
   cell->slider = track->addComponent<UISlider>();
   cell->slider->fill = fill;
 
-  cell->completedSteps = UIBuild::text(row, "Steps", at({1, 0}, {-118, 72}, {200, 36}), "", "text.label");
+  cell->completedSteps = UIBuild::text(row, "Steps", at({1, 0}, {-118, 64}, {200, 36}), "", "text.label");
   return cell;
-}
-
-// Rows that scroll past the list's top slide under the window's title, which is drawn over them.
-void coverListTop(Node* card) {
-  Node* top =
-      UIBuild::panel(card, "TopCover", at({0.5f, 0}, {0, (kListTop - 4) / 2}, {UIBuild::kPageWindow.x, kListTop - 4}),
-                     UIPalette::cream, 28);
-  top->getComponent<engine::Panel>()->raycastTarget = false;
-  Node* square = UIBuild::panel(
-      card, "TopCoverEdge", at({0.5f, 0}, {0, kListTop - 4 - 15}, {UIBuild::kPageWindow.x, 30}), UIPalette::cream, 0);
-  square->getComponent<engine::Panel>()->raycastTarget = false;
-  for (const char* name : {"TitleBand", "Close"})
-    if (Node* n = card->find(name)) n->setAsLastSibling();
 }
 
 }  // namespace
@@ -106,7 +92,6 @@ void buildAchievementsWindow(IntroScreenUIController& c, Node* canvas) {
   auto* snap = view->addComponent<UIRowSnap>();
   snap->scroll = scroll;
   snap->step = kRowHeight + kRowGap;
-  coverListTop(card);
 
   auto* panel = w->node()->addComponent<UIAchievementsPanel>();
   panel->achivementsWindow = w->node();

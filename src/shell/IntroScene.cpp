@@ -43,6 +43,14 @@ using engine::Vec2;
 
 namespace {
 
+// A picture from the web is square: the gold of the ring it sits in rounds it off, as the guest
+// avatars are round by their art.
+void roundOff(Node* ring, Vec2 size) {
+  UIBuild::node(ring, "Round", place::centre({0, 0}, size))
+      ->addComponent<engine::Sprite>("social/picture_mask.png")
+      ->color = UIPalette::gold;
+}
+
 // In the order of GD_LangCode; each language is named in its own words.
 constexpr LKeys kLanguageNames[kLanguageCount] = {LKeys::LANGENGLISH, LKeys::LANGFRENCH,  LKeys::LANGGERMAN,
                                                   LKeys::LANGSPANISH, LKeys::LANGITALIAN, LKeys::LANGPORTUGUESE};
@@ -178,6 +186,7 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   Node* ring = UIBuild::panel(chip, "Avatar", at({0, 0.5f}, {50, 0}, {78, 78}), UIPalette::gold, 39);
   Node* pic = UIBuild::node(ring, "Picture", centre({0, 0}, {70, 70}));
   c.mainMenuProfileImage = pic->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
+  roundOff(ring, {70, 70});
   Node* badge = UIBuild::panel(ring, "LevelBadge", at({1, 1}, {-6, -8}, {32, 32}), UIPalette::red, 16);
   c.mainMenuLevelLabel = UIBuild::text(badge, "Level", RectTransform::stretch(), "0", "text.small");
   c.mainMenuProfileNameLabel =
@@ -258,8 +267,8 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   UIScreen* s = UIBuild::screen(c, canvas, UIScreens::SettingsScreen);
   Node* n = s->node();
   IntroScreenUIController* ctl = &c;
-  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {780, 600}), UIPalette::cream, 30);
-  Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {756, 76}), UIPalette::felt, 24);
+  Node* card = UIBuild::card(n, "Card", centre({0, 10}, {840, 600}), UIPalette::cream, 30);
+  Node* band = UIBuild::panel(card, "TitleBand", at({0.5f, 0}, {0, 48}, {816, 76}), UIPalette::felt, 24);
   UIBuild::keyText(band, "Title", RectTransform::stretch(), LKeys::SETTINGS, "text.windowTitle");
   UIBuild::plainButton(
       card, "Back", at({1, 0}, {-34, 34}, {52, 52}), "button.round", "×", [ctl] { ctl->CloseSettingsScreen(); },
@@ -276,10 +285,13 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
   row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
   UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
   languageGrid(card, {0, 94}, &c.settingsLanguageButtons, nullptr);
-  UIBuild::button(card, "Terms", at({0.5f, 1}, {-165, -52}, {300, 56}), "button.secondary", LKeys::TERMSOFUSE,
+  UIBuild::button(card, "Terms", at({0.5f, 1}, {-262, -52}, {252, 56}), "button.secondary", LKeys::TERMSOFUSE,
                   [ctl] { ctl->ShowTermsOfUse(); });
-  UIBuild::button(card, "FacebookPage", at({0.5f, 1}, {165, -52}, {300, 56}), "button.secondary", LKeys::FACEBOOKPAGE,
+  UIBuild::button(card, "FacebookPage", at({0.5f, 1}, {0, -52}, {252, 56}), "button.secondary", LKeys::FACEBOOKPAGE,
                   [ctl] { ctl->ShowFacebookPage(); });
+  // The publisher's other games, as the catalogue lists them.
+  UIBuild::button(card, "MoreGames", at({0.5f, 1}, {262, -52}, {252, 56}), "button.secondary", LKeys::MOREGAMES,
+                  [ctl] { ctl->ShowWindow(UIWindows::MoreGamesWindow); });
 }
 
 void buildGuestWindow(IntroScreenUIController& c, Node* canvas) {
@@ -306,6 +318,7 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {140, 200}, {150, 150}), UIPalette::gold, 75);
   c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
+  roundOff(ring, {138, 138});
   c.profileWindowPlayerNameLabel =
       UIBuild::text(body, "Name", at({0, 0}, {490, 124}, {440, 44}), "", "text.headingInk", HAlign::Left);
   c.profileWindowPlayerNameLabel->setEllipsis(true);
@@ -334,11 +347,16 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   // Under the picture, clear of the statistics column beside it.
   c.linkFacebookButton = UIBuild::button(body, "LinkFacebook", at({0, 0}, {140, 330}, {236, 60}), "button.primary",
                                          LKeys::LOGINWITHFACEBOOK, [ctl] { ctl->LinkFacebookAccount(); });
+  // A Facebook player's people: the menu's own row keeps its friends and invite buttons hidden, so
+  // they open from here. The invite window is the desktop's friend picker.
+  c.profileFriendsButton = UIBuild::button(
+      body, "Friends", at({0, 0}, {140, 322}, {236, 56}), "button.chip", LKeys::FRIENDS,
+      [ctl] { ctl->ShowFriendsWindow(); }, "text.labelLight");
   c.inviteToPlayButton = UIBuild::button(
-      body, "InviteToPlay", at({0, 0}, {140, 322}, {236, 56}), "button.chip", LKeys::INVITE,
-      [] { FacebookManager::instance().InviteToPlayGames(); }, "text.labelLight");
+      body, "InviteToPlay", at({0, 0}, {140, 388}, {236, 56}), "button.chip", LKeys::INVITE,
+      [ctl] { ctl->ShowFacebookInviteWindow(); }, "text.labelLight");
   c.shareScreenshotButton = UIBuild::button(
-      body, "ShareScreenshot", at({0, 0}, {140, 392}, {236, 56}), "button.chip", LKeys::SHARE,
+      body, "ShareScreenshot", at({0, 0}, {140, 454}, {236, 56}), "button.chip", LKeys::SHARE,
       [] { FacebookManager::instance().ShareScreenshot(); }, "text.labelLight");
 
   UIBuild::window(c, canvas, UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE, {820, 520}, &body);

@@ -83,6 +83,7 @@ class IntroScreenUIController : public UIController {
   UIButton* updateProfileButton = nullptr;
   UIButton* linkFacebookButton = nullptr;  // a guest of the online build links Facebook here
   // In its place, for a Facebook player: invitations picked in Facebook's dialog, and the screen shared.
+  UIButton* profileFriendsButton = nullptr;
   UIButton* inviteToPlayButton = nullptr;
   UIButton* shareScreenshotButton = nullptr;
   LevelBar* profileWindowProfileLevelSlider = nullptr;

@@ -129,7 +129,7 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
       updateProfileButton->node()->setActive(PlayerPreference::loginType() != LoginType::Facebook);
     if (linkFacebookButton)
       linkFacebookButton->node()->setActive(!offlineBuild() && PlayerPreference::loginType() == LoginType::Guest);
-    for (UIButton* b : {inviteToPlayButton, shareScreenshotButton})
+    for (UIButton* b : {profileFriendsButton, inviteToPlayButton, shareScreenshotButton})
       if (b) b->node()->setActive(!offlineBuild() && PlayerPreference::loginType() == LoginType::Facebook);
     if (profileWindowPlayerNameLabel) profileWindowPlayerNameLabel->setText(PlayerProfile::playerName());
     if (profileWindowPlayerCoinsLabel)

@@ -20,6 +20,7 @@
 
 namespace hearts {
 
+using engine::HAlign;
 using engine::Node;
 using engine::RectTransform;
 using engine::Vec2;
@@ -31,24 +32,13 @@ namespace {
 constexpr Vec2 kLeaderboardWindow{900, 680};
 constexpr Vec2 kFriendsWindow{820, 620};
 constexpr Vec2 kInviteWindow{860, 660};
-// Lists start under the title band; below them the card keeps at least a row's height, over which
-// a row half out of the view is covered.
+// Lists start under the title band; the leaderboard's tabs sit below its list.
 constexpr float kListTop = 96;
 constexpr float kListSide = 24;
 
 // The list's rectangle from kListTop to `bottom` of a card `card` wide.
 RectTransform listRect(Vec2 card, float bottom) {
   return at({0.5f, 0}, {0, (kListTop + bottom) / 2}, {card.x - 2 * kListSide, bottom - kListTop});
-}
-
-// The scroll view draws a row that is partly in view whole: the card's colour over the list's ends
-// hides what lies beyond them, and the title band and close button come back on top.
-void coverListEnds(Node* card, Vec2 size, float listBottom) {
-  UIBuild::panel(card, "TopCover", at({0.5f, 0}, {0, kListTop / 2}, {size.x, kListTop}), UIPalette::cream, 28);
-  UIBuild::panel(card, "BottomCover", at({0.5f, 0}, {0, (listBottom + size.y) / 2}, {size.x, size.y - listBottom}),
-                 UIPalette::cream, 28);
-  for (const char* name : {"TitleBand", "Close"})
-    if (Node* n = card->find(name)) n->setAsLastSibling();
 }
 
 // A list on a green well inside a window: the scroll view, its content and the list component
@@ -83,7 +73,6 @@ void buildLeaderboardWindow(IntroScreenUIController& c, Node* canvas) {
       listView<UILeaderboardPanelScrollView>(body, "GlobalLeaderboard", listRect(kLeaderboardWindow, bottom));
   auto* weekly =
       listView<UILeaderboardPanelScrollView>(body, "WeeklyLeaderboard", listRect(kLeaderboardWindow, bottom));
-  coverListEnds(body, kLeaderboardWindow, bottom);
   auto* panel = w->node()->addComponent<UILeaderboardPanel>();
   panel->leaderboardWindow = w;
   panel->globalLeaderboardScrollView = global;
@@ -95,6 +84,12 @@ void buildLeaderboardWindow(IntroScreenUIController& c, Node* canvas) {
       tab(body, "Weekly", 150, tabs, LKeys::WEEKLY, [panel] { panel->ShowWeeklyLeaderboard(); });
   global->node()->setActive(false);
   weekly->node()->setActive(false);
+  const RectTransform well = listRect(kLeaderboardWindow, bottom);
+  panel->emptyBoardNotice =
+      UIBuild::keyText(body, "EmptyBoard", at({0.5f, 0}, {0, well.anchoredPosition.y}, {well.sizeDelta.x - 80, 120}),
+                       LKeys::NOSCORESYET, "text.labelLight", HAlign::Center, true)
+          ->node();
+  panel->emptyBoardNotice->setActive(false);
 }
 
 void buildFriendsWindow(IntroScreenUIController& c, Node* canvas) {

@@ -243,7 +243,8 @@ void Dialog::ShowLoading(const std::string& status, bool canCancel, std::functio
   canCancelLoadingScreen_ = canCancel;
   showingLoading_ = true;
   loadingWheel->setActive(!hideLoadingWheel);
-  cancelLoadingButton->node()->setActive(false);
+  // A desktop has no back button on every device: a wait the player may end shows how.
+  cancelLoadingButton->node()->setActive(canCancel);
   loadingText->setText(status);
   auto& tw = engine::Tweens::instance();
   engine::Group* g = loadingGroup;

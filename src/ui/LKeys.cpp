@@ -281,6 +281,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "ACHRATEUS",
     "ACHLIKEFACEBOOKPAGE",
     "ACHLOGINWITHFACEBOOK",
+    "NOSCORESYET",
 };
 // clang-format on
 }  // namespace

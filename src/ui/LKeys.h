@@ -284,9 +284,10 @@ enum class LKeys : int32_t {
   ACHRATEUS = 273,
   ACHLIKEFACEBOOKPAGE = 274,
   ACHLOGINWITHFACEBOOK = 275,
+  NOSCORESYET = 276,
 };
 
-inline constexpr int kLKeysCount = 276;
+inline constexpr int kLKeysCount = 277;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

@@ -17,8 +17,8 @@ namespace {
 
 // Lowest first: a folder may include its own headers and those of the folders before it, so each
 // library links only what is built before it and a lower layer never learns of a higher one.
-const std::vector<std::string> LAYERS = {"engine", "rules",   "match",  "game",  "ui",    "support",
-                                         "promo",  "backend", "online", "table", "shell", "app"};
+const std::vector<std::string> LAYERS = {"engine",  "rules", "match",  "game",  "ui",    "support",
+                                         "backend", "promo", "online", "table", "shell", "app"};
 
 // Folders held tighter than their place in LAYERS: besides their own headers they may include only
 // these folders or files. The rules and the match run in tools and benchmarks that have no engine;
@@ -60,9 +60,13 @@ Tree readTree(const fs::path& root) {
   for (const char* top : {"src", "server"})
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const auto ext = entry.path().extension();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      // A header the build writes from a template ("AdIdBuildKey.h.in") is included by its own name.
+      const bool generated = ext == ".in" && entry.path().stem().extension() == ".h";
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && !generated)) continue;
       std::ifstream in(entry.path());
-      tree[entry.path().lexically_relative(root).generic_string()] = parse(in);
+      fs::path name = entry.path().lexically_relative(root);
+      if (generated) name.replace_extension();
+      tree[name.generic_string()] = parse(in);
     }
   return tree;
 }

@@ -22,6 +22,7 @@
 #include "shell/IntroScreenUIController.h"
 #include "ui/DialogBox.h"
 #include "ui/UIButton.h"
+#include "ui/UIScreen.h"
 #include "ui/UIWindow.h"
 
 using namespace hearts;
@@ -81,8 +82,23 @@ TEST_F(MoreGamesWindow, ShowsEachGameOnceAndATapOpensItsStorePage) {
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing == 0 ? "first showing" : "second showing");
     const int loads = iconLoads;
-    controller->ShowWindow(UIWindows::MoreGamesWindow);
+    if (showing == 0) {
+      // The player finds the catalogue on the settings screen.
+      controller->ShowSettingsScreen();
+      run(2.0);
+      ASSERT_EQ(Game::uiScreen, UIScreens::SettingsScreen);
+      ASSERT_FALSE(Game::tweeningUI) << "the screen has come to rest";
+      engine::Node* button = controller->GetScreen(UIScreens::SettingsScreen)->node()->findDeep("Card/MoreGames");
+      ASSERT_NE(button, nullptr);
+      const engine::Vec2 at = button->worldRect().center();
+      engine::Input::pointerDown(at);
+      engine::Input::pointerUp(at);
+      run(0.3);  // the button's press plays before it acts
+    } else {
+      controller->ShowWindow(UIWindows::MoreGamesWindow);
+    }
     frames(1);
+    ASSERT_TRUE(controller->GetWindow(UIWindows::MoreGamesWindow)->node()->activeInHierarchy());
     EXPECT_TRUE(DialogBox::showingLoadingScreen()) << "while the list and its icons come";
     ASSERT_TRUE(runUntilReal([&] { return iconLoads > loads; }));
     run(0.5);

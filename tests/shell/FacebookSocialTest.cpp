@@ -337,19 +337,22 @@ TEST(FacebookProfileControls, AFacebookPlayerGetsInviteAndShareInThePlaceOfTheLi
     for (int i = 0; i < 300; ++i) app.frame(1.0 / 60);
     ctl->ShowPlayerProfileWindow();
     for (int i = 0; i < 90; ++i) app.frame(1.0 / 60);
+    ASSERT_TRUE(ctl->profileFriendsButton->node()->activeInHierarchy());
     ASSERT_TRUE(ctl->inviteToPlayButton->node()->activeInHierarchy());
     ASSERT_TRUE(ctl->shareScreenshotButton->node()->activeInHierarchy());
     EXPECT_FALSE(ctl->linkFacebookButton->node()->activeInHierarchy());
     auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
       return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
+    const engine::Rect friends = ctl->profileFriendsButton->node()->worldRect();
     const engine::Rect invite = ctl->inviteToPlayButton->node()->worldRect();
     const engine::Rect share = ctl->shareScreenshotButton->node()->worldRect();
+    EXPECT_FALSE(overlap(friends, invite));
     EXPECT_FALSE(overlap(invite, share));
     for (engine::Node* other : {ctl->updateProfileButton->node(), ctl->profileWindowPlayerCoinsLabel->node()->parent(),
                                 ctl->profileWindowPlayerProfileSprite->node()->parent()}) {
-      EXPECT_FALSE(overlap(invite, other->worldRect())) << other->name();
-      EXPECT_FALSE(overlap(share, other->worldRect())) << other->name();
+      for (const engine::Rect& chip : {friends, invite, share})
+        EXPECT_FALSE(overlap(chip, other->worldRect())) << other->name();
     }
     app.drawFrame();
     EXPECT_TRUE(app.saveScreenshot(file));

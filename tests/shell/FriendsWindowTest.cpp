@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "ui/Dialog.h"
 #include "ui/UIButton.h"
+#include "ui/UITimings.h"
 
 using namespace hearts;
 
@@ -21,8 +22,11 @@ class FriendsWindow : public PeopleWindowsTest {
 TEST_F(FriendsWindow, ListsTheFacebookFriendsWhoPlayAllOffline) {
   const std::string sam = player(facebookLogin(kSamToken), "Sam Tester", graphPicture(kSamFacebookId), 2, 2);
   signInFacebook("Alex Tester");
-  controller->ShowFriendsWindow();
-  run(0.3);
+  // The window opens from the player's profile, where a Facebook player finds their people.
+  controller->ShowPlayerProfileWindow();
+  run(0.8);
+  tap(controller->profileFriendsButton->node());
+  run(hearts::UITimings::windowClose.moveSeconds + 0.3);  // the profile closes first
   EXPECT_TRUE(loading());
   EXPECT_EQ(DialogBox::mInst()->messageBox()->loadingText->text(), Game::GetLocTxt(LKeys::FETCHINGFRIENDS));
   ASSERT_TRUE(runUntilReal([] { return !loading() && engine::WebRequests::instance().pending() == 0; }));

@@ -9,6 +9,7 @@
 #include "backend/social/UIFacebookInviteScrollView.h"
 #include "engine/Label.h"
 #include "ui/Dialog.h"
+#include "ui/UITimings.h"
 
 using namespace hearts;
 using nlohmann::json;
@@ -42,8 +43,11 @@ TEST_F(InviteWindow, TwoTickedFriendsAreInvitedAndTheirTicksClearOnScreen) {
   ASSERT_TRUE(app.init());
   restartService();
   signInFacebook("Alex Tester");
-  controller->ShowFacebookInviteWindow();
-  run(0.3);
+  // The profile's Invite picks friends here: the desktop has no dialog of its own for it.
+  controller->ShowPlayerProfileWindow();
+  run(0.8);
+  tap(controller->inviteToPlayButton->node());
+  run(hearts::UITimings::windowClose.moveSeconds + 0.3);  // the profile closes first
   EXPECT_TRUE(loading());
   ASSERT_TRUE(runUntilReal([] { return !loading() && engine::WebRequests::instance().pending() == 0; }));
   run(0.3);

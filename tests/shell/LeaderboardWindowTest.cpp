@@ -144,8 +144,9 @@ TEST_F(LeaderboardWindow, EachTabIsFetchedOncePerOpeningAndAgainAfterReopening) 
   EXPECT_TRUE(panel()->globalLeaderboardArrow->activeSelf()) << "a new opening starts on the all-time tab";
 }
 
-// The weekly reset empties this week's board: the weekly tab then has nothing to show and says so
-// with the failure dialog, while the all-time board keeps everyone.
+// The weekly reset empties this week's board: the weekly tab then shows its empty list and says
+// nobody is on it yet (nothing failed), while the all-time board keeps everyone. Each tab is still
+// asked once per opening.
 TEST_F(LeaderboardWindow, AfterTheWeeklyResetTheWeeklyTabIsEmpty) {
   restartService();
   otherPlayers();
@@ -155,20 +156,25 @@ TEST_F(LeaderboardWindow, AfterTheWeeklyResetTheWeeklyTabIsEmpty) {
   open();
   ASSERT_TRUE(settle());
   EXPECT_EQ(panel()->globalLeaderboard.size(), 2u);
+  EXPECT_FALSE(panel()->emptyBoardNotice->activeSelf());
   tap(window()->node()->findDeep("Card/Weekly"));
-  ASSERT_TRUE(runUntilReal([] { return dialog() != nullptr; }));
-  run(0.6);
-  EXPECT_EQ(dialog()->body->text(), Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(dialog(), nullptr) << "an empty board is no failure";
   EXPECT_TRUE(panel()->weeklyLeaderboard.empty());
-  EXPECT_FALSE(panel()->weeklyLeaderboardScrollView->node()->activeSelf());
+  EXPECT_TRUE(panel()->weeklyLeaderboardScrollView->node()->activeSelf());
   EXPECT_FALSE(panel()->globalLeaderboardScrollView->node()->activeSelf());
-  dialog()->OnButtonYes();
-  run(0.8);
-  // Back on the all-time tab its list is shown again without a new fetch.
+  EXPECT_TRUE(panel()->emptyBoardNotice->activeInHierarchy());
+  for (auto* cell : panel()->weeklyLeaderboardScrollView->Cells()) EXPECT_FALSE(cell->node()->activeSelf());
+  // Back on the all-time tab its list is shown again without a new fetch, and the notice goes;
+  // the weekly tab's empty answer is kept as well.
   const int fetched = served("/Client/GetLeaderboard");
   tap(window()->node()->findDeep("Card/Global"));
   ASSERT_TRUE(settle());
   EXPECT_TRUE(panel()->globalLeaderboardScrollView->node()->activeSelf());
+  EXPECT_FALSE(panel()->emptyBoardNotice->activeSelf());
+  tap(window()->node()->findDeep("Card/Weekly"));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(panel()->emptyBoardNotice->activeSelf());
   EXPECT_EQ(served("/Client/GetLeaderboard"), fetched);
 }
 
@@ -197,29 +203,25 @@ TEST_F(LeaderboardWindow, ANamelessPlayerGetsOneMadeUpName) {
   EXPECT_EQ(rowOf(panel()->globalLeaderboardScrollView, nameless->playfabID)->nameLabel->text(), name);
 }
 
-// A board the service will not give, and one it has no rows of, both end in the one dialog; the
-// window stays open with no list shown.
-TEST_F(LeaderboardWindow, AFailedOrEmptyBoardShowsTheFailureDialogOverTheOpenWindow) {
+// A board the service will not give ends in the failure dialog; the window stays open with no
+// list shown. An empty one is not a failure (above).
+TEST_F(LeaderboardWindow, AFailedBoardShowsTheFailureDialogOverTheOpenWindow) {
   restartService();
   signInGuest("Me", 2);
   backendtest::Reply planned =
       api->raw("/Test/Fault", R"({"Call":"GetLeaderboard","Count":1,"Answer":"error"})", "application/json");
   ASSERT_EQ(planned.status, 200) << planned.body.dump();
-  for (const char* why : {"the service failed", "the board has no rows"}) {
-    SCOPED_TRACE(why);
-    open();
-    ASSERT_TRUE(runUntilReal([] { return dialog() != nullptr; }));
-    run(0.6);
-    EXPECT_FALSE(loading());
-    EXPECT_EQ(dialog()->body->text(), Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
-    EXPECT_FALSE(panel()->globalLeaderboardScrollView->node()->activeSelf());
-    EXPECT_FALSE(panel()->weeklyLeaderboardScrollView->node()->activeSelf());
-    dialog()->OnButtonYes();
-    run(0.8);
-    EXPECT_TRUE(window()->IsActive()) << "closing the dialog leaves the window open";
-    controller->HideWindow(UIWindows::LeaderboardWindow);
-    run(0.8);
-  }
+  open();
+  ASSERT_TRUE(runUntilReal([] { return dialog() != nullptr; }));
+  run(0.6);
+  EXPECT_FALSE(loading());
+  EXPECT_EQ(dialog()->body->text(), Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
+  EXPECT_FALSE(panel()->globalLeaderboardScrollView->node()->activeSelf());
+  EXPECT_FALSE(panel()->weeklyLeaderboardScrollView->node()->activeSelf());
+  EXPECT_FALSE(panel()->emptyBoardNotice->activeSelf());
+  dialog()->OnButtonYes();
+  run(0.8);
+  EXPECT_TRUE(window()->IsActive()) << "closing the dialog leaves the window open";
 }
 
 // A service that takes the connection and never answers: the loading screen waits, and its cancel

@@ -162,6 +162,26 @@ TEST_F(DialogTest, ALoadingScreenThatCannotBeCancelledIgnoresBack) {
   EXPECT_EQ(cancels, 0);
 }
 
+// Not every desktop has a back key to hand: a wait that may be ended says so with a button, which
+// ends it as the back key does; one that may not shows none.
+TEST_F(DialogTest, ACancellableLoadingScreenOffersItsCancelButton) {
+  for (bool cancellable : {true, false}) {
+    int cancels = 0;
+    DialogBox::ShowLoadingScreen("Loading", cancellable, [&] { ++cancels; });
+    run(0.6);
+    engine::Node* cancel = box->cancelLoadingButton->node();
+    ASSERT_EQ(cancel->activeInHierarchy(), cancellable);
+    if (!cancellable) break;
+    const engine::Vec2 at = cancel->worldRect().center();
+    engine::Input::pointerDown(at);
+    engine::Input::pointerUp(at);
+    run(1.0);
+    EXPECT_FALSE(DialogBox::showingLoadingScreen());
+    EXPECT_EQ(cancels, 1);
+  }
+  DialogBox::HideLoadingScreen();
+}
+
 TEST_F(DialogTest, ASecondLoadingScreenOnlyChangesTheText) {
   DialogBox::ShowLoadingScreen("first", true, nullptr, false, true);
   run(0.6);

@@ -15,6 +15,7 @@ void UILeaderboardPanel::onDisable() {
   ++opening_;
   globalLeaderboard.clear();
   weeklyLeaderboard.clear();
+  globalEmpty_ = weeklyEmpty_ = false;
   if (loading_) DialogBox::HideLoadingScreen();
   loading_ = false;
 }
@@ -27,7 +28,8 @@ void UILeaderboardPanel::showTab(bool global) {
   if (globalLeaderboardArrow) globalLeaderboardArrow->setActive(global);
   if (weeklyLeaderboardArrow) weeklyLeaderboardArrow->setActive(!global);
   const std::vector<LeaderboardItemRef>& list = global ? globalLeaderboard : weeklyLeaderboard;
-  if (!list.empty()) {
+  if (emptyBoardNotice) emptyBoardNotice->setActive(global ? globalEmpty_ : weeklyEmpty_);
+  if (!list.empty() || (global ? globalEmpty_ : weeklyEmpty_)) {
     if (view) {
       view->node()->setActive(true);
       view->StartScrollView(list);
@@ -52,7 +54,19 @@ void UILeaderboardPanel::showTab(bool global) {
 void UILeaderboardPanel::onAnswer(bool global, bool ok, const std::vector<LeaderboardEntry>& rows) {
   loading_ = false;
   DialogBox::HideLoadingScreen();
-  if (!ok || rows.empty()) {
+  // A board nobody is on yet answered as it should: the tab says so, where a failure would say
+  // that the board could not be loaded.
+  if (ok && rows.empty()) {
+    (global ? globalEmpty_ : weeklyEmpty_) = true;
+    if (global != global_) return;
+    if (emptyBoardNotice) emptyBoardNotice->setActive(true);
+    if (UILeaderboardPanelScrollView* view = global ? globalLeaderboardScrollView : weeklyLeaderboardScrollView) {
+      view->node()->setActive(true);
+      view->StartScrollView({});
+    }
+    return;
+  }
+  if (!ok) {
     if (globalLeaderboardScrollView) globalLeaderboardScrollView->node()->setActive(false);
     if (weeklyLeaderboardScrollView) weeklyLeaderboardScrollView->node()->setActive(false);
     DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED),

@@ -29,6 +29,8 @@ class UILeaderboardPanel : public engine::Component {
   std::vector<LeaderboardItemRef> weeklyLeaderboard;
   engine::Node* globalLeaderboardArrow = nullptr;
   engine::Node* weeklyLeaderboardArrow = nullptr;
+  // Shown over a tab whose board has nobody on it yet (this week's, just after its reset).
+  engine::Node* emptyBoardNotice = nullptr;
 
   void ShowGlobalLeaderboard() { showTab(true); }
   void ShowWeeklyLeaderboard() { showTab(false); }
@@ -44,6 +46,8 @@ class UILeaderboardPanel : public engine::Component {
 
   bool global_ = true;
   bool loading_ = false;
+  // Tabs answered empty in this opening: asked once, like a tab with rows.
+  bool globalEmpty_ = false, weeklyEmpty_ = false;
   // Counts the openings, so that an answer to an earlier one is dropped.
   unsigned opening_ = 0;
 };

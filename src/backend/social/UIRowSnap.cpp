@@ -5,26 +5,11 @@
 
 #include "engine/Input.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
 #include "ui/UIScrollView.h"
 
 namespace hearts {
 
-void UIRowSnap::fadeRowsAtTheEdges() {
-  const engine::Rect view = scroll->node()->worldRect();
-  for (auto& row : scroll->content->children()) {
-    if (!row->hasRect()) continue;
-    auto* group = row->getComponent<engine::Group>();
-    if (!group || group->alpha <= 0) continue;  // wholly out of view: the scroll view hid it
-    const engine::Rect r = row->worldRect();
-    const float inside = std::min(r.y + r.h, view.y + view.h) - std::max(r.y, view.y);
-    const float part = r.h > 0 ? std::clamp(inside / r.h, 0.f, 1.f) : 1.f;
-    group->alpha = part * part * part;
-  }
-}
-
 void UIRowSnap::update(float dt) {
-  if (scroll && scroll->content) fadeRowsAtTheEdges();
   if (!scroll || !scroll->content || step <= 0 || engine::Input::pointerIsDown()) return;
   if (std::abs(scroll->velocity().y) > settleSpeed) return;
   const float range = scroll->content->localRect().h - scroll->node()->localRect().h;

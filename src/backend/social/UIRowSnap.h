@@ -1,8 +1,7 @@
 #pragma once
 // Brings a vertical list to rest on whole rows: once the finger is off and the glide has died
-// down, the content eases to the nearest multiple of `step`. The scroll view draws an item that
-// is partly out of view whole, so a list sized to a whole number of rows must stop on one; while
-// it moves, a row partly out of view fades with the part of it still inside.
+// down, the content eases to the nearest multiple of `step`, so a list sized to a whole number of
+// rows never rests on a row cut in half.
 #include "engine/Component.h"
 
 namespace hearts {
@@ -18,9 +17,6 @@ class UIRowSnap : public engine::Component {
 
  protected:
   void update(float dt) override;
-
- private:
-  void fadeRowsAtTheEdges();
 };
 
 }  // namespace hearts
