@@ -43,11 +43,15 @@ using engine::Vec2;
 
 namespace {
 
-// A picture from the web is square: the gold of the ring it sits in rounds it off, as the guest
-// avatars are round by their art.
-void roundOff(Node* ring, Vec2 size) {
+// A picture from the web is square: the colour around its gold ring covers its corners and the
+// ring is drawn again over its edge, so that it sits round like the guest avatars' own art.
+void roundOff(Node* ring, Color around) {
+  const Vec2 size = ring->rect().sizeDelta;
   UIBuild::node(ring, "Round", place::centre({0, 0}, size))
       ->addComponent<engine::Sprite>("social/picture_mask.png")
+      ->color = around;
+  UIBuild::node(ring, "Rim", place::centre({0, 0}, size))
+      ->addComponent<engine::Sprite>("social/picture_ring.png")
       ->color = UIPalette::gold;
 }
 
@@ -186,7 +190,7 @@ void buildMainMenu(IntroScreenUIController& c, IntroSceneEx* ex, Node* canvas) {
   Node* ring = UIBuild::panel(chip, "Avatar", at({0, 0.5f}, {50, 0}, {78, 78}), UIPalette::gold, 39);
   Node* pic = UIBuild::node(ring, "Picture", centre({0, 0}, {70, 70}));
   c.mainMenuProfileImage = pic->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
-  roundOff(ring, {70, 70});
+  roundOff(ring, UIPalette::feltDeep.withAlpha(0.88f));
   Node* badge = UIBuild::panel(ring, "LevelBadge", at({1, 1}, {-6, -8}, {32, 32}), UIPalette::red, 16);
   c.mainMenuLevelLabel = UIBuild::text(badge, "Level", RectTransform::stretch(), "0", "text.small");
   c.mainMenuProfileNameLabel =
@@ -318,7 +322,7 @@ void buildProfileWindows(IntroScreenUIController& c, IntroSceneEx* ex, Node* can
   Node* ring = UIBuild::panel(body, "Avatar", at({0, 0}, {140, 200}, {150, 150}), UIPalette::gold, 75);
   c.profileWindowPlayerProfileSprite = UIBuild::node(ring, "Picture", centre({0, 0}, {138, 138}))
                                            ->addComponent<engine::Sprite>(IntroScreenUIController::AvatarPicture(0));
-  roundOff(ring, {138, 138});
+  roundOff(ring, UIPalette::cream);
   c.profileWindowPlayerNameLabel =
       UIBuild::text(body, "Name", at({0, 0}, {490, 124}, {440, 44}), "", "text.headingInk", HAlign::Left);
   c.profileWindowPlayerNameLabel->setEllipsis(true);

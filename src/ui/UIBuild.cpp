@@ -168,6 +168,10 @@ UIWindow* UIBuild::window(UIController& c, Node* parent, UIWindows name, LKeys t
   Node* n = node(parent, toString(name), RectTransform::stretch());
   n->addComponent<engine::Group>();
   auto* w = n->addComponent<UIWindow>(name);
+  // A window that reaches down into the strip a banner advert takes at the foot of the screen goes
+  // without the banner while it is open: the advert would cover its lowest buttons.
+  constexpr float kScreenHeight = 720, kBannerStrip = 64;
+  w->showBannerAd = size.y / 2 <= kScreenHeight / 2 - kBannerStrip;
   w->panelEntryPos = {0, 120};
   w->panelExitPos = {0, 120};
   auto* backdrop = n->addComponent<engine::Panel>(UIPalette::dim, 0);

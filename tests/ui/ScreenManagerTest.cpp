@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "ui/UIBuild.h"
 #include "ui/UIController.h"
 
 using namespace hearts;
@@ -187,6 +188,30 @@ TEST_F(ScreenManagerTest, BannerFollowsThePanelComingInAndTheScreenWhenAWindowCl
   c->HideWindow(UIWindows::StoreWindow);
   frames(1);
   EXPECT_TRUE(ads.bannerShowing());  // the active screen's rule again
+}
+
+// A banner advert takes a strip at the foot of the screen: a window tall enough to reach into it
+// goes without the banner, a shorter one keeps it.
+TEST_F(ScreenManagerTest, AWindowReachingTheBannersStripLeavesTheBannerOut) {
+  auto& ads = AdsManager::instance();
+  screen(UIScreens::MainMenuScreen)->showBannerAd = true;
+  UIBuild::window(*c, scene, UIWindows::LeaderboardWindow, LKeys::LEADERBOARD, {900, 680});
+  UIBuild::window(*c, scene, UIWindows::TitleNewsWindow, LKeys::NEWS, {820, 520});
+  c->ShowScreen(UIScreens::MainMenuScreen);
+  run(0.6);
+  const struct {
+    UIWindows window;
+    bool banner;
+  } cases[] = {{UIWindows::LeaderboardWindow, false}, {UIWindows::TitleNewsWindow, true}};
+  for (const auto& k : cases) {
+    c->ShowWindow(k.window);
+    frames(1);
+    EXPECT_EQ(ads.bannerShowing(), k.banner) << toString(k.window);
+    run(0.6);
+    c->HideWindow(k.window);
+    run(0.6);
+    EXPECT_TRUE(ads.bannerShowing()) << "the menu's own rule again";
+  }
 }
 
 TEST_F(ScreenManagerTest, BackKeyReachesHandleBackOnlyWhileEnabled) {
