@@ -25,6 +25,7 @@ RealtimeClient::RealtimeClient(RealtimeListener* listener) : listener_(listener)
 RealtimeClient::~RealtimeClient() {
   keepAlive_.stop();
   std::lock_guard lock(mutex_);
+  lingerLocked();
   if (peer_) {
     // A last word so the others see an ordinary departure instead of waiting for a timeout.
     enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
@@ -61,7 +62,9 @@ void RealtimeClient::disconnect() {
   if (!peer_ || disconnecting_) return;
   disconnectReason_ = DisconnectReason::ClientLeft;
   if (peer_->state == ENET_PEER_STATE_CONNECTED) {
-    enet_peer_disconnect(peer_, uint32_t(DisconnectReason::ClientLeft));
+    // Later, not at once: what was sent last (a decline, a chat line) and not yet acknowledged is
+    // still delivered first. At once would drop it, which a lossy line shows as a lost message.
+    enet_peer_disconnect_later(peer_, uint32_t(DisconnectReason::ClientLeft));
     disconnecting_ = true;
     disconnectDeadline_ = Clock::now() + kDisconnectGrace;
   } else {
@@ -155,6 +158,20 @@ bool RealtimeClient::keepAliveTick() {
     disconnectDeadline_ = Clock::now() + kDisconnectGrace;
   }
   return true;
+}
+
+void RealtimeClient::lingerLocked() {
+  // A departure under way finishes within its grace: the last messages reach the relay even when
+  // the client is dropped straight after leaving (a scene that closes with its table).
+  while (host_ && peer_ && disconnecting_ && Clock::now() < disconnectDeadline_) {
+    ENetEvent ev;
+    if (enet_host_service(host_, &ev, 5) <= 0) continue;
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+      peer_ = nullptr;
+      disconnecting_ = false;
+    }
+  }
 }
 
 void RealtimeClient::pumpLocked() {

@@ -81,6 +81,8 @@ class RealtimeClient {
     std::vector<uint8_t> bytes;
   };
 
+  // Services a departure already under way until it ends or its grace runs out.
+  void lingerLocked();
   void pumpLocked();
   bool keepAliveTick();
   void dispatch(const Inbound& item);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "LossyProxy.h"
 #include "RelayTestFixture.h"
 
 namespace relaytest {
@@ -89,6 +90,32 @@ TEST_F(RealtimeClientTest, OperationsBeyondTheProtocolBoundsAreNotSent) {
   // The connection is untouched: nothing malformed ever left.
   EXPECT_TRUE(a.client.isConnectedAndReady());
   EXPECT_TRUE(a.client.call("fine", CallTarget::All, {}));
+}
+
+// A player who says a last thing and leaves at once, over a line that loses datagrams, and whose
+// client is dropped straight after (the table's scene closing): the others still hear every
+// word, in order, before the departure. Seeds of the proxy are fixed, so each case loses the same.
+TEST_F(RealtimeClientTest, TheLastCallsBeforeLeavingArriveOverALossyLine) {
+  TestClient& stays = enter("room");
+  for (uint64_t seed : {3, 11, 29}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    LossyProxy proxy(port(), 0.3, seed);
+    ASSERT_TRUE(proxy.started());
+    auto leaver = std::make_unique<TestClient>("leaver");
+    ASSERT_TRUE(connectToLobby(*leaver, proxy.port()));
+    ASSERT_TRUE(leaver->client.joinRoom("room"));
+    ASSERT_TRUE(pumpUntil({leaver.get(), &stays}, [&] { return leaver->client.inRoom(); }));
+    const int32_t actor = leaver->client.localActor();
+    ASSERT_TRUE(pumpUntil({leaver.get(), &stays}, [&] { return stays.has("joined " + std::to_string(actor)); }));
+    stays.clear();
+    for (int32_t i = 0; i < 12; ++i) ASSERT_TRUE(leaver->client.call("line", CallTarget::Others, {i}));
+    leaver->client.flush();
+    leaver->client.disconnect();
+    leaver.reset();
+    ASSERT_TRUE(pumpUntil({&stays}, [&] { return stays.has("left " + std::to_string(actor)); })) << proxy.summary();
+    ASSERT_EQ(stays.calls.size(), 12u) << proxy.summary();
+    for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(std::get<int32_t>(stays.calls[i].args.at(0)), i);
+  }
 }
 
 TEST_F(RealtimeClientTest, DisconnectingWhileStillConnectingEndsAsADisconnect) {
