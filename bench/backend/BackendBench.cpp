@@ -169,6 +169,9 @@ BENCHMARK(BM_GuestLogins)
     ->Threads(8)
     ->UseRealTime()
     ->MinTime(3);
+// Commits are shared by the writes that wait at once, so at full the rate grows with the clients
+// (and the service's --threads, HEARTS_BENCH_SERVICE_THREADS, which bound the writes in flight).
+BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kSqliteFullAlone)->Threads(32)->UseRealTime()->MinTime(3);
 
 // The yardstick for the logins above: a bare cpp-httplib server on the same core with the same eight
 // threads, answering every login with a fixed copy of a real login's answer (no store, no parsing).
@@ -198,8 +201,9 @@ struct BareServer {
 void BM_BareServerLogins(benchmark::State& state) {
   pinTo(1);
   static std::unique_ptr<BareServer> bare;
+  static std::mutex bareMutex;
   {
-    std::lock_guard lock(setupMutex);
+    std::lock_guard lock(bareMutex);
     if (!bare) {
       Service* s = service(kSqliteNormal);
       ApiCaller api(s->process->port());
