@@ -1,5 +1,5 @@
-// hearts-backend figures, for SQLite at its default durability (argument 0), PostgreSQL (argument 1) and SQLite at
-// --sync normal (argument 2; the writing benchmarks only):
+// hearts-backend figures, for SQLite at its default durability (argument 0), PostgreSQL (argument 1), SQLite at
+// --sync normal (argument 2) and at full with --group-commit off (argument 3; the writing benchmarks only):
 //  - guest logins per second against the real binary pinned to one core, clients on another,
 //    PostgreSQL on the remaining ones;
 //  - user-data writes per second, the same way;
@@ -21,6 +21,9 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include <httplib.h>
 
 #include "ApiCaller.h"
 #include "backend/BackendClient.h"
@@ -101,7 +104,8 @@ std::string benchConfig(const TempDir& dir) {
 // The stores the writing benchmarks compare: SQLite at the service's default durability (every
 // acknowledged write survives a power loss), PostgreSQL, and SQLite at --sync normal (survives a
 // crash of the process only).
-enum StoreArg { kSqliteFull = 0, kPostgres = 1, kSqliteNormal = 2 };
+// kSqliteFullAlone is `full` with --group-commit off: every write commits and syncs on its own.
+enum StoreArg { kSqliteFull = 0, kPostgres = 1, kSqliteNormal = 2, kSqliteFullAlone = 3 };
 
 // One service process per store kind for the whole run, on core 0; the clients run on core 1.
 struct Service {
@@ -117,6 +121,7 @@ struct Service {
       args.insert(args.end(), {"--postgres", pg->createDatabase()});
     } else {
       args.insert(args.end(), {"--data-dir", dir.file("data"), "--sync", store == kSqliteNormal ? "normal" : "full"});
+      if (store == kSqliteFullAlone) args.insert(args.end(), {"--group-commit", "off"});
     }
     pinTo(0);
     process = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
@@ -156,7 +161,71 @@ void BM_GuestLogins(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   if (cpu) cpu->report(state);
 }
-BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kPostgres)->Arg(kSqliteNormal)->Threads(8)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_GuestLogins)
+    ->Arg(kSqliteFull)
+    ->Arg(kSqliteFullAlone)
+    ->Arg(kPostgres)
+    ->Arg(kSqliteNormal)
+    ->Threads(8)
+    ->UseRealTime()
+    ->MinTime(3);
+// Commits are shared by the writes that wait at once, so at full the rate grows with the clients
+// (and the service's --threads, HEARTS_BENCH_SERVICE_THREADS, which bound the writes in flight).
+BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kSqliteFullAlone)->Threads(32)->UseRealTime()->MinTime(3);
+
+// The yardstick for the logins above: a bare cpp-httplib server on the same core with the same eight
+// threads, answering every login with a fixed copy of a real login's answer (no store, no parsing).
+struct BareServer {
+  httplib::Server http;
+  std::thread thread;
+  int port = 0;
+  explicit BareServer(std::string answer) {
+    http.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    http.set_tcp_nodelay(true);
+    http.Post("/Client/LoginWithCustomID",
+              [answer = std::move(answer)](const httplib::Request&, httplib::Response& res) {
+                res.set_content(answer, "application/json");
+              });
+    port = http.bind_to_any_port("127.0.0.1");
+    pinTo(0);  // the listening thread and its pool inherit the core
+    thread = std::thread([this] { http.listen_after_bind(); });
+    pinTo(1);
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~BareServer() {
+    http.stop();
+    thread.join();
+  }
+};
+
+void BM_BareServerLogins(benchmark::State& state) {
+  pinTo(1);
+  static std::unique_ptr<BareServer> bare;
+  static std::mutex bareMutex;
+  {
+    std::lock_guard lock(bareMutex);
+    if (!bare) {
+      Service* s = service(kSqliteNormal);
+      ApiCaller api(s->process->port());
+      Reply r = api.call("LoginWithCustomID", {{"TitleId", "HEARTS"},
+                                               {"CustomId", "bare-sample"},
+                                               {"CreateAccount", true},
+                                               {"InfoRequestParameters", ApiCaller::payloadRequest()}});
+      bare = std::make_unique<BareServer>(r.body.dump());
+    }
+  }
+  ApiCaller api(bare->port);
+  for (auto _ : state) {
+    int n = nextDevice++;
+    Reply r = api.call("LoginWithCustomID", {{"TitleId", "HEARTS"},
+                                             {"CustomId", "bench-" + std::to_string(n)},
+                                             {"CreateAccount", true},
+                                             {"InfoRequestParameters", ApiCaller::payloadRequest()}});
+    if (!r.ok()) state.SkipWithError("login failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareServerLogins)->Threads(8)->UseRealTime()->MinTime(3);
 
 // The game's whole guest sign-in (the login, then its name, avatar and XP writes, each sent when the
 // one before answers, as the game does), for 200 devices at once through the game's own client and
@@ -227,6 +296,7 @@ void BM_UserDataWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_UserDataWrites)
     ->Arg(kSqliteFull)
+    ->Arg(kSqliteFullAlone)
     ->Arg(kPostgres)
     ->Arg(kSqliteNormal)
     ->Threads(8)

@@ -18,6 +18,7 @@ std::string BackendOptions::usage() {
          "  --cert FILE --key FILE  serve HTTPS with this certificate and private key\n"
          "  --admin-key-file FILE file holding the admin secret (or set HEARTS_BACKEND_ADMIN_KEY)\n"
          "  --sync full|normal    SQLite durability: full survives power loss, normal a process crash\n"
+         "  --group-commit on|off concurrent SQLite writes share one commit and its sync at --sync full (default on)\n"
          "  --threads N           request workers and store connections (default 8)\n"
          "  --public-url URL      address links to this service are built from (default: the one it listens on)\n"
          "  --static-dir DIR      serve the files of DIR under /files/ (catalogues, pictures)\n"
@@ -77,6 +78,13 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
         return std::nullopt;
       }
       o.sync = text == "full" ? "FULL" : "NORMAL";
+    } else if (arg == "--group-commit") {
+      if (!value(text)) return std::nullopt;
+      if (text != "on" && text != "off") {
+        error = "--group-commit must be on or off";
+        return std::nullopt;
+      }
+      o.groupCommit = text == "on";
     } else if (arg == "--public-url") {
       if (!value(o.publicUrl)) return std::nullopt;
       if (!WebAddress::isOrigin(o.publicUrl)) {

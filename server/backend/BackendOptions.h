@@ -15,6 +15,7 @@ struct BackendOptions {
   std::string keyFile;
   std::string adminKey;  // from HEARTS_BACKEND_ADMIN_KEY or --admin-key-file, never built in
   std::string sync = "FULL";
+  bool groupCommit = true;  // at --sync full, concurrent writes share one transaction and one sync
   int threads = 8;
   std::string portFile;
   std::string publicUrl;    // overrides the title configuration's publicUrl

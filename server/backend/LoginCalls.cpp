@@ -150,7 +150,7 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
     for (const auto& [code, amount] : login.balances) balances[code] = amount;
     for (const auto& c : ctx_.config.currencies)
       if (!balances.contains(c.code)) balances[c.code] = 0;
-    out["UserVirtualCurrency"] = balances;
+    out["UserVirtualCurrency"] = std::move(balances);
     out["UserVirtualCurrencyRechargeTimes"] = json::object();
   }
   if (wants("GetUserInventory")) out["UserInventory"] = json::array();
@@ -165,14 +165,18 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
     json data = json::object();
     for (const auto& [key, value] : login.titleData)
       if (!filter || filter->count(key)) data[key] = value;
-    out["TitleData"] = data;
+    out["TitleData"] = std::move(data);
   }
   if (wants("GetUserData")) {
     auto filter = keyFilter("UserDataKeys");
-    std::vector<UserDataRecord> rows;
-    for (const auto& r : login.userData)
-      if (!filter || filter->count(r.key)) rows.push_back(r);
-    out["UserData"] = PlayerJson::userData(rows);
+    if (filter) {
+      std::vector<UserDataRecord> rows;
+      for (const auto& r : login.userData)
+        if (filter->count(r.key)) rows.push_back(r);
+      out["UserData"] = PlayerJson::userData(rows);
+    } else {
+      out["UserData"] = PlayerJson::userData(login.userData);
+    }
     out["UserDataVersion"] = p.dataVersion;
   }
   if (wants("GetPlayerStatistics")) {
@@ -185,7 +189,7 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
       if (filter && !filter->count(s.name)) continue;
       stats.push_back({{"StatisticName", s.name}, {"Value", s.value}, {"Version", s.version}});
     }
-    out["PlayerStatistics"] = stats;
+    out["PlayerStatistics"] = std::move(stats);
   }
   return out;
 }

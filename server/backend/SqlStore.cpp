@@ -111,15 +111,18 @@ SqlRows runOne(SqlConnection& c, const SqlStatement& s) { return c.run(s.sql, s.
 
 }  // namespace
 
-SqlStore::SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers)
+SqlStore::SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers, bool groupCommit)
     : pool_(factory, connections), writers_(writers ? std::make_unique<ConnectionPool>(factory, writers) : nullptr) {
-  auto lease = pool_.acquire();
-  dialect_ = lease->dialect();
-  SqlSchema::migrate(*lease);
+  {
+    auto lease = pool_.acquire();
+    dialect_ = lease->dialect();
+    SqlSchema::migrate(*lease);
+  }
+  if (groupCommit) group_ = std::make_unique<GroupCommit>(writers_ ? *writers_ : pool_);
 }
 
 std::unique_ptr<SqlStore> SqlStore::openSqlite(const std::string& dataDir, const std::string& synchronous,
-                                               size_t connections) {
+                                               size_t connections, bool groupCommit) {
   std::filesystem::create_directories(dataDir);
   std::string path = (std::filesystem::path(dataDir) / "backend.sqlite").string();
   auto lock = std::make_shared<std::mutex>();
@@ -127,7 +130,7 @@ std::unique_ptr<SqlStore> SqlStore::openSqlite(const std::string& dataDir, const
   // cache stays valid from one transaction to the next, where a connection that another one's commit
   // overtook has to read its pages again.
   return std::make_unique<SqlStore>([=] { return std::make_unique<SqliteConnection>(path, synchronous, lock); },
-                                    connections, 1);
+                                    connections, 1, groupCommit && synchronous == "FULL");
 }
 
 std::unique_ptr<SqlStore> SqlStore::openPostgres(const std::string& conninfo, size_t connections) {
@@ -136,6 +139,17 @@ std::unique_ptr<SqlStore> SqlStore::openPostgres(const std::string& conninfo, si
 
 template <class F>
 auto SqlStore::write(F&& work) {
+  if (group_) {
+    using Result = decltype(work(std::declval<SqlConnection&>()));
+    if constexpr (std::is_void_v<Result>) {
+      group_->run([&](SqlConnection& c) { work(c); });
+      return;
+    } else {
+      std::optional<Result> result;
+      group_->run([&](SqlConnection& c) { result.emplace(work(c)); });
+      return std::move(*result);
+    }
+  }
   // A lost connection or a lost race on a unique key is tried again from the start.
   for (int attempt = 0;; ++attempt) {
     auto lease = (writers_ ? *writers_ : pool_).acquire();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ConnectionPool.h"
+#include "GroupCommit.h"
 #include "Store.h"
 
 namespace backend {
@@ -11,10 +12,12 @@ namespace backend {
 class SqlStore : public Store {
  public:
   // With `writers` > 0, write transactions take their own pool of that size; otherwise they share the one.
-  SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers = 0);
-  // `dataDir`/backend.sqlite; synchronous "FULL" or "NORMAL".
+  // `groupCommit`: concurrent writes share transactions (see GroupCommit) instead of one each.
+  SqlStore(ConnectionPool::Factory factory, size_t connections, size_t writers = 0, bool groupCommit = false);
+  // `dataDir`/backend.sqlite; synchronous "FULL" or "NORMAL". Group commit applies at "FULL", where
+  // each transaction waits for its own sync to disk.
   static std::unique_ptr<SqlStore> openSqlite(const std::string& dataDir, const std::string& synchronous,
-                                              size_t connections);
+                                              size_t connections, bool groupCommit = true);
   static std::unique_ptr<SqlStore> openPostgres(const std::string& conninfo, size_t connections);
 
   std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
@@ -66,6 +69,7 @@ class SqlStore : public Store {
   ConnectionPool pool_;
   std::unique_ptr<ConnectionPool> writers_;
   std::string dialect_;
+  std::unique_ptr<GroupCommit> group_;  // after the pools: it stops before they go
 };
 
 }  // namespace backend

@@ -60,13 +60,45 @@ sqlite3_stmt* SqliteConnection::prepare(const std::string& sql) {
   return stmt;
 }
 
+namespace {
+
+// Fills `row` in place: a row handed to a visitor again and again keeps its strings' buffers.
+void readRow(sqlite3_stmt* stmt, std::vector<std::optional<std::string>>& row) {
+  int columns = sqlite3_column_count(stmt);
+  row.resize(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    auto& cell = row[static_cast<size_t>(c)];
+    if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+      cell.reset();
+      continue;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    auto size = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+    if (cell)
+      cell->assign(text, size);
+    else
+      cell.emplace(text, size);
+  }
+}
+
+}  // namespace
+
 SqlRows SqliteConnection::run(const std::string& sql, const std::vector<SqlParam>& params) {
   SqlRows rows;
-  each(sql, params, [&](const std::vector<std::optional<std::string>>& row) { rows.cells.push_back(row); });
+  execute(sql, params, [&](sqlite3_stmt* stmt) { readRow(stmt, rows.cells.emplace_back()); });
   return rows;
 }
 
 void SqliteConnection::each(const std::string& sql, const std::vector<SqlParam>& params, const RowVisitor& visit) {
+  std::vector<std::optional<std::string>> row;
+  execute(sql, params, [&](sqlite3_stmt* stmt) {
+    readRow(stmt, row);
+    visit(row);
+  });
+}
+
+void SqliteConnection::execute(const std::string& sql, const std::vector<SqlParam>& params,
+                               const std::function<void(sqlite3_stmt*)>& onRow) {
   sqlite3_stmt* stmt = prepare(sql);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
@@ -76,37 +108,31 @@ void SqliteConnection::each(const std::string& sql, const std::vector<SqlParam>&
     if (auto* n = std::get_if<int64_t>(&p))
       sqlite3_bind_int64(stmt, index, *n);
     else if (auto* s = std::get_if<std::string>(&p))
-      sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      // The parameters outlive the statement's run, so SQLite need not copy them.
+      sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
     else
       sqlite3_bind_null(stmt, index);
   }
-  std::vector<std::optional<std::string>> row;
   while (true) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
+      int code = sqlite3_extended_errcode(db_);
       sqlite3_reset(stmt);
-      fail(sqlite3_extended_errcode(db_), "step");
-    }
-    int columns = sqlite3_column_count(stmt);
-    row.clear();
-    row.reserve(columns);
-    for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
-        row.emplace_back();
-      } else {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-        row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
-      }
+      sqlite3_clear_bindings(stmt);
+      fail(code, "step");
     }
     try {
-      visit(row);
+      onRow(stmt);
     } catch (...) {
       sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
       throw;
     }
   }
   sqlite3_reset(stmt);
+  // No binding may point into `params` once they are gone.
+  sqlite3_clear_bindings(stmt);
 }
 
 void SqliteConnection::begin(bool write) {

@@ -28,6 +28,8 @@ class SqliteConnection : public SqlConnection {
 
  private:
   sqlite3_stmt* prepare(const std::string& sql);
+  void execute(const std::string& sql, const std::vector<SqlParam>& params,
+               const std::function<void(sqlite3_stmt*)>& onRow);
   [[noreturn]] void fail(int rc, const std::string& what);
 
   sqlite3* db_ = nullptr;

@@ -38,7 +38,8 @@ std::string writeConfig(const TempDir& dir, const std::string& facebook = "") {
 class Crash : public ::testing::TestWithParam<bool> {};
 
 // Writers run against the service until it is killed with SIGKILL; every write the service
-// acknowledged must be there after a restart.
+// acknowledged must be there after a restart. SQLite runs at its default durability, where concurrent
+// writes share their commits: user data, coins, statistics and new accounts all go through them.
 TEST_P(Crash, NothingAcknowledgedIsLost) {
   bool postgres = GetParam();
   TempDir dir;
@@ -52,7 +53,7 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
   args.insert(args.end(), {"--config", writeConfig(dir), "--quiet"});
   auto service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
 
-  constexpr int writers = 4;
+  constexpr int writers = 8;
   std::vector<std::string> tickets;
   {
     ApiCaller api(service->port());
@@ -60,7 +61,8 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
   }
   std::mutex mutex;
   std::map<int, std::vector<int>> acknowledgedKeys;  // writer -> key numbers
-  std::map<int, int> acknowledgedCoins, sentCoins;
+  std::map<int, int> acknowledgedCoins, sentCoins, acknowledgedScore;
+  std::vector<std::string> acknowledgedAccounts;
   std::atomic<bool> stop{false};
   std::atomic<int> acknowledged{0};
   std::vector<std::thread> threads;
@@ -85,12 +87,28 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
             acknowledgedKeys[w].push_back(i);
             ++acknowledged;
           }
+          Reply score =
+              api.call("UpdatePlayerStatistics",
+                       {{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", i}}}}}, tickets[w]);
+          if (score.ok()) {
+            std::lock_guard lock(mutex);
+            acknowledgedScore[w] = i;
+          }
+          if (i % 3 == 0) {
+            std::string device = "crash-new-" + std::to_string(w) + "-" + std::to_string(i);
+            Reply login =
+                api.call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", device}, {"CreateAccount", true}});
+            if (login.ok()) {
+              std::lock_guard lock(mutex);
+              acknowledgedAccounts.push_back(device);
+            }
+          }
         } catch (const std::exception&) {
           return;  // the service is gone
         }
       }
     });
-  while (acknowledged < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (acknowledged < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   service->kill9();
   stop = true;
   for (auto& t : threads) t.join();
@@ -110,6 +128,19 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
       ASSERT_TRUE(record.is_object()) << "writer " << w << " lost key " << key;
       EXPECT_GE(std::stoi(record["Value"].get<std::string>()), value) << "writer " << w << " key " << key;
     }
+    if (acknowledgedScore.count(w)) {
+      Reply stats = api.call("GetPlayerStatistics", {{"StatisticNames", {"HighScoreLeaderboard"}}},
+                             api.login("crash-" + std::to_string(w))["SessionTicket"]);
+      ASSERT_TRUE(stats.ok()) << stats.body.dump();
+      ASSERT_EQ(stats.data()["Statistics"].size(), 1u) << "writer " << w << " lost its score";
+      EXPECT_GE(stats.data()["Statistics"][0]["Value"].get<int>(), acknowledgedScore[w]) << "writer " << w;
+    }
+  }
+  EXPECT_FALSE(acknowledgedAccounts.empty());
+  for (const auto& device : acknowledgedAccounts) {
+    Reply again =
+        api.call("LoginWithCustomID", {{"TitleId", "HEARTS"}, {"CustomId", device}, {"CreateAccount", false}});
+    EXPECT_TRUE(again.ok()) << "the acknowledged account " << device << " is lost: " << again.body.dump();
   }
 }
 
