@@ -116,7 +116,9 @@ TEST_F(OnlineDeparture, AFriendWhoQuitsToTheMenuIsTakenOverWithAToast) {
   const double left = logLines(log(3), "leave")[0]["t"];
   std::printf("[ figure ] a friend quit: the next card at the table came %.0f ms later\n", nextCardAfter(left, {1, 2}));
   for (int d : {1, 2}) {
-    auto toasts = logLines(log(d), "toast");
+    std::vector<json> toasts;
+    for (const json& t : logLines(log(d), "toast"))
+      if (t["game"] == 1) toasts.push_back(t);
     ASSERT_EQ(toasts.size(), 1u) << "device " << d;
     EXPECT_EQ(toasts[0]["key"], "AITAKESOVER");
   }
@@ -135,7 +137,9 @@ TEST_F(OnlineDeparture, TheMasterInTheBackgroundForAMomentHandsItsRoleOnAndPlays
   ASSERT_FALSE(remaining.empty()) << "it asks the new master how long the running turn has left";
   EXPECT_GT(remaining[0]["seconds"].get<double>(), 0);
   for (int d = 1; d <= 3; ++d) {
-    EXPECT_TRUE(logLines(log(d), "takeover").empty()) << "nobody left, device " << d;
+    // Once the game is over the devices quit one by one, and those still up see the others go.
+    for (const json& t : logLines(log(d), "takeover"))
+      if (t["game"] == 1) ADD_FAILURE() << "nobody left, but device " << d << " logged " << t.dump();
     auto masters = logLines(log(d), "master");
     ASSERT_FALSE(masters.empty()) << "device " << d;
     EXPECT_EQ(masters[0]["actor"], 2) << "the first active human seat after the master's";
