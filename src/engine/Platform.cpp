@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +20,7 @@
 #include <vector>
 
 #include "engine/DataFolder.h"
-
-extern char** environ;
+#include "engine/Processes.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -245,24 +242,10 @@ bool Platform::openUrl(const std::string& url) {
   lastUrl = url;
   if (headless) return true;
 
-  std::string program = "xdg-open";
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    std::cerr << "platform: could not start xdg-open to open " << url << ": " << std::strerror(rc) << "\n";
+  int error = 0;
+  const pid_t pid = Processes::start({"xdg-open", url}, false, error);
+  if (pid < 0) {
+    std::cerr << "platform: could not start xdg-open to open " << url << ": " << std::strerror(error) << "\n";
     return false;
   }
   launched.push_back(pid);

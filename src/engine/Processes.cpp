@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,8 @@ extern char** environ;
 
 namespace engine {
 
-int Processes::run(const std::vector<std::string>& argv, double timeoutSeconds) {
+pid_t Processes::start(const std::vector<std::string>& argv, bool quiet, int& error) {
+  error = EINVAL;
   if (argv.empty()) return -1;
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
@@ -25,19 +27,28 @@ int Processes::run(const std::vector<std::string>& argv, double timeoutSeconds) 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  // The game may block signals in its own threads; the child starts with none blocked.
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return error == 0 ? pid : -1;
+}
+
+int Processes::run(const std::vector<std::string>& argv, double timeoutSeconds) {
+  int error = 0;
+  const pid_t pid = start(argv, true, error);
+  if (pid < 0) return -1;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   int status = 0;
   for (;;) {
