@@ -24,6 +24,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIScreen.h"
 #include "ui/UIWindow.h"
+#include "SurfacePixels.h"
 
 using namespace hearts;
 
@@ -135,18 +136,11 @@ TEST_F(MoreGamesWindow, ItsLoadingScreenCancelClosesTheWindow) {
 
 // --- screenshots through the software renderer
 
+using testpixels::Pixel;
+using testpixels::pixelAt;
+
 class PromoScreenshot : public ::testing::Test {
  protected:
-  struct Pixel {
-    int r, g, b;
-  };
-  static Pixel pixelAt(SDL_Surface* s, int x, int y) {
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
-    Pixel out{p[0], p[1], p[2]};
-    SDL_FreeSurface(rgb);
-    return out;
-  }
   // The menu scene in a software-rendered window; `show` opens a window on it, `ready` says when
   // it is worth a picture.
   static std::string shoot(const std::string& name, const std::function<void(IntroScreenUIController*)>& show,

@@ -37,6 +37,7 @@
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
 #include "ui/GameSkinData.h"
+#include "SurfacePixels.h"
 
 using namespace hearts;
 
@@ -168,17 +169,8 @@ TEST(AdvertsBadIds, TheMenuIsReachedWhenNoUnitIdDecodes) {
   Game::reset();
 }
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
-  Pixel out{p[0], p[1], p[2]};
-  SDL_FreeSurface(rgb);
-  return out;
-}
+using testpixels::Pixel;
+using testpixels::pixelAt;
 
 // The three kinds of house advert as the player sees them, drawn by the software renderer.
 TEST(AdvertScreenshots, BannerInterstitialAndRewardedClip) {

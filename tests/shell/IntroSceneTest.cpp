@@ -39,6 +39,7 @@
 #include "ui/Localization.h"
 #include "ui/UIButton.h"
 #include "ui/UIToggle.h"
+#include "SurfacePixels.h"
 
 using namespace hearts;
 
@@ -496,17 +497,8 @@ TEST_F(IntroSceneTest, OfflineBuildHidesBackendButtonsAndOnlinePlayEndsAtANotice
 
 // --- screenshots through the software renderer
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
-  Pixel out{p[0], p[1], p[2]};
-  SDL_FreeSurface(rgb);
-  return out;
-}
+using testpixels::Pixel;
+using testpixels::pixelAt;
 
 class MenuScreenshot : public ::testing::Test {
  protected:

@@ -13,22 +13,14 @@
 #include "engine/App.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "SurfacePixels.h"
 
 namespace {
 
 using listrig::Row;
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
-  Pixel out{p[0], p[1], p[2]};
-  SDL_FreeSurface(rgb);
-  return out;
-}
+using testpixels::Pixel;
+using testpixels::pixelAt;
 
 // Gold rows for records whose id is a multiple of three, blue ones otherwise: a row rebound to the
 // wrong record shows the wrong colour.
