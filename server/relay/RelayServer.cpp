@@ -117,10 +117,12 @@ uint32_t RelayServer::runOnce(uint32_t timeoutMs) {
     if (!isHoldMark(ev)) handleEvent(ev);
     r = enet_host_check_events(host_, &ev);
   }
-  if (r < 0) log_.write(LogLevel::Warn, "socket error while servicing");
+  const uint32_t received = host_->totalReceivedPackets - receivedBefore;
+  // ENet also answers -1 when it stops after a full batch with more waiting: that is load, not a
+  // socket error, and the next pass reads on.
+  if (r < 0 && received < kEnetReceiveBatch) log_.write(LogLevel::Warn, "socket error while servicing");
   drainBacklogs();
   housekeeping();
-  const uint32_t received = host_->totalReceivedPackets - receivedBefore;
   // What the events queued goes out now, one datagram per peer together with the acknowledgements
   // of what the pass read (ENet held them back when the socket ran dry), rather than at the start
   // of the next pass a tick later.
