@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 
+#include "online/EnetService.h"
 #include "online/RealtimeMessages.h"
 
 using namespace online;
@@ -106,8 +107,14 @@ void LoadWorker::play(double warmup, double seconds) {
 
 void LoadWorker::pump(int timeoutMs, bool measuring) {
   ENetEvent ev;
-  int r = enet_host_service(host_, &ev, static_cast<enet_uint32>(timeoutMs));
+  // As the game's client does: the acknowledgements of what arrived wait for the answers to it and
+  // leave with them at the flush below.
+  int r = serviceHoldingAcks(host_, &ev, static_cast<enet_uint32>(timeoutMs));
   while (r > 0) {
+    if (isHoldMark(ev)) {
+      r = enet_host_check_events(host_, &ev);
+      continue;
+    }
     Bot& b = bots_[reinterpret_cast<size_t>(ev.peer->data)];
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,27 @@ struct Options {
   bool relayArgsGiven = false;
   std::vector<std::string> relayArgs;
 };
+
+// The relay's datagram counters from its latest status line (-1 until one came).
+std::atomic<long long> gDatagramsIn{-1}, gDatagramsOut{-1};
+std::atomic<unsigned> gStatusLines{0};
+
+long long counterIn(const char* line, const char* name) {
+  const char* at = std::strstr(line, name);
+  return at ? std::atoll(at + std::strlen(name)) : -1;
+}
+
+// Asks the relay for a status line and waits for it; false when none came (an older relay has no
+// datagram counters in it).
+bool relayDatagrams(pid_t relay, long long& in, long long& out) {
+  const unsigned seen = gStatusLines.load();
+  kill(relay, SIGUSR1);
+  for (int i = 0; i < 200 && gStatusLines.load() == seen; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  in = gDatagramsIn.load();
+  out = gDatagramsOut.load();
+  return gStatusLines.load() != seen && in >= 0 && out >= 0;
+}
 
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
@@ -123,7 +145,15 @@ pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::s
       // Keep draining the relay's output so it never blocks on a full pipe.
       std::thread([in] {
         char sink[512];
-        while (std::fgets(sink, sizeof sink, in)) std::fputs(sink, stderr);
+        while (std::fgets(sink, sizeof sink, in)) {
+          if (!std::strstr(sink, " status peers=")) {
+            std::fputs(sink, stderr);
+            continue;
+          }
+          gDatagramsIn = counterIn(sink, " datagrams_in=");
+          gDatagramsOut = counterIn(sink, " datagrams_out=");
+          ++gStatusLines;
+        }
       }).detach();
       return pid;
     }
@@ -208,6 +238,8 @@ int main(int argc, char** argv) {
     std::fflush(w.toWorker);
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
+  long long in0 = 0, out0 = 0, in1 = 0, out1 = 0;
+  const bool counted0 = relayDatagrams(relay, in0, out0);
   const double cpu0 = cpuSeconds(relay);
   const auto t0 = std::chrono::steady_clock::now();
   std::FILE* fromAttacker = nullptr;
@@ -230,6 +262,7 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const long rssKb = statusKb(relay, "VmRSS:");
   const long hwmKb = statusKb(relay, "VmHWM:");
+  const bool counted = relayDatagrams(relay, in1, out1) && counted0;
 
   LatencyHistogram all;
   unsigned long long sent = 0, received = 0, drops = 0;
@@ -259,6 +292,11 @@ int main(int argc, char** argv) {
       o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0,
       rssIdleKb / 1024.0, hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds,
       all.quantile(0.50) / 1000.0, all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
+  // Per card played while measuring; ENet's counters are 32 bits and wrap.
+  if (counted && sent > 0)
+    std::printf("datagrams_in_per_card=%.2f datagrams_out_per_card=%.2f\n",
+                static_cast<double>(static_cast<uint32_t>(in1 - in0)) / static_cast<double>(sent),
+                static_cast<double>(static_cast<uint32_t>(out1 - out0)) / static_cast<double>(sent));
   if (attackLine[0]) std::fputs(attackLine, stdout);
   return 0;
 }

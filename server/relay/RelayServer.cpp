@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "online/EnetService.h"
 #include "server/relay/DatagramScan.h"
 
 namespace relay {
@@ -113,20 +114,24 @@ uint32_t RelayServer::runOnce(uint32_t timeoutMs) {
   int r = enet_host_service(host_, &ev, timeoutMs);
   tServicing = nullptr;
   while (r > 0) {
-    handleEvent(ev);
+    if (!isHoldMark(ev)) handleEvent(ev);
     r = enet_host_check_events(host_, &ev);
   }
-  if (r < 0) log_.write(LogLevel::Warn, "socket error while servicing");
+  const uint32_t received = host_->totalReceivedPackets - receivedBefore;
+  // ENet also answers -1 when it stops after a full batch with more waiting: that is load, not a
+  // socket error, and the next pass reads on.
+  if (r < 0 && received < kEnetReceiveBatch) log_.write(LogLevel::Warn, "socket error while servicing");
   drainBacklogs();
   housekeeping();
-  // What the events queued goes out now, one datagram per peer, rather than at the start of the
-  // next pass a tick later.
-  if (dirty_) enet_host_flush(host_);
+  // What the events queued goes out now, one datagram per peer together with the acknowledgements
+  // of what the pass read (ENet held them back when the socket ran dry), rather than at the start
+  // of the next pass a tick later.
+  if (dirty_ || received > 0) enet_host_flush(host_);
   dirty_ = false;
-  return host_->totalReceivedPackets - receivedBefore;
+  return received;
 }
 
-int RelayServer::beforeDatagram(ENetHost* host, ENetEvent*) {
+int RelayServer::beforeDatagram(ENetHost* host, ENetEvent* event) {
   // ENet reads a batch of datagrams and acknowledges them all in one datagram per peer before it
   // hands out a single event. Handling what the earlier datagrams of the batch brought here, between
   // two of them, queues the deliveries in time to ride in those acknowledgement datagrams.
@@ -134,6 +139,9 @@ int RelayServer::beforeDatagram(ENetHost* host, ENetEvent*) {
   if (!self || self->host_ != host) return 0;
   ENetEvent ev;
   while (enet_host_check_events(host, &ev) > 0) self->handleEvent(ev);
+  // The last datagram of the batch: ENet stops after it instead of sending the acknowledgements,
+  // and the deliveries its events cause leave with them in the flush that ends the pass.
+  holdAcksWhenDry(host, event);
   // ENet goes on to handle this datagram as usual, or forgets it.
   return self->screen(host->receivedData, host->receivedDataLength) ? 0 : 1;
 }
@@ -193,6 +201,10 @@ RelayStats RelayServer::stats() const {
   st.handshakes = gate_.pending();
   st.handshakesRefused = gate_.refused();
   st.handshakesGivenUp = gate_.givenUp();
+  if (host_) {
+    st.datagramsIn = host_->totalReceivedPackets;
+    st.datagramsOut = host_->totalSentPackets;
+  }
   return st;
 }
 
@@ -208,7 +220,8 @@ std::string RelayServer::statusLine() {
          " lobbies=" + std::to_string(st.lobbies) + " calls_per_second=" + rate +
          " held_kib=" + std::to_string(st.heldBytes / 1024) + " handshakes=" + std::to_string(st.handshakes) +
          " handshakes_refused=" + std::to_string(st.handshakesRefused) +
-         " handshakes_given_up=" + std::to_string(st.handshakesGivenUp);
+         " handshakes_given_up=" + std::to_string(st.handshakesGivenUp) +
+         " datagrams_in=" + std::to_string(st.datagramsIn) + " datagrams_out=" + std::to_string(st.datagramsOut);
 }
 
 void RelayServer::handleEvent(const ENetEvent& ev) {

@@ -36,6 +36,8 @@ struct RelayStats {
   size_t handshakes = 0;           // connection handshakes under way
   uint64_t handshakesRefused = 0;  // connection requests dropped unanswered since start
   uint64_t handshakesGivenUp = 0;  // handshakes that did not finish in time since start
+  uint64_t datagramsIn = 0;        // UDP datagrams read since start (ENet's count, wraps at 2^32)
+  uint64_t datagramsOut = 0;       // UDP datagrams sent since start (ENet's count, wraps at 2^32)
 };
 
 class RelayServer {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "online/EnetService.h"
+
 namespace online {
 namespace {
 
@@ -150,6 +152,8 @@ void RealtimeClient::onApplicationPause(bool paused) {
 bool RealtimeClient::keepAliveTick() {
   std::lock_guard lock(mutex_);
   pumpLocked();
+  // Nobody answers while paused: what arrived is acknowledged now.
+  if (host_) enet_host_flush(host_);
   if (!peer_) return false;
   if (!disconnecting_ && Clock::now() >= keepAliveDeadline_) {
     disconnectReason_ = DisconnectReason::KeepAliveExpired;
@@ -177,7 +181,14 @@ void RealtimeClient::lingerLocked() {
 void RealtimeClient::pumpLocked() {
   if (!host_) return;
   ENetEvent ev;
-  while (peer_ && enet_host_service(host_, &ev, 0) > 0) {
+  // Once the socket has run dry, only the events ENet already has are taken: servicing again would
+  // send the acknowledgements on their own, and they are to go with the answers at the next flush.
+  bool dry = false;
+  while (peer_ && (dry ? enet_host_check_events(host_, &ev) : serviceHoldingAcks(host_, &ev, 0)) > 0) {
+    if (isHoldMark(ev)) {
+      dry = true;
+      continue;
+    }
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: inbox_.push_back({Inbound::Kind::Connected, 0, {}}); break;
       case ENET_EVENT_TYPE_DISCONNECT: {

@@ -41,7 +41,12 @@ class TestClient : public online::RealtimeListener {
   void onMasterSwitched(int32_t actor) override { events.push_back("master " + std::to_string(actor)); }
   void onRoomUpdated() override { events.push_back("room updated"); }
   void onOperationRefused(online::Op op, online::FailCode c) override;
-  void onCall(const online::RealtimeCall& call) override { calls.push_back(call); }
+  void onCall(const online::RealtimeCall& call) override {
+    calls.push_back(call);
+    if (answer) answer(call);
+  }
+  // Runs on every call heard, inside service(), as the game answers a call the moment it lands.
+  std::function<void(const online::RealtimeCall&)> answer;
 
   static std::string code(online::FailCode c) { return std::to_string(static_cast<int>(c)); }
 };
