@@ -36,10 +36,7 @@ int64_t stampOf(const std::vector<Value>& args) {
 
 LoadWorker::LoadWorker(int index, int bots, uint16_t port, bool acks) : index_(index), port_(port), acks_(acks) {
   host_ = enet_host_create(nullptr, static_cast<size_t>(bots), 1, 0, 0);
-  if (host_) {
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
-  }
+  if (host_) online::setSocketBuffers(host_, 4 * 1024 * 1024);
   bots_.resize(static_cast<size_t>(bots));
 }
 

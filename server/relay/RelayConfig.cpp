@@ -35,6 +35,7 @@ const char* relayUsage() {
          "  --status-interval S    print a status line every S seconds (default 0: only on SIGUSR1)\n"
          "  --tick-us N            under load, start a pass over the socket at most every N us\n"
          "                         (default 500; 0: back to back)\n"
+         "  --socket-buffer-kb N   KiB of kernel buffer for the socket each way (default 4096)\n"
          "  --peer-timeout-ms N    drop a silent peer after N ms (default 10000)\n"
          "  --hello-timeout-ms N   drop a connected peer that has not said hello after N ms (default 2000)\n"
          "  --handshake-timeout-ms N\n"
@@ -82,6 +83,8 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
       ok = number<double>(v, config.statusIntervalSeconds, 0, 86400);
     else if (opt == "--tick-us")
       ok = number<uint32_t>(v, config.tickUs, 0, 100000);
+    else if (opt == "--socket-buffer-kb")
+      ok = bytes(v, config.socketBufferBytes, 64, 1024 * 1024, 1024);
     else if (opt == "--peer-timeout-ms")
       ok = number<uint32_t>(v, config.peerTimeoutMs, 1000, 600000);
     else if (opt == "--hello-timeout-ms")

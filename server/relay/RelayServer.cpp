@@ -72,6 +72,10 @@ bool RelayServer::start(std::string& error) {
   }
   // ENet applies this to what it sends as well as to what it assembles, so it is the bound of our
   // largest event; what peers send us is checked per frame against the far smaller frame bound.
+  const size_t granted = online::setSocketBuffers(host_, config_.socketBufferBytes);
+  if (granted < config_.socketBufferBytes)
+    log_.write(LogLevel::Warn, "socket buffers: " + std::to_string(granted / 1024) + " KiB granted of " +
+                                   std::to_string(config_.socketBufferBytes / 1024) + " KiB asked");
   host_->maximumPacketSize = kEnetMaxPacket;
   host_->maximumWaitingData = kEnetMaxWaiting;
   // ENet turns away, unanswered, a connection request from an address that already holds this many

@@ -42,6 +42,7 @@ TEST(RelayConfigTest, TheBoundsOnWhatPeersMayHoldTakeValuesInTheirRangeInTheirUn
   EXPECT_EQ(defaults.peerQueueBytes, 2048u * 1024);
   EXPECT_EQ(defaults.memoryBudgetBytes, 256u * 1024 * 1024);
   EXPECT_EQ(defaults.floodBacklogBytes, 256u * 1024);
+  EXPECT_EQ(defaults.socketBufferBytes, 4096u * 1024);
   EXPECT_EQ(defaults.logLimit, 20u);
   struct Case {
     const char* option;
@@ -56,6 +57,9 @@ TEST(RelayConfigTest, TheBoundsOnWhatPeersMayHoldTakeValuesInTheirRangeInTheirUn
       {"--memory-budget-mb", "1", true, &RelayConfig::memoryBudgetBytes, 1024 * 1024},
       {"--memory-budget-mb", "0", false, nullptr, 0},
       {"--memory-budget-mb", "65537", false, nullptr, 0},
+      {"--socket-buffer-kb", "64", true, &RelayConfig::socketBufferBytes, 64 * 1024},
+      {"--socket-buffer-kb", "63", false, nullptr, 0},
+      {"--socket-buffer-kb", "1048577", false, nullptr, 0},
       {"--flood-backlog-kb", "4", true, &RelayConfig::floodBacklogBytes, 4 * 1024},
       {"--flood-backlog-kb", "3", false, nullptr, 0},
       {"--hello-timeout-ms", "250", true, nullptr, 0},
