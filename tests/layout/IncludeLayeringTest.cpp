@@ -27,7 +27,7 @@ const std::map<std::string, std::set<std::string>> ONLY = {
     {"rules", {}},
     {"match", {"rules"}},
     {"server/relay",
-     {"src/online/EnetLibrary.h", "src/online/FrameReader.h", "src/online/FrameWriter.h",
+     {"src/online/EnetLibrary.h", "src/online/EnetService.h", "src/online/FrameReader.h", "src/online/FrameWriter.h",
       "src/online/RealtimeMessages.h", "src/online/RealtimeProtocol.h", "src/online/RealtimeValue.h"}},
     {"server/backend", {}},
 };
