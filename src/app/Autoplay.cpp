@@ -21,6 +21,7 @@
 #include "table/GameScene.h"
 #include "table/Player.h"
 #include "table/hud/UIChatPopup.h"
+#include "ui/UIServices.h"
 
 namespace hearts {
 
@@ -75,7 +76,12 @@ bool Autoplay::start(int games, int players, const std::string& logPath, const A
   }
   // Every seat is the computer's, the local one too: it takes seat 0 over as each table is built.
   // An idle device at an online table leaves the local seat to a player who never plays.
-  if (!online.mode.empty()) away_ = readAwayPlan();
+  if (!online.mode.empty()) {
+    away_ = readAwayPlan();
+    // What the online controller says of its connection (why it was lost, who left) goes beside the
+    // run's own messages, so that a table that went wrong can be read back.
+    UIServices::setLogSink([](const std::string& line) { std::fprintf(stderr, "hearts: %s\n", line.c_str()); });
+  }
   const bool idleSeat = away_.idle == AwayPlan::Idle::Always;
   seats_ = GameScene::onSeatsBuilt().subscribe([this, idleSeat](GameScene& table) {
     table_ = &table;
