@@ -337,7 +337,7 @@ struct Million {
     for (int i = 0; i < 200; ++i) {
       auto a = api->call("LoginWithCustomID",
                          json{{"TitleId", "HEARTS"}, {"CustomId", "m" + std::to_string(i * 4999)}}.dump(), "", "b");
-      tickets.push_back(a.body["data"]["SessionTicket"]);
+      tickets.push_back(json::parse(a.serialized())["data"]["SessionTicket"]);
     }
     // The first query builds the in-memory ranking from the store.
     auto t0 = std::chrono::steady_clock::now();

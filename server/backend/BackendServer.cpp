@@ -22,7 +22,7 @@ thread_local RequestNote note;
 void answer(HttpResponse& res, const ApiAnswer& a) {
   res.status = a.status;
   if (a.retryAfter > 0) res.setHeader("Retry-After", std::to_string(a.retryAfter));
-  res.setContent(a.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+  res.setContent(a.serialized(), "application/json");
   note.playFabId = a.playFabId;
   note.error = a.error;
 }

@@ -108,10 +108,14 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
         }
       }
     });
-  while (acknowledged < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Bounded in real time: a service that hangs or acknowledges nothing fails here instead of holding the run.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (acknowledged < 400 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   service->kill9();
   stop = true;
   for (auto& t : threads) t.join();
+  ASSERT_GE(acknowledged, 400) << "the writers had only this many writes acknowledged in 60 s";
 
   service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
   ApiCaller api(service->port());
