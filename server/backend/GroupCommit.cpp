@@ -84,6 +84,7 @@ void GroupCommit::commitBatch(std::vector<Job*>& batch) {
       try {
         lease->begin(true);
         for (Job* job : batch) runInSavepoint(*lease, *job);
+        std::this_thread::sleep_for(commitDelay_.load());
         lease->commit();
         return;
       } catch (const SqlError& e) {

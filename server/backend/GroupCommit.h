@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -26,6 +28,8 @@ class GroupCommit {
 
   // Runs `work` in the next batch; throws what `work` threw, or its commit's failure.
   void run(const Work& work);
+  // Tests only: each batch waits this long before its commit (see SqlStore::delayCommits).
+  void delayCommits(std::chrono::milliseconds delay) { commitDelay_ = delay; }
   // Writes waiting for the next batch, and batches committed or failed so far (tests, diagnostics).
   size_t waiting();
   size_t batches();
@@ -47,6 +51,7 @@ class GroupCommit {
   std::vector<Job*> queue_;
   bool stopping_ = false;
   size_t batches_ = 0;
+  std::atomic<std::chrono::milliseconds> commitDelay_{std::chrono::milliseconds(0)};
   std::thread thread_;
 };
 

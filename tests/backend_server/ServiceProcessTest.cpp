@@ -51,7 +51,11 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
   }
   std::vector<std::string> args = store;
   args.insert(args.end(), {"--config", writeConfig(dir), "--quiet"});
-  auto service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
+  // Commits held back a little: the kill most likely lands between a write's last statement and its
+  // commit, where a write answered before its commit would be lost.
+  std::vector<std::string> slowCommits = args;
+  slowCommits.insert(slowCommits.end(), {"--test-commit-delay", "10"});
+  auto service = std::make_unique<BackendProcess>(slowCommits, dir.path(), dir.file("log"));
 
   constexpr int writers = 8;
   std::vector<std::string> tickets;
