@@ -24,8 +24,13 @@ ClientApi::ClientApi(const TitleConfig& config, Store& store, std::function<int6
       addressLimiter_(config.limits.loginsPerAddress),
       playerLimiter_(config.limits.callsPerPlayer) {}
 
-std::string ApiAnswer::serialized() const {
+std::string ApiAnswer::serialized() const& {
   if (!text.empty()) return text;
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string ApiAnswer::serialized() && {
+  if (!text.empty()) return std::move(text);
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -23,8 +23,9 @@ struct ApiAnswer {
   int retryAfter = 0;
   std::string playFabId;  // for the request log
   std::string error;      // error name, empty on success
-  // The envelope as it goes on the wire.
-  std::string serialized() const;
+  // The envelope as it goes on the wire; the second form hands over `text` instead of copying it.
+  std::string serialized() const&;
+  std::string serialized() &&;
 };
 
 // The /Client/{Call} surface without HTTP: one call in, its envelope out. Checks the session
