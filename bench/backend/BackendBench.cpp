@@ -171,7 +171,15 @@ BENCHMARK(BM_GuestLogins)
     ->MinTime(3);
 // Commits are shared by the writes that wait at once, so at full the rate grows with the clients
 // (and the service's --threads, HEARTS_BENCH_SERVICE_THREADS, which bound the writes in flight).
-BENCHMARK(BM_GuestLogins)->Arg(kSqliteFull)->Arg(kSqliteFullAlone)->Threads(32)->UseRealTime()->MinTime(3);
+// PostgreSQL at its default synchronous_commit, where the server groups the flushes of concurrent
+// commits itself: whether batching in the service would still pay shows at 32 clients.
+BENCHMARK(BM_GuestLogins)
+    ->Arg(kSqliteFull)
+    ->Arg(kSqliteFullAlone)
+    ->Arg(kPostgres)
+    ->Threads(32)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // The yardstick for the logins above: a bare cpp-httplib server on the same core with the same eight
 // threads, answering every login with a fixed copy of a real login's answer (no store, no parsing).
@@ -337,7 +345,7 @@ struct Million {
     for (int i = 0; i < 200; ++i) {
       auto a = api->call("LoginWithCustomID",
                          json{{"TitleId", "HEARTS"}, {"CustomId", "m" + std::to_string(i * 4999)}}.dump(), "", "b");
-      tickets.push_back(a.body["data"]["SessionTicket"]);
+      tickets.push_back(json::parse(a.serialized())["data"]["SessionTicket"]);
     }
     // The first query builds the in-memory ranking from the store.
     auto t0 = std::chrono::steady_clock::now();

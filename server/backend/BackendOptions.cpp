@@ -25,6 +25,7 @@ std::string BackendOptions::usage() {
          "  --port-file FILE      write the port here once listening\n"
          "  --quiet               no request log lines\n"
          "  --test-faults         tests only: POST /Test/Fault makes later client calls fail or answer badly\n"
+         "  --test-commit-delay MS tests only: every write transaction waits MS ms (at most 1000) before its commit\n"
          "  --help\n";
 }
 
@@ -49,16 +50,17 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
       return o;
     } else if (arg == "--host") {
       if (!value(o.host)) return std::nullopt;
-    } else if (arg == "--port" || arg == "--threads") {
+    } else if (arg == "--port" || arg == "--threads" || arg == "--test-commit-delay") {
       if (!value(text)) return std::nullopt;
       char* end = nullptr;
       long n = std::strtol(text.c_str(), &end, 10);
-      bool port = arg == "--port";
-      if (*end || n < (port ? 0 : 1) || n > (port ? 65535 : 256)) {
+      bool port = arg == "--port", delay = arg == "--test-commit-delay";
+      long least = port || delay ? 0 : 1, most = port ? 65535 : delay ? 1000 : 256;
+      if (text.empty() || *end || n < least || n > most) {
         error = arg + ": not a valid number: " + text;
         return std::nullopt;
       }
-      (port ? o.port : o.threads) = static_cast<int>(n);
+      (port ? o.port : delay ? o.testCommitDelayMs : o.threads) = static_cast<int>(n);
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (arg == "--postgres") {

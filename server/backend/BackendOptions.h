@@ -18,10 +18,11 @@ struct BackendOptions {
   bool groupCommit = true;  // at --sync full, concurrent writes share one transaction and one sync
   int threads = 8;
   std::string portFile;
-  std::string publicUrl;    // overrides the title configuration's publicUrl
-  std::string staticDir;    // files served as they are under /files/; empty: none
-  bool quiet = false;       // no request log lines
-  bool testFaults = false;  // tests only: /Test/Fault plans bad answers to later calls
+  std::string publicUrl;      // overrides the title configuration's publicUrl
+  std::string staticDir;      // files served as they are under /files/; empty: none
+  bool quiet = false;         // no request log lines
+  bool testFaults = false;    // tests only: /Test/Fault plans bad answers to later calls
+  int testCommitDelayMs = 0;  // tests only: each write transaction waits this long before its commit
 
   // nullopt with `error` set on a bad command line; `help` set for --help.
   static std::optional<BackendOptions> parse(int argc, char** argv, std::string& error, bool& help);

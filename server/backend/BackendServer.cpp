@@ -19,12 +19,12 @@ struct RequestNote {
 };
 thread_local RequestNote note;
 
-void answer(HttpResponse& res, const ApiAnswer& a) {
+void answer(HttpResponse& res, ApiAnswer a) {
   res.status = a.status;
   if (a.retryAfter > 0) res.setHeader("Retry-After", std::to_string(a.retryAfter));
-  res.setContent(a.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
   note.playFabId = a.playFabId;
   note.error = a.error;
+  res.setContent(std::move(a).serialized(), "application/json");
 }
 
 // Failures that never reached a handler (no such path, a request that could not be read) still
@@ -38,7 +38,7 @@ void failure(const HttpRequest& req, HttpResponse& res, int status) {
   a.status = status;
   a.body["code"] = status;
   a.body["status"] = ApiError::reasonPhrase(status);
-  answer(res, a);
+  answer(res, std::move(a));
 }
 
 bool isJson(const std::string& contentType) {

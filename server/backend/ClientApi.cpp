@@ -24,6 +24,16 @@ ClientApi::ClientApi(const TitleConfig& config, Store& store, std::function<int6
       addressLimiter_(config.limits.loginsPerAddress),
       playerLimiter_(config.limits.callsPerPlayer) {}
 
+std::string ApiAnswer::serialized() const& {
+  if (!text.empty()) return text;
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string ApiAnswer::serialized() && {
+  if (!text.empty()) return std::move(text);
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 ApiAnswer ClientApi::failure(const ApiError& e) {
   ApiAnswer a;
   a.status = e.httpStatus();
@@ -46,13 +56,24 @@ Caller ClientApi::authenticate(const std::string& ticket) {
   return {player->id, player->playFabId};
 }
 
-json ClientApi::dispatch(const std::string& name, const json& body, const std::string& ticket,
-                         const std::string& remote, Caller& caller) {
-  if (name == "LoginWithCustomID" || name == "LoginWithFacebook") {
-    if (int wait = addressLimiter_.take("a:" + remote, context_.now())) throw ApiError::throttled(wait);
-    return name == "LoginWithCustomID" ? logins_.loginWithCustomId(body, caller)
-                                       : logins_.loginWithFacebook(body, caller);
-  }
+bool ClientApi::isLogin(const std::string& name) { return name == "LoginWithCustomID" || name == "LoginWithFacebook"; }
+
+std::string ClientApi::login(const std::string& name, const json& body, const std::string& remote, Caller& caller) {
+  if (int wait = addressLimiter_.take("a:" + remote, context_.now())) throw ApiError::throttled(wait);
+  // The envelope's members in name order, as a dumped tree has them.
+  std::string text;
+  text.reserve(2048);
+  text += R"({"code":200,"data":)";
+  JsonWriter data(text);
+  if (name == "LoginWithCustomID")
+    logins_.loginWithCustomId(body, caller, data);
+  else
+    logins_.loginWithFacebook(body, caller, data);
+  text += R"(,"status":"OK"})";
+  return text;
+}
+
+json ClientApi::dispatch(const std::string& name, const json& body, const std::string& ticket, Caller& caller) {
   using Handler = json (*)(ClientApi&, const json&, const Caller&);
   static const std::map<std::string, Handler> calls = {
       {"LinkFacebookAccount",
@@ -93,9 +114,11 @@ ApiAnswer ClientApi::call(const std::string& name, const std::string& text, cons
     json body = text.empty() ? json::object() : json::parse(text, nullptr, false);
     if (body.is_discarded() || !body.is_object())
       throw ApiError(ApiError::InvalidRequest, "The request body must be a JSON object");
-    json data = dispatch(name, body, ticket, remote, caller);
     ApiAnswer a;
-    a.body = {{"code", 200}, {"status", "OK"}, {"data", std::move(data)}};
+    if (isLogin(name))
+      a.text = login(name, body, remote, caller);
+    else
+      a.body = {{"code", 200}, {"status", "OK"}, {"data", dispatch(name, body, ticket, caller)}};
     a.playFabId = caller.playFabId;
     return a;
   } catch (const ApiError& e) {

@@ -18,9 +18,14 @@ namespace backend {
 struct ApiAnswer {
   int status = 200;
   nlohmann::json body;
+  // The envelope already written as text (the logins'), which goes out instead of `body`.
+  std::string text;
   int retryAfter = 0;
   std::string playFabId;  // for the request log
   std::string error;      // error name, empty on success
+  // The envelope as it goes on the wire; the second form hands over `text` instead of copying it.
+  std::string serialized() const&;
+  std::string serialized() &&;
 };
 
 // The /Client/{Call} surface without HTTP: one call in, its envelope out. Checks the session
@@ -37,8 +42,11 @@ class ClientApi {
 
  private:
   nlohmann::json dispatch(const std::string& name, const nlohmann::json& body, const std::string& ticket,
-                          const std::string& remoteAddress, Caller& caller);
+                          Caller& caller);
   Caller authenticate(const std::string& ticket);
+  static bool isLogin(const std::string& name);
+  std::string login(const std::string& name, const nlohmann::json& body, const std::string& remoteAddress,
+                    Caller& caller);
 
   const TitleConfig& config_;
   Store& store_;

@@ -2,23 +2,35 @@
 
 namespace backend {
 
-GroupCommit::GroupCommit(ConnectionPool& writers) : writers_(writers), thread_([this] { loop(); }) {}
-
-GroupCommit::~GroupCommit() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  queued_.notify_one();
-  thread_.join();
-}
+GroupCommit::GroupCommit(ConnectionPool& writers) : writers_(writers) {}
 
 void GroupCommit::run(const Work& work) {
   Job job{&work, nullptr};
   std::unique_lock lock(mutex_);
   queue_.push_back(&job);
-  queued_.notify_one();
-  finished_.wait(lock, [&] { return job.done; });
+  while (!job.done) {
+    if (committing_) {
+      finished_.wait(lock);
+      continue;
+    }
+    // No commit is under way: this writer commits everything queued, its own write among it.
+    committing_ = true;
+    std::vector<Job*> batch;
+    batch.swap(queue_);
+    lock.unlock();
+    try {
+      commitBatch(batch);
+    } catch (...) {
+      // Only running out of memory gets here; none of the batch may be reported as stored.
+      for (Job* j : batch)
+        if (!j->error) j->error = std::current_exception();
+    }
+    lock.lock();
+    for (Job* j : batch) j->done = true;
+    ++batches_;
+    committing_ = false;
+    finished_.notify_all();
+  }
   if (job.error) std::rethrow_exception(job.error);
 }
 
@@ -30,26 +42,6 @@ size_t GroupCommit::waiting() {
 size_t GroupCommit::batches() {
   std::lock_guard lock(mutex_);
   return batches_;
-}
-
-void GroupCommit::loop() {
-  std::vector<Job*> batch;
-  while (true) {
-    {
-      std::unique_lock lock(mutex_);
-      queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, and nobody waits
-      batch.swap(queue_);
-    }
-    commitBatch(batch);
-    {
-      std::lock_guard lock(mutex_);
-      for (Job* job : batch) job->done = true;
-      ++batches_;
-    }
-    finished_.notify_all();
-    batch.clear();
-  }
 }
 
 void GroupCommit::runInSavepoint(SqlConnection& c, Job& job) {
@@ -84,6 +76,7 @@ void GroupCommit::commitBatch(std::vector<Job*>& batch) {
       try {
         lease->begin(true);
         for (Job* job : batch) runInSavepoint(*lease, *job);
+        std::this_thread::sleep_for(commitDelay_.load());
         lease->commit();
         return;
       } catch (const SqlError& e) {

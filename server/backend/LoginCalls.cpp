@@ -6,6 +6,7 @@
 #include "PlayerJson.h"
 #include "Tokens.h"
 
+#include <algorithm>
 #include <set>
 
 namespace backend {
@@ -51,7 +52,7 @@ void LoginCalls::housekeeping() {
   if (++logins_ % 1000 == 0) ctx_.store.purgeSessions(ctx_.now());
 }
 
-json LoginCalls::loginWithCustomId(const json& body, Caller& caller) {
+void LoginCalls::loginWithCustomId(const json& body, Caller& caller, JsonWriter& out) {
   checkTitle(body);
   Params p(body);
   std::string customId = p.text("CustomId", 1, 100);
@@ -66,10 +67,10 @@ json LoginCalls::loginWithCustomId(const json& body, Caller& caller) {
   if (login->player.banned) throw ApiError(ApiError::AccountBanned, "The account is banned");
   housekeeping();
   caller = {login->player.id, login->player.playFabId};
-  return result(*login, ticket, body);
+  result(out, *login, ticket, body);
 }
 
-json LoginCalls::loginWithFacebook(const json& body, Caller& caller) {
+void LoginCalls::loginWithFacebook(const json& body, Caller& caller, JsonWriter& out) {
   checkTitle(body);
   Params p(body);
   std::string token = p.text("AccessToken", 1, 4096);
@@ -87,7 +88,7 @@ json LoginCalls::loginWithFacebook(const json& body, Caller& caller) {
   if (login->player.banned) throw ApiError(ApiError::AccountBanned, "The account is banned");
   housekeeping();
   caller = {login->player.id, login->player.playFabId};
-  return result(*login, ticket, body);
+  result(out, *login, ticket, body);
 }
 
 json LoginCalls::linkFacebookAccount(const json& body, const Caller& caller) {
@@ -107,26 +108,48 @@ json LoginCalls::linkFacebookAccount(const json& body, const Caller& caller) {
   return json::object();
 }
 
-json LoginCalls::result(const LoginRecord& login, const std::string& ticket, const json& body) {
+// Members go in name order (uppercase before lowercase), as they always have: the answer used to be a
+// sorted tree of values, and its bytes stay what that tree dumped.
+void LoginCalls::result(JsonWriter& out, const LoginRecord& login, const std::string& ticket, const json& body) {
   const PlayerRecord& p = login.player;
-  json out{
-      {"SessionTicket", ticket},
-      {"PlayFabId", p.playFabId},
-      {"NewlyCreated", login.newlyCreated},
-      {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}},
-      {"EntityToken",
-       {{"EntityToken", Tokens::randomHex(32)},
-        {"TokenExpiration", IsoTime::format(ctx_.now() + ctx_.config.limits.sessionSeconds * 1000)},
-        {"Entity", {{"Id", p.playFabId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
-  if (login.previousLogin) out["LastLoginTime"] = IsoTime::format(*login.previousLogin);
+  out.beginObject().key("EntityToken").beginObject();
+  out.key("Entity")
+      .beginObject()
+      .key("Id")
+      .value(p.playFabId)
+      .key("Type")
+      .value("title_player_account")
+      .key("TypeString")
+      .value("title_player_account")
+      .endObject();
+  out.key("EntityToken").value(Tokens::randomHex(32));
+  out.key("TokenExpiration").value(IsoTime::format(ctx_.now() + ctx_.config.limits.sessionSeconds * 1000));
+  out.endObject();
   auto info = body.find("InfoRequestParameters");
-  if (info != body.end() && info->is_object()) out["InfoResultPayload"] = payload(login, *info);
-  return out;
+  if (info != body.end() && info->is_object()) {
+    out.key("InfoResultPayload");
+    payload(out, login, *info);
+  }
+  if (login.previousLogin) out.key("LastLoginTime").value(IsoTime::format(*login.previousLogin));
+  out.key("NewlyCreated").value(login.newlyCreated);
+  out.key("PlayFabId").value(p.playFabId);
+  out.key("SessionTicket").value(ticket);
+  out.key("SettingsForUser")
+      .beginObject()
+      .key("GatherDeviceInfo")
+      .value(false)
+      .key("GatherFocusInfo")
+      .value(false)
+      .key("NeedsAttribution")
+      .value(false)
+      .endObject();
+  out.endObject();
 }
 
-json LoginCalls::payload(const LoginRecord& login, const json& request) {
+void LoginCalls::payload(JsonWriter& out, const LoginRecord& login, const json& request) {
   auto wants = [&](const char* key) { return asksFor(request, key); };
-  auto keyFilter = [&](const char* key) -> std::optional<std::set<std::string>> {
+  using KeyFilter = std::optional<std::set<std::string>>;
+  auto keyFilter = [&](const char* key) -> KeyFilter {
     auto it = request.find(key);
     if (it == request.end() || it->is_null()) return std::nullopt;
     if (!it->is_array()) throw ApiError::param(key, std::string(key) + " must be a list of text");
@@ -137,61 +160,75 @@ json LoginCalls::payload(const LoginRecord& login, const json& request) {
     }
     return keys;
   };
-  const PlayerRecord& p = login.player;
-  json out = json::object();
-  if (wants("GetUserAccountInfo")) out["AccountInfo"] = PlayerJson::accountInfo(p, true);
+  // Every member is checked before any is written, in the order that decides which error a request
+  // with several bad members gets.
+  static const json kNoConstraints = json::object();
+  const json* constraints = nullptr;
   if (wants("GetPlayerProfile") && !login.newlyCreated) {
-    json constraints = request.value("ProfileConstraints", json::object());
-    if (!constraints.is_object()) throw ApiError::param("ProfileConstraints", "ProfileConstraints must be an object");
-    out["PlayerProfile"] = PlayerJson::profile(p, constraints, ctx_.config.titleId);
+    auto it = request.find("ProfileConstraints");
+    constraints = it == request.end() ? &kNoConstraints : &*it;
+    if (!constraints->is_object()) throw ApiError::param("ProfileConstraints", "ProfileConstraints must be an object");
   }
-  if (wants("GetUserVirtualCurrency")) {
-    json balances = json::object();
-    for (const auto& [code, amount] : login.balances) balances[code] = amount;
-    for (const auto& c : ctx_.config.currencies)
-      if (!balances.contains(c.code)) balances[c.code] = 0;
-    out["UserVirtualCurrency"] = std::move(balances);
-    out["UserVirtualCurrencyRechargeTimes"] = json::object();
+  bool titleData = wants("GetTitleData"), userData = wants("GetUserData"), statistics = wants("GetPlayerStatistics");
+  KeyFilter titleKeys = titleData ? keyFilter("TitleDataKeys") : std::nullopt;
+  KeyFilter userKeys = userData ? keyFilter("UserDataKeys") : std::nullopt;
+  KeyFilter statisticNames = statistics ? keyFilter("PlayerStatisticNames") : std::nullopt;
+
+  const PlayerRecord& p = login.player;
+  out.beginObject();
+  if (wants("GetUserAccountInfo")) {
+    out.key("AccountInfo");
+    PlayerJson::accountInfo(out, p, true);
   }
-  if (wants("GetUserInventory")) out["UserInventory"] = json::array();
-  if (wants("GetCharacterInventories")) out["CharacterInventories"] = json::array();
-  if (wants("GetCharacterList")) out["CharacterList"] = json::array();
-  if (wants("GetUserReadOnlyData")) {
-    out["UserReadOnlyData"] = json::object();
-    out["UserReadOnlyDataVersion"] = 0;
+  if (wants("GetCharacterInventories")) out.key("CharacterInventories").emptyArray();
+  if (wants("GetCharacterList")) out.key("CharacterList").emptyArray();
+  if (constraints) {
+    out.key("PlayerProfile");
+    PlayerJson::profile(out, p, *constraints, ctx_.config.titleId);
   }
-  if (wants("GetTitleData")) {
-    auto filter = keyFilter("TitleDataKeys");
-    json data = json::object();
-    for (const auto& [key, value] : login.titleData)
-      if (!filter || filter->count(key)) data[key] = value;
-    out["TitleData"] = std::move(data);
-  }
-  if (wants("GetUserData")) {
-    auto filter = keyFilter("UserDataKeys");
-    if (filter) {
-      std::vector<UserDataRecord> rows;
-      for (const auto& r : login.userData)
-        if (filter->count(r.key)) rows.push_back(r);
-      out["UserData"] = PlayerJson::userData(rows);
-    } else {
-      out["UserData"] = PlayerJson::userData(login.userData);
-    }
-    out["UserDataVersion"] = p.dataVersion;
-  }
-  if (wants("GetPlayerStatistics")) {
-    auto filter = keyFilter("PlayerStatisticNames");
-    json stats = json::array();
+  if (statistics) {
+    out.key("PlayerStatistics").beginArray();
     int64_t now = ctx_.now();
     for (const auto& s : login.statistics) {
       const StatisticConfig* config = ctx_.config.statistic(s.name);
       if (!config || ctx_.versions.current(*config, now) != s.version) continue;
-      if (filter && !filter->count(s.name)) continue;
-      stats.push_back({{"StatisticName", s.name}, {"Value", s.value}, {"Version", s.version}});
+      if (statisticNames && !statisticNames->count(s.name)) continue;
+      out.beginObject().key("StatisticName").value(s.name).key("Value").value(s.value);
+      out.key("Version").value(s.version).endObject();
     }
-    out["PlayerStatistics"] = std::move(stats);
+    out.endArray();
   }
-  return out;
+  if (titleData) {
+    out.key("TitleData").beginObject();
+    for (const auto& [key, value] : login.titleData)
+      if (!titleKeys || titleKeys->count(key)) out.key(key).value(value);
+    out.endObject();
+  }
+  if (userData) {
+    std::vector<const UserDataRecord*> rows;
+    rows.reserve(login.userData.size());
+    for (const auto& r : login.userData)
+      if (!userKeys || userKeys->count(r.key)) rows.push_back(&r);
+    out.key("UserData");
+    PlayerJson::userData(out, std::move(rows));
+    out.key("UserDataVersion").value(p.dataVersion);
+  }
+  if (wants("GetUserInventory")) out.key("UserInventory").emptyArray();
+  if (wants("GetUserReadOnlyData")) out.key("UserReadOnlyData").emptyObject().key("UserReadOnlyDataVersion").value(0);
+  if (wants("GetUserVirtualCurrency")) {
+    // The stored balances, and a zero for each configured currency that has none yet.
+    std::vector<std::pair<const std::string*, int64_t>> balances;
+    for (const auto& [code, amount] : login.balances) balances.emplace_back(&code, amount);
+    for (const auto& c : ctx_.config.currencies) {
+      bool held = std::any_of(balances.begin(), balances.end(), [&](const auto& b) { return *b.first == c.code; });
+      if (!held) balances.emplace_back(&c.code, 0);
+    }
+    std::sort(balances.begin(), balances.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    out.key("UserVirtualCurrency").beginObject();
+    for (const auto& [code, amount] : balances) out.key(*code).value(amount);
+    out.endObject().key("UserVirtualCurrencyRechargeTimes").emptyObject();
+  }
+  out.endObject();
 }
 
 }  // namespace backend

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
+#include "JsonWriter.h"
 #include "RateLimiter.h"
 #include "ServiceContext.h"
 
@@ -11,16 +12,17 @@ namespace backend {
 class LoginCalls {
  public:
   explicit LoginCalls(ServiceContext& context);
-  nlohmann::json loginWithCustomId(const nlohmann::json& body, Caller& caller);
-  nlohmann::json loginWithFacebook(const nlohmann::json& body, Caller& caller);
+  // The logins write their answer's data straight into `out`: it is the service's busiest answer.
+  void loginWithCustomId(const nlohmann::json& body, Caller& caller, JsonWriter& out);
+  void loginWithFacebook(const nlohmann::json& body, Caller& caller, JsonWriter& out);
   nlohmann::json linkFacebookAccount(const nlohmann::json& body, const Caller& caller);
 
  private:
   void checkTitle(const nlohmann::json& body) const;
   void throttleIdentity(const std::string& identity);
   std::string newTicket(SessionRecord& session) const;
-  nlohmann::json result(const LoginRecord& login, const std::string& ticket, const nlohmann::json& body);
-  nlohmann::json payload(const LoginRecord& login, const nlohmann::json& request);
+  void result(JsonWriter& out, const LoginRecord& login, const std::string& ticket, const nlohmann::json& body);
+  void payload(JsonWriter& out, const LoginRecord& login, const nlohmann::json& request);
   void housekeeping();
 
   ServiceContext& ctx_;

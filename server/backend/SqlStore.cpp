@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <thread>
 
 #include "DisplayName.h"
 #include "PostgresConnection.h"
@@ -137,6 +138,11 @@ std::unique_ptr<SqlStore> SqlStore::openPostgres(const std::string& conninfo, si
   return std::make_unique<SqlStore>([=] { return std::make_unique<PostgresConnection>(conninfo); }, connections);
 }
 
+void SqlStore::delayCommits(std::chrono::milliseconds delay) {
+  commitDelay_ = delay;
+  if (group_) group_->delayCommits(delay);
+}
+
 template <class F>
 auto SqlStore::write(F&& work) {
   if (group_) {
@@ -157,10 +163,12 @@ auto SqlStore::write(F&& work) {
       lease->begin(true);
       if constexpr (std::is_void_v<decltype(work(*lease))>) {
         work(*lease);
+        std::this_thread::sleep_for(commitDelay_.load());
         lease->commit();
         return;
       } else {
         auto result = work(*lease);
+        std::this_thread::sleep_for(commitDelay_.load());
         lease->commit();
         return result;
       }

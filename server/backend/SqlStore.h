@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,9 @@ class SqlStore : public Store {
   static std::unique_ptr<SqlStore> openSqlite(const std::string& dataDir, const std::string& synchronous,
                                               size_t connections, bool groupCommit = true);
   static std::unique_ptr<SqlStore> openPostgres(const std::string& conninfo, size_t connections);
+  // Tests only: every write transaction waits this long before its commit, so that a process killed
+  // at a random moment is most likely killed there, where a write answered too early would be lost.
+  void delayCommits(std::chrono::milliseconds delay);
 
   std::optional<LoginRecord> loginWithCustomId(const std::string& customId, bool create, const NewAccount& init,
                                                const std::string& ticketHash, const SessionRecord& session,
@@ -70,6 +75,7 @@ class SqlStore : public Store {
   std::unique_ptr<ConnectionPool> writers_;
   std::string dialect_;
   std::unique_ptr<GroupCommit> group_;  // after the pools: it stops before they go
+  std::atomic<std::chrono::milliseconds> commitDelay_{std::chrono::milliseconds(0)};
 };
 
 }  // namespace backend

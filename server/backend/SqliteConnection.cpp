@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace backend {
 
 SqliteConnection::SqliteConnection(const std::string& path, const std::string& synchronous,
@@ -68,8 +70,19 @@ void readRow(sqlite3_stmt* stmt, std::vector<std::optional<std::string>>& row) {
   row.resize(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     auto& cell = row[static_cast<size_t>(c)];
-    if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+    int type = sqlite3_column_type(stmt, c);
+    if (type == SQLITE_NULL) {
       cell.reset();
+      continue;
+    }
+    if (type == SQLITE_INTEGER) {
+      // Written here as SQLite would write it ("%lld"), without the buffer SQLite allocates to convert it.
+      char digits[24];
+      auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, c)).ptr;
+      if (cell)
+        cell->assign(digits, end);
+      else
+        cell.emplace(digits, end);
       continue;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));

@@ -22,9 +22,12 @@ std::string hex(const unsigned char* data, size_t size, bool upper) {
 }  // namespace
 
 std::string Tokens::randomHex(size_t bytes, bool upper) {
-  std::vector<unsigned char> buffer(bytes);
-  if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
-  return hex(buffer.data(), bytes, upper);
+  // Every login draws two or three tokens; those of usual sizes need no buffer from the heap.
+  unsigned char small[64];
+  std::vector<unsigned char> large(bytes > sizeof small ? bytes : 0);
+  unsigned char* buffer = large.empty() ? small : large.data();
+  if (RAND_bytes(buffer, static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+  return hex(buffer, bytes, upper);
 }
 
 std::string Tokens::sha256Hex(const std::string& text) {

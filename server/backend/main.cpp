@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
     }
     auto config = backend::TitleConfig::load(configPath);
     size_t connections = static_cast<size_t>(options->threads);
-    std::unique_ptr<backend::Store> store =
+    std::unique_ptr<backend::SqlStore> store =
         options->postgres.empty()
             ? backend::SqlStore::openSqlite(options->dataDir, options->sync, connections, options->groupCommit)
             : backend::SqlStore::openPostgres(options->postgres, connections);
+    store->delayCommits(std::chrono::milliseconds(options->testCommitDelayMs));
     backend::BackendServer server(*options, std::move(config), std::move(store), backend::IsoTime::nowMs);
     int port = server.bind();
     std::cout << "hearts-backend listening on " << server.baseUrl() << std::endl;

@@ -51,7 +51,11 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
   }
   std::vector<std::string> args = store;
   args.insert(args.end(), {"--config", writeConfig(dir), "--quiet"});
-  auto service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
+  // Commits held back a little: the kill most likely lands between a write's last statement and its
+  // commit, where a write answered before its commit would be lost.
+  std::vector<std::string> slowCommits = args;
+  slowCommits.insert(slowCommits.end(), {"--test-commit-delay", "10"});
+  auto service = std::make_unique<BackendProcess>(slowCommits, dir.path(), dir.file("log"));
 
   constexpr int writers = 8;
   std::vector<std::string> tickets;
@@ -108,10 +112,14 @@ TEST_P(Crash, NothingAcknowledgedIsLost) {
         }
       }
     });
-  while (acknowledged < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Bounded in real time: a service that hangs or acknowledges nothing fails here instead of holding the run.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (acknowledged < 400 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   service->kill9();
   stop = true;
   for (auto& t : threads) t.join();
+  ASSERT_GE(acknowledged, 400) << "the writers had only this many writes acknowledged in 60 s";
 
   service = std::make_unique<BackendProcess>(args, dir.path(), dir.file("log"));
   ApiCaller api(service->port());

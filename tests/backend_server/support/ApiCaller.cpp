@@ -17,6 +17,7 @@ Reply ApiCaller::raw(const std::string& path, const std::string& body, const std
   Reply r;
   r.status = res->status;
   r.body = nlohmann::json::parse(res->body, nullptr, false);
+  r.text = res->body;
   r.headers = res->headers;
   return r;
 }

@@ -10,6 +10,7 @@ namespace backendtest {
 struct Reply {
   int status = 0;
   nlohmann::json body;
+  std::string text;  // the body as it came
   httplib::Headers headers;
   bool ok() const { return status == 200 && body.contains("data"); }
   const nlohmann::json& data() const { return body.at("data"); }
