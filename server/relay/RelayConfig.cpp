@@ -35,7 +35,7 @@ const char* relayUsage() {
          "  --status-interval S    print a status line every S seconds (default 0: only on SIGUSR1)\n"
          "  --tick-us N            under load, start a pass over the socket at most every N us\n"
          "                         (default 500; 0: back to back)\n"
-         "  --socket-buffer-kb N   KiB of kernel buffer for the socket each way (default 4096)\n"
+         "  --socket-buffer-kb N   KiB of kernel buffer for the socket each way (default 256)\n"
          "  --peer-timeout-ms N    drop a silent peer after N ms (default 10000)\n"
          "  --hello-timeout-ms N   drop a connected peer that has not said hello after N ms (default 2000)\n"
          "  --handshake-timeout-ms N\n"

@@ -39,9 +39,9 @@ struct RelayConfig {
   // Under load, passes over the socket start at least this far apart (0: back to back), so that
   // what a peer is due in that time goes out in one datagram.
   uint32_t tickUs = 500;
-  // The socket's kernel buffers each way. A burst beyond the receive buffer is dropped by the kernel
-  // before the relay sees it, and every peer that lost a datagram resends: under load that snowballs.
-  size_t socketBufferBytes = size_t{4} * 1024 * 1024;
+  // The socket's kernel buffers each way; ENet's own 256 KiB unless told. A larger one turns a
+  // burst the relay cannot take at once into delay rather than drops (and the senders' resends).
+  size_t socketBufferBytes = size_t{256} * 1024;
 };
 
 // Reads the command line into `config`. Returns false with a message in `error` for bad input;

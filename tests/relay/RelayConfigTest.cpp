@@ -42,7 +42,7 @@ TEST(RelayConfigTest, TheBoundsOnWhatPeersMayHoldTakeValuesInTheirRangeInTheirUn
   EXPECT_EQ(defaults.peerQueueBytes, 2048u * 1024);
   EXPECT_EQ(defaults.memoryBudgetBytes, 256u * 1024 * 1024);
   EXPECT_EQ(defaults.floodBacklogBytes, 256u * 1024);
-  EXPECT_EQ(defaults.socketBufferBytes, 4096u * 1024);
+  EXPECT_EQ(defaults.socketBufferBytes, 256u * 1024);
   EXPECT_EQ(defaults.logLimit, 20u);
   struct Case {
     const char* option;
