@@ -97,7 +97,7 @@ for _ in $(seq 50); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break;
 awk -v n="$players" 'BEGIN {srand(7); for (i = 0; i < n; i += 1000) { printf "ZADD board"; \
   for (j = i; j < i + 1000 && j < n; ++j) printf " %d %012d", int(rand() * 5001), j; printf "\n" } }' |
   redis-cli -p "$redis_port" >/dev/null
-echo "redis members: $(redis-cli -p "$redis_port" zcard board)"
+echo "redis members: $(redis-cli -p "$redis_port" zcard board), $(redis-cli -p "$redis_port" info memory | grep -o 'used_memory_human:[^[:space:]]*')"
 redis_case() {
   local name=$1
   shift
