@@ -24,19 +24,28 @@ std::string RedisRanking::member(int64_t playerId) {
   return out;
 }
 
-int64_t RedisRanking::playerOf(const std::string& member) { return kTop - std::stoll(member); }
+std::optional<int64_t> RedisRanking::playerOf(const std::string& member) {
+  // Anything else in the set (written there by hand) is not a player, and is left out of the page.
+  if (member.size() != 19 || member.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  int64_t countdown = std::stoll(member);
+  if (countdown >= kTop) return std::nullopt;
+  return kTop - countdown;
+}
 
 std::string RedisRanking::key(const std::string& name, int64_t version) const {
   return prefix_ + name + ":" + std::to_string(version);
 }
 
-void RedisRanking::ensureLoaded(const std::string& name, int64_t version) {
+std::string RedisRanking::mark(const std::string& board) { return board + ":loaded"; }
+
+bool RedisRanking::marked(const RedisReply& exists) { return exists.integer.value_or(0) != 0; }
+
+void RedisRanking::rebuild(const std::string& name, int64_t version) {
   // The mark is set only once a rebuild is complete, and it lives and dies with the set in the same
   // Redis: after a restart both are gone and the set is rebuilt.
-  std::string board = key(name, version), mark = board + ":loaded";
-  if (redis_.run({"EXISTS", mark}).integer.value_or(0)) return;
+  std::string board = key(name, version);
   std::lock_guard lock(loading_);
-  if (redis_.run({"EXISTS", mark}).integer.value_or(0)) return;
+  if (marked(redis_.run({"EXISTS", mark(board)}))) return;  // another request here rebuilt it meanwhile
   std::vector<std::vector<std::string>> batch;
   std::vector<std::string> add{"ZADD", board, "NX"};
   auto flush = [&] {
@@ -56,46 +65,62 @@ void RedisRanking::ensureLoaded(const std::string& name, int64_t version) {
     }
   });
   flush();
-  redis_.run({"SET", mark, "1"});
+  redis_.run({"SET", mark(board), "1"});
 }
 
 void RedisRanking::set(int64_t playerId, const std::vector<Score>& scores) {
+  // The scores go in first: a rebuild that follows adds only the players the set does not hold.
   std::vector<std::vector<std::string>> commands;
   for (const auto& s : scores) {
-    ensureLoaded(s.name, s.version);
-    commands.push_back({"ZADD", key(s.name, s.version), std::to_string(s.value), member(playerId)});
+    std::string board = key(s.name, s.version);
+    commands.push_back({"ZADD", board, std::to_string(s.value), member(playerId)});
+    commands.push_back({"EXISTS", mark(board)});
   }
-  redis_.pipeline(commands);
+  auto replies = redis_.pipeline(commands);
+  for (size_t i = 0; i < scores.size(); ++i)
+    if (!marked(replies[2 * i + 1])) rebuild(scores[i].name, scores[i].version);
 }
 
 std::vector<LeaderboardIndex::Entry> RedisRanking::entries(const RedisReply& withScores, size_t start) const {
   std::vector<LeaderboardIndex::Entry> out;
-  for (size_t i = 0; i + 1 < withScores.items.size(); i += 2)
-    out.push_back(
-        {playerOf(withScores.items[i].text.value_or("0")), scoreOf(withScores.items[i + 1].text), start + i / 2});
+  for (size_t i = 0; i + 1 < withScores.items.size(); i += 2) {
+    auto id = playerOf(withScores.items[i].text.value_or(""));
+    if (id) out.push_back({*id, scoreOf(withScores.items[i + 1].text), start + out.size()});
+  }
   return out;
+}
+
+std::vector<std::string> RedisRanking::range(const std::string& board, size_t start, size_t count) {
+  return {"ZREVRANGE", board, std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"};
 }
 
 std::vector<LeaderboardIndex::Entry> RedisRanking::page(const std::string& name, int64_t version, size_t start,
                                                         size_t count) {
   if (count == 0) return {};
-  ensureLoaded(name, version);
-  RedisReply rows = redis_.run(
-      {"ZREVRANGE", key(name, version), std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"});
-  return entries(rows, start);
+  // The mark is asked with the page, so that a board already there costs one round trip.
+  std::string board = key(name, version);
+  auto replies = redis_.pipeline({{"EXISTS", mark(board)}, range(board, start, count)});
+  if (marked(replies[0])) return entries(replies[1], start);
+  rebuild(name, version);
+  return entries(redis_.run(range(board, start, count)), start);
 }
 
 std::vector<LeaderboardIndex::Entry> RedisRanking::around(const std::string& name, int64_t version, int64_t playerId,
                                                           size_t count) {
   if (count == 0) return {};
-  ensureLoaded(name, version);
   std::string board = key(name, version);
-  auto found = redis_.pipeline({{"ZREVRANK", board, member(playerId)}, {"ZCARD", board}});
-  if (!found[0].integer) return {};
-  size_t position = static_cast<size_t>(*found[0].integer), size = static_cast<size_t>(found[1].integer.value_or(0));
+  std::vector<std::vector<std::string>> find = {
+      {"EXISTS", mark(board)}, {"ZREVRANK", board, member(playerId)}, {"ZCARD", board}};
+  auto found = redis_.pipeline(find);
+  if (!marked(found[0])) {
+    rebuild(name, version);
+    found = redis_.pipeline(find);
+  }
+  if (!found[1].integer) return {};
+  size_t position = static_cast<size_t>(*found[1].integer), size = static_cast<size_t>(found[2].integer.value_or(0));
   size_t start = position > count / 2 ? position - count / 2 : 0;
   if (start + count > size) start = size > count ? size - count : 0;
-  return page(name, version, start, count);
+  return entries(redis_.run(range(board, start, count)), start);
 }
 
 }  // namespace backend

@@ -33,11 +33,15 @@ class RedisRanking {
   // Equal values rank the older account first. A sorted set orders equal scores by member, and a
   // descending read reverses that too, so the member is the id counted down from the top, in fixed width.
   static std::string member(int64_t playerId);
-  static int64_t playerOf(const std::string& member);
+  static std::optional<int64_t> playerOf(const std::string& member);
 
  private:
   std::string key(const std::string& name, int64_t version) const;
-  void ensureLoaded(const std::string& name, int64_t version);
+  static std::string mark(const std::string& board);
+  static bool marked(const RedisReply& exists);
+  static std::vector<std::string> range(const std::string& board, size_t start, size_t count);
+  // Fills the set from the store unless another service or request has done it.
+  void rebuild(const std::string& name, int64_t version);
   std::vector<LeaderboardIndex::Entry> entries(const RedisReply& withScores, size_t start) const;
 
   RedisClient& redis_;

@@ -117,12 +117,16 @@ TEST_F(SharedBoards, EachServiceRanksWhatTheOtherWrites) {
             << waitedMs << " ms\n";
   RecordProperty("score_seen_ms", std::to_string(waitedMs));
 
-  // Redis loses everything (a restart without persistence): the next read rebuilds the ranking from the store.
+  // Redis loses everything (a restart without persistence): the next write or read rebuilds the ranking
+  // from the store, and a write that comes first is not undone by the rebuild.
   redis->flushAll();
-  expected = {players[3].id, players[1].id, players[2].id, players[0].id};
-  EXPECT_EQ(ids(board(viaB, players[0].ticket, "HighScoreLeaderboard")), expected);
   submit(viaA, players[0].ticket, "HighScoreLeaderboard", 7);
-  EXPECT_EQ(board(viaB, players[0].ticket, "HighScoreLeaderboard")["Leaderboard"][3]["StatValue"], 7);
+  expected = {players[3].id, players[1].id, players[2].id, players[0].id};
+  json rebuilt = board(viaB, players[0].ticket, "HighScoreLeaderboard");
+  EXPECT_EQ(ids(rebuilt), expected);
+  EXPECT_EQ(rebuilt["Leaderboard"][3]["StatValue"], 7);
+  redis->flushAll();
+  EXPECT_EQ(ids(board(viaB, players[0].ticket, "HighScoreLeaderboard")), expected);
 }
 
 TEST_F(SharedBoards, AResetMadeThroughOneServiceReachesTheOther) {
