@@ -38,10 +38,10 @@ void Leaderboards::submit(int64_t playerId, const std::vector<Submission>& submi
     for (size_t i = 0; i < updates.size(); ++i) scores.push_back({updates[i].name, updates[i].version, stored[i]});
     try {
       shared_->set(playerId, scores);
-    } catch (const RedisError& e) {
+    } catch (const std::exception& e) {
       // The scores are stored, which is what the caller is told; answering with an error would have a
       // retry add a Sum twice. The shared ranking shows them again from the player's next write, or
-      // from its rebuild after a Redis restart.
+      // from its rebuild after a Redis restart (a rebuild that failed here is tried again by the next call).
       std::cerr << "hearts-backend: the shared leaderboard missed a write: " << e.what() << "\n";
     }
     return;

@@ -89,14 +89,36 @@ void RedisClient::giveBack(Connection c) {
 RedisReply RedisClient::run(const std::vector<std::string>& args) { return pipeline({args}).front(); }
 
 std::vector<RedisReply> RedisClient::pipeline(const std::vector<std::vector<std::string>>& commands) {
-  Connection c = take();
-  for (const auto& args : commands) append(c.get(), args);
-  std::vector<RedisReply> out;
+  // Every command the service sends may be sent twice (ZADD sets, NX adds what is missing, the rest
+  // read), so a connection found dead is replaced and the batch sent again, once: after a Redis
+  // restart the idle connections are all dead, and none of that should reach the players.
+  for (int attempt = 0;; ++attempt) {
+    Connection c = attempt == 0 ? take() : open();
+    std::vector<RedisReply> out;
+    bool alive = false;
+    try {
+      alive = exchange(c.get(), commands, out);
+    } catch (const RedisError&) {
+      giveBack(std::move(c));  // refused, but in step: still good for the next caller
+      throw;
+    }
+    if (alive) {
+      giveBack(std::move(c));
+      return out;
+    }
+    if (attempt == 1) throw RedisError("lost Redis at " + address() + ": " + c->errstr);
+    std::lock_guard lock(mutex_);
+    idle_.clear();
+  }
+}
+
+bool RedisClient::exchange(redisContext* c, const std::vector<std::vector<std::string>>& commands,
+                           std::vector<RedisReply>& out) {
+  for (const auto& args : commands) append(c, args);
   std::optional<RedisError> refused;
   for (size_t i = 0; i < commands.size(); ++i) {
     void* raw = nullptr;
-    if (redisGetReply(c.get(), &raw) != REDIS_OK || !raw)
-      throw RedisError("lost Redis at " + address() + ": " + c->errstr);  // the connection goes with it
+    if (redisGetReply(c, &raw) != REDIS_OK || !raw) return false;
     std::unique_ptr<redisReply, void (*)(void*)> reply(static_cast<redisReply*>(raw), freeReplyObject);
     try {
       out.push_back(flatten(reply.get()));
@@ -106,9 +128,8 @@ std::vector<RedisReply> RedisClient::pipeline(const std::vector<std::vector<std:
       out.emplace_back();
     }
   }
-  giveBack(std::move(c));
   if (refused) throw *refused;
-  return out;
+  return true;
 }
 
 }  // namespace backend

@@ -1,7 +1,7 @@
 #pragma once
 // A small pool of blocking hiredis connections, lent to one request thread at a time. A connection
-// that fails at the transport level is dropped and reopened on the next call, so a Redis restart
-// costs the calls in flight and nothing after.
+// that fails at the transport level is dropped, with the idle ones, and the call is tried once more on
+// a new one, so a Redis restart costs only the calls made while it is down.
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -46,6 +46,9 @@ class RedisClient {
   Connection open();
   Connection take();
   void giveBack(Connection c);
+  // Sends the commands and reads every answer into `out`; false when the connection failed.
+  static bool exchange(redisContext* c, const std::vector<std::vector<std::string>>& commands,
+                       std::vector<RedisReply>& out);
 
   std::string host_;
   int port_;

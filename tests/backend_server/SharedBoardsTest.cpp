@@ -159,6 +159,43 @@ TEST_F(SharedBoards, AResetMadeThroughOneServiceReachesTheOther) {
   EXPECT_EQ(old.data()["Leaderboard"][0]["StatValue"], 4);
 }
 
+// Redis goes away under a running service: scores are still stored and acknowledged, leaderboards answer
+// ServiceUnavailable, and once Redis is back (empty) the board shows every stored score.
+TEST_F(SharedBoards, ScoresWrittenWhileRedisIsDownAreRankedWhenItIsBack) {
+  std::string why;
+  auto own = RedisServer::startOwn(0, why);
+  ASSERT_TRUE(own) << why;
+  int port = own->port();
+  args[3] = own->address();
+  auto a = startService("a");
+  ApiCaller api(a->port());
+  std::string ticket = api.login("through-outage")["SessionTicket"];
+  submit(api, ticket, "HighScoreLeaderboard", 3);
+  ASSERT_EQ(board(api, ticket, "HighScoreLeaderboard")["Leaderboard"].size(), 1u);
+
+  own.reset();  // SIGKILL
+  submit(api, ticket, "HighScoreLeaderboard", 8);
+  Reply down = api.call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}}, ticket);
+  EXPECT_EQ(down.errorCode(), 1123) << down.body.dump();
+  Reply stats = api.call("GetPlayerStatistics", json::object(), ticket);
+  ASSERT_TRUE(stats.ok());
+  EXPECT_EQ(stats.data()["Statistics"][0]["Value"], 8);
+
+  own = RedisServer::startOwn(port, why);
+  ASSERT_TRUE(own) << why;
+  json back = board(api, ticket, "HighScoreLeaderboard");
+  ASSERT_EQ(back["Leaderboard"].size(), 1u);
+  EXPECT_EQ(back["Leaderboard"][0]["StatValue"], 8);
+
+  // A restart between two calls leaves the service holding dead connections; the next call still succeeds.
+  own.reset();
+  own = RedisServer::startOwn(port, why);
+  ASSERT_TRUE(own) << why;
+  Reply first = api.call("GetLeaderboard", {{"StatisticName", "HighScoreLeaderboard"}}, ticket);
+  ASSERT_TRUE(first.ok()) << first.body.dump();
+  EXPECT_EQ(first.data()["Leaderboard"][0]["StatValue"], 8);
+}
+
 TEST(SharedBoardsOptions, ABadOrUnreachableRedisStopsTheServiceWithTheReason) {
   TempDir dir;
   struct Case {

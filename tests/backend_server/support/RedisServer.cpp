@@ -32,13 +32,20 @@ RedisServer* RedisServer::shared() {
 
 const std::string& RedisServer::skipReason() { return reason; }
 
+std::unique_ptr<RedisServer> RedisServer::startOwn(int port, std::string& why) {
+  std::unique_ptr<RedisServer> s(new RedisServer());
+  s->port_ = port;
+  if (!s->start(why)) return nullptr;
+  return s;
+}
+
 bool RedisServer::start(std::string& why) {
   if (access("/usr/bin/redis-server", X_OK) != 0) {
     why = "redis-server is not installed; install the redis-server package";
     return false;
   }
   dir_ = std::make_unique<TempDir>("hearts-redis");
-  port_ = freePort();
+  if (port_ == 0) port_ = freePort();
   std::string port = std::to_string(port_), log = dir_->file("log");
   pid_ = fork();
   if (pid_ == 0) {

@@ -14,6 +14,9 @@ class RedisServer {
   // reason in skipReason().
   static RedisServer* shared();
   static const std::string& skipReason();
+  // A server of the caller's own, on `port` (0: a free one), for tests that stop and restart it; nullptr
+  // with `why` set when it cannot run.
+  static std::unique_ptr<RedisServer> startOwn(int port, std::string& why);
   ~RedisServer();
   int port() const { return port_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
