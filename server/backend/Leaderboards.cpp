@@ -35,7 +35,8 @@ void Leaderboards::submit(int64_t playerId, const std::vector<Submission>& submi
     for (const auto& s : submissions) updates.push_back({s.stat->name, s.version, s.value, s.stat->aggregation});
     std::vector<int64_t> stored = store_.updateStatistics(playerId, updates, now);
     std::vector<RedisRanking::Score> scores;
-    for (size_t i = 0; i < updates.size(); ++i) scores.push_back({updates[i].name, updates[i].version, stored[i]});
+    for (size_t i = 0; i < updates.size(); ++i)
+      scores.push_back({updates[i].name, updates[i].version, stored[i], updates[i].aggregation});
     try {
       shared_->set(playerId, scores);
     } catch (const std::exception& e) {

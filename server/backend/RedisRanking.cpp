@@ -73,7 +73,13 @@ void RedisRanking::set(int64_t playerId, const std::vector<Score>& scores) {
   std::vector<std::vector<std::string>> commands;
   for (const auto& s : scores) {
     std::string board = key(s.name, s.version);
-    commands.push_back({"ZADD", board, std::to_string(s.value), member(playerId)});
+    // Two services may write one player at once and reach Redis in the other order than the store. A
+    // Max only rises and a Min only falls, so GT and LT keep the later value whatever the order.
+    std::vector<std::string> add{"ZADD", board};
+    if (s.aggregation == Aggregation::Max) add.push_back("GT");
+    if (s.aggregation == Aggregation::Min) add.push_back("LT");
+    add.insert(add.end(), {std::to_string(s.value), member(playerId)});
+    commands.push_back(std::move(add));
     commands.push_back({"EXISTS", mark(board)});
   }
   auto replies = redis_.pipeline(commands);

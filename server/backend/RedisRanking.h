@@ -22,7 +22,8 @@ class RedisRanking {
   struct Score {
     std::string name;
     int64_t version;
-    int64_t value;
+    int64_t value;  // as stored
+    Aggregation aggregation;
   };
   void set(int64_t playerId, const std::vector<Score>& scores);
   std::vector<LeaderboardIndex::Entry> page(const std::string& name, int64_t version, size_t start, size_t count);

@@ -159,6 +159,26 @@ TEST_F(SharedBoards, AResetMadeThroughOneServiceReachesTheOther) {
   EXPECT_EQ(old.data()["Leaderboard"][0]["StatValue"], 4);
 }
 
+// A best score only rises, whichever service a write goes through.
+TEST_F(SharedBoards, ABestScoreWrittenThroughBothServicesKeepsTheBest) {
+  args[5] = writeConfigFile(dir, {{"statistics", {{{"name", "Best"}, {"reset", "Never"}, {"aggregation", "Max"}}}}});
+  auto a = startService("a"), b = startService("b");
+  ApiCaller viaA(a->port()), viaB(b->port());
+  std::string ticket = viaA.login("best")["SessionTicket"];
+  struct Step {
+    ApiCaller* through;
+    int value, best;
+  } steps[] = {{&viaA, 5, 5}, {&viaB, 9, 9}, {&viaA, 4, 9}, {&viaB, 12, 12}};
+  for (const auto& step : steps) {
+    submit(*step.through, ticket, "Best", step.value);
+    for (ApiCaller* api : {&viaA, &viaB}) {
+      json rows = board(*api, ticket, "Best")["Leaderboard"];
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0]["StatValue"], step.best) << "after " << step.value;
+    }
+  }
+}
+
 // Redis goes away under a running service: scores are still stored and acknowledged, leaderboards answer
 // ServiceUnavailable, and once Redis is back (empty) the board shows every stored score.
 TEST_F(SharedBoards, ScoresWrittenWhileRedisIsDownAreRankedWhenItIsBack) {
