@@ -3,8 +3,9 @@
 //  - guest logins per second against the real binary pinned to one core, clients on another,
 //    PostgreSQL on the remaining ones;
 //  - user-data writes per second, the same way;
-//  - GetLeaderboard top-100 and GetLeaderboardAroundPlayer latency (mean and p99) with 1,000,000
-//    players, through the service library's call path without HTTP.
+//  - GetLeaderboard top-100, GetLeaderboardAroundPlayer and UpdatePlayerStatistics latency (p50 and p99)
+//    with 1,000,000 players, through the service library's call path without HTTP; argument 2 is
+//    PostgreSQL with the leaderboards shared in Redis.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -32,6 +34,8 @@
 #include "ClientApi.h"
 #include "IsoTime.h"
 #include "PostgresServer.h"
+#include "RedisClient.h"
+#include "RedisServer.h"
 #include "SqlStore.h"
 #include "TempDir.h"
 #include "TitleConfig.h"
@@ -48,19 +52,21 @@ void pinTo(int core) {
   sched_setaffinity(0, sizeof set, &set);
 }
 
-// PostgreSQL runs on the cores that neither the service (0) nor the clients (1) use, as it would on a
-// machine of its own: started from the clients' core, its work would be counted against them.
-PostgresServer* database() {
+// PostgreSQL and Redis run on the cores that neither the service (0) nor the clients (1) use, as they
+// would on machines of their own: started from the clients' core, their work would be counted against them.
+template <class Start>
+auto onServerCores(Start start) {
   cpu_set_t before, others;
   sched_getaffinity(0, sizeof before, &before);
   CPU_ZERO(&others);
   for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core)
     CPU_SET(core, &others);
   if (CPU_COUNT(&others) > 0) sched_setaffinity(0, sizeof others, &others);
-  PostgresServer* pg = PostgresServer::shared();
+  auto server = start();
   sched_setaffinity(0, sizeof before, &before);
-  return pg;
+  return server;
 }
+PostgresServer* database() { return onServerCores(PostgresServer::shared); }
 
 // CPU seconds the process has used (all threads, user and system), from /proc/PID/stat.
 double cpuSeconds(pid_t pid) {
@@ -311,14 +317,18 @@ BENCHMARK(BM_UserDataWrites)
     ->UseRealTime()
     ->MinTime(3);
 
-// A million ranked players in a store of each kind, loaded once.
+// A million ranked players in a store of each kind, loaded once. Argument 2 is PostgreSQL's store with
+// the leaderboards in Redis, as several services would share them.
+constexpr int kPostgresRedis = 2;
 struct Million {
   TempDir dir;
   backend::TitleConfig config;
   std::unique_ptr<backend::Store> store;
+  std::unique_ptr<backend::RedisClient> redis;
   std::unique_ptr<backend::ClientApi> api;
   std::vector<std::string> tickets;
-  explicit Million(bool postgres) {
+  explicit Million(int kind) {
+    bool postgres = kind != kSqliteFull;
     config = backend::TitleConfig::parse(R"({"titleId":"HEARTS","statistics":[{"name":"HighScoreLeaderboard"}],
       "limits":{"loginsPerAddress":{"burst":0},"loginsPerIdentity":{"burst":0},"callsPerPlayer":{"burst":0}}})");
     if (postgres) {
@@ -341,7 +351,12 @@ struct Million {
       }
       store->importPlayers(players, now);
     }
-    api = std::make_unique<backend::ClientApi>(config, *store, backend::IsoTime::nowMs);
+    if (kind == kPostgresRedis) {
+      RedisServer* server = onServerCores(RedisServer::shared);
+      if (!server) return;
+      redis = std::make_unique<backend::RedisClient>("127.0.0.1", server->port(), 8, std::chrono::seconds(5));
+    }
+    api = std::make_unique<backend::ClientApi>(config, *store, backend::IsoTime::nowMs, redis.get());
     for (int i = 0; i < 200; ++i) {
       auto a = api->call("LoginWithCustomID",
                          json{{"TitleId", "HEARTS"}, {"CustomId", "m" + std::to_string(i * 4999)}}.dump(), "", "b");
@@ -355,22 +370,24 @@ struct Million {
   double rankingLoadSeconds = 0;
 };
 
-Million* million(bool postgres) {
+Million* million(int kind) {
   std::lock_guard lock(setupMutex);
-  static std::map<bool, std::unique_ptr<Million>> sets;
-  auto& m = sets[postgres];
-  if (!m) m = std::make_unique<Million>(postgres);
+  static std::map<int, std::unique_ptr<Million>> sets;
+  auto& m = sets[kind];
+  if (!m) m = std::make_unique<Million>(kind);
   return m->api ? m.get() : nullptr;
 }
 
-void latency(benchmark::State& state, const std::string& call, const std::string& body) {
-  Million* m = million(state.range(0) == 1);
-  if (!m) return state.SkipWithError("PostgreSQL is not available");
+// `body` may be a function of the call's number, for calls that must differ (scores).
+void latency(benchmark::State& state, const std::string& call, const std::function<std::string(size_t)>& body) {
+  Million* m = million(static_cast<int>(state.range(0)));
+  if (!m) return state.SkipWithError("PostgreSQL or Redis is not available");
   std::vector<double> samples;
   size_t i = 0;
   for (auto _ : state) {
+    std::string text = body(i);
     auto t0 = std::chrono::steady_clock::now();
-    auto a = m->api->call(call, body, m->tickets[i++ % m->tickets.size()], "b");
+    auto a = m->api->call(call, text, m->tickets[i++ % m->tickets.size()], "b");
     samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (a.status != 200) state.SkipWithError("query failed");
   }
@@ -381,17 +398,27 @@ void latency(benchmark::State& state, const std::string& call, const std::string
 }
 
 void BM_LeaderboardTop100(benchmark::State& state) {
-  latency(state, "GetLeaderboard",
-          R"({"StatisticName":"HighScoreLeaderboard","StartPosition":0,"MaxResultsCount":100,
-              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})");
+  latency(state, "GetLeaderboard", [](size_t) {
+    return R"({"StatisticName":"HighScoreLeaderboard","StartPosition":0,"MaxResultsCount":100,
+              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})";
+  });
 }
-BENCHMARK(BM_LeaderboardTop100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LeaderboardTop100)->Arg(0)->Arg(1)->Arg(kPostgresRedis)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_LeaderboardAroundPlayer(benchmark::State& state) {
-  latency(state, "GetLeaderboardAroundPlayer",
-          R"({"StatisticName":"HighScoreLeaderboard","MaxResultsCount":10,
-              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})");
+  latency(state, "GetLeaderboardAroundPlayer", [](size_t) {
+    return R"({"StatisticName":"HighScoreLeaderboard","MaxResultsCount":10,
+              "ProfileConstraints":{"ShowDisplayName":true,"ShowAvatarUrl":true}})";
+  });
 }
-BENCHMARK(BM_LeaderboardAroundPlayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LeaderboardAroundPlayer)->Arg(0)->Arg(1)->Arg(kPostgresRedis)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// One score written and ranked: the store's transaction, then the ranking (in memory, or Redis).
+void BM_LeaderboardScoreWrite(benchmark::State& state) {
+  latency(state, "UpdatePlayerStatistics", [](size_t i) {
+    return json{{"Statistics", {{{"StatisticName", "HighScoreLeaderboard"}, {"Value", int(i * 7919 % 5001)}}}}}.dump();
+  });
+}
+BENCHMARK(BM_LeaderboardScoreWrite)->Arg(0)->Arg(1)->Arg(kPostgresRedis)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

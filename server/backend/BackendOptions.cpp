@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RedisClient.h"
 #include "WebAddress.h"
 
 namespace backend {
@@ -14,6 +15,7 @@ std::string BackendOptions::usage() {
          "  --port N              port (default 8085; 0 picks a free one)\n"
          "  --data-dir DIR        folder of the SQLite store backend.sqlite (default ./backend-data)\n"
          "  --postgres CONNINFO   use PostgreSQL instead of SQLite (libpq connection string)\n"
+         "  --redis HOST:PORT     keep leaderboards in this Redis, shared by every service on the same PostgreSQL\n"
          "  --config FILE         title configuration JSON (default: the one shipped with the service)\n"
          "  --cert FILE --key FILE  serve HTTPS with this certificate and private key\n"
          "  --admin-key-file FILE file holding the admin secret (or set HEARTS_BACKEND_ADMIN_KEY)\n"
@@ -65,6 +67,12 @@ std::optional<BackendOptions> BackendOptions::parse(int argc, char** argv, std::
       if (!value(o.dataDir)) return std::nullopt;
     } else if (arg == "--postgres") {
       if (!value(o.postgres)) return std::nullopt;
+    } else if (arg == "--redis") {
+      if (!value(o.redis)) return std::nullopt;
+      if (!RedisClient::parseAddress(o.redis)) {
+        error = "--redis must be HOST:PORT, e.g. 127.0.0.1:6379";
+        return std::nullopt;
+      }
     } else if (arg == "--config") {
       if (!value(o.configPath)) return std::nullopt;
     } else if (arg == "--cert") {

@@ -10,6 +10,7 @@ struct BackendOptions {
   int port = 8085;  // 0: any free port, reported on stdout and in --port-file
   std::string dataDir;
   std::string postgres;  // a libpq connection string; empty: SQLite in dataDir
+  std::string redis;     // HOST:PORT of the Redis that holds the leaderboards all services share; empty: in memory
   std::string configPath;
   std::string certFile;
   std::string keyFile;

@@ -77,6 +77,12 @@ HttpLimits httpLimits(const Limits& l) {
   return h;
 }
 
+std::unique_ptr<RedisClient> openRedis(const BackendOptions& o) {
+  auto address = RedisClient::parseAddress(o.redis);  // checked with the command line
+  return std::make_unique<RedisClient>(address->first, address->second, static_cast<size_t>(o.threads),
+                                       std::chrono::seconds(2));
+}
+
 }  // namespace
 
 BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, std::unique_ptr<Store> store,
@@ -85,7 +91,8 @@ BackendServer::BackendServer(const BackendOptions& options, TitleConfig config, 
       config_(std::move(config)),
       store_(std::move(store)),
       now_(std::move(now)),
-      client_(config_, *store_, now_),
+      redis_(options.redis.empty() ? nullptr : openRedis(options)),
+      client_(config_, *store_, now_, redis_.get()),
       posts_(client_.facebook(), now_),
       admin_(config_, *store_, client_.versions(), posts_, options.adminKey, now_),
       graph_(config_, client_.facebook()),

@@ -54,6 +54,7 @@ class BackendServer {
   TitleConfig config_;
   std::unique_ptr<Store> store_;
   std::function<int64_t()> now_;
+  std::unique_ptr<RedisClient> redis_;  // only with --redis
   ClientApi client_;
   GraphPosts posts_;
   AdminApi admin_;

@@ -10,11 +10,17 @@ namespace backend {
 
 using nlohmann::json;
 
-ClientApi::ClientApi(const TitleConfig& config, Store& store, std::function<int64_t()> now)
+namespace {
+// Services that share their leaderboards also share resets; this is how late another's reset may show.
+constexpr std::chrono::milliseconds kSharedResetRefresh{500};
+}  // namespace
+
+ClientApi::ClientApi(const TitleConfig& config, Store& store, std::function<int64_t()> now, RedisClient* redis)
     : config_(config),
       store_(store),
-      leaderboards_(store),
-      versions_(store),
+      ranking_(redis ? std::make_unique<RedisRanking>(*redis, store, config.titleId) : nullptr),
+      leaderboards_(store, ranking_.get()),
+      versions_(store, redis ? kSharedResetRefresh : std::chrono::milliseconds{}),
       facebook_(config.facebook),
       context_{config_, store_, leaderboards_, versions_, facebook_, std::move(now)},
       logins_(context_),
@@ -127,6 +133,11 @@ ApiAnswer ClientApi::call(const std::string& name, const std::string& text, cons
     return a;
   } catch (const SqlError& e) {
     std::cerr << "hearts-backend: storage failure in " << name << ": " << e.what() << "\n";
+    ApiAnswer a = failure(ApiError(ApiError::ServiceUnavailable, "The service is unavailable"));
+    a.playFabId = caller.playFabId;
+    return a;
+  } catch (const RedisError& e) {
+    std::cerr << "hearts-backend: leaderboard failure in " << name << ": " << e.what() << "\n";
     ApiAnswer a = failure(ApiError(ApiError::ServiceUnavailable, "The service is unavailable"));
     a.playFabId = caller.playFabId;
     return a;

@@ -32,7 +32,8 @@ struct ApiAnswer {
 // ticket, throttles, and turns every failure into the error envelope.
 class ClientApi {
  public:
-  ClientApi(const TitleConfig& config, Store& store, std::function<int64_t()> now);
+  // With `redis`, leaderboards are the ones every service of the title shares there.
+  ClientApi(const TitleConfig& config, Store& store, std::function<int64_t()> now, RedisClient* redis = nullptr);
   ApiAnswer call(const std::string& name, const std::string& body, const std::string& ticket,
                  const std::string& remoteAddress);
   static ApiAnswer failure(const class ApiError& error);
@@ -50,6 +51,7 @@ class ClientApi {
 
   const TitleConfig& config_;
   Store& store_;
+  std::unique_ptr<RedisRanking> ranking_;  // only with Redis
   Leaderboards leaderboards_;
   StatisticVersions versions_;
   FacebookVerifier facebook_;

@@ -1,6 +1,7 @@
 #include "Leaderboards.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace backend {
 
@@ -29,6 +30,23 @@ void Leaderboards::ensureLoaded(Board& b, const std::string& name, int64_t versi
 
 void Leaderboards::submit(int64_t playerId, const std::vector<Submission>& submissions, int64_t now) {
   std::lock_guard playerLock(playerLocks_[static_cast<uint64_t>(playerId) % playerLocks_.size()]);
+  if (shared_) {
+    std::vector<StatisticUpdate> updates;
+    for (const auto& s : submissions) updates.push_back({s.stat->name, s.version, s.value, s.stat->aggregation});
+    std::vector<int64_t> stored = store_.updateStatistics(playerId, updates, now);
+    std::vector<RedisRanking::Score> scores;
+    for (size_t i = 0; i < updates.size(); ++i)
+      scores.push_back({updates[i].name, updates[i].version, stored[i], updates[i].aggregation});
+    try {
+      shared_->set(playerId, scores);
+    } catch (const std::exception& e) {
+      // The scores are stored, which is what the caller is told; answering with an error would have a
+      // retry add a Sum twice. The shared ranking shows them again from the player's next write, or
+      // from its rebuild after a Redis restart (a rebuild that failed here is tried again by the next call).
+      std::cerr << "hearts-backend: the shared leaderboard missed a write: " << e.what() << "\n";
+    }
+    return;
+  }
   std::vector<std::shared_ptr<Board>> boards;
   std::vector<StatisticUpdate> updates;
   for (const auto& s : submissions) {
@@ -45,6 +63,7 @@ void Leaderboards::submit(int64_t playerId, const std::vector<Submission>& submi
 
 std::vector<LeaderboardIndex::Entry> Leaderboards::top(const std::string& name, int64_t version, size_t start,
                                                        size_t count) {
+  if (shared_) return shared_->page(name, version, start, count);
   auto b = board(name, version);
   ensureLoaded(*b, name, version);
   std::shared_lock read(b->mutex);
@@ -53,6 +72,7 @@ std::vector<LeaderboardIndex::Entry> Leaderboards::top(const std::string& name, 
 
 std::vector<LeaderboardIndex::Entry> Leaderboards::around(const std::string& name, int64_t version, int64_t playerId,
                                                           size_t count) {
+  if (shared_) return shared_->around(name, version, playerId, count);
   auto b = board(name, version);
   ensureLoaded(*b, name, version);
   std::shared_lock read(b->mutex);

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "LeaderboardIndex.h"
+#include "RedisRanking.h"
 #include "Store.h"
 #include "TitleConfig.h"
 
 namespace backend {
 
-// Statistic writes and leaderboard reads. A write goes to the store first and then to the
-// in-memory ranking, under a per-player lock so that two writes of one player reach both in the
-// same order.
+// Statistic writes and leaderboard reads. A write goes to the store first and then to the ranking,
+// under a per-player lock so that two writes of one player reach both in the same order. The ranking
+// is this service's own, in memory, or with `shared` the one all services of the title keep in Redis.
 class Leaderboards {
  public:
-  explicit Leaderboards(Store& store) : store_(store) {}
+  explicit Leaderboards(Store& store, RedisRanking* shared = nullptr) : store_(store), shared_(shared) {}
   struct Submission {
     const StatisticConfig* stat;
     int64_t version;
@@ -39,6 +40,7 @@ class Leaderboards {
   void ensureLoaded(Board& b, const std::string& name, int64_t version);
 
   Store& store_;
+  RedisRanking* shared_;
   std::mutex boardsMutex_;
   std::map<std::string, std::pair<int64_t, std::shared_ptr<Board>>> boards_;  // latest version per statistic
   std::array<std::mutex, 64> playerLocks_;

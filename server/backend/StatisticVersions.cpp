@@ -4,9 +4,11 @@ namespace backend {
 
 int64_t StatisticVersions::current(const StatisticConfig& stat, int64_t now) {
   std::lock_guard lock(mutex_);
-  if (!loaded_) {
+  auto clock = std::chrono::steady_clock::now();
+  if (!loaded_ || (refresh_.count() > 0 && clock - readAt_ >= refresh_)) {
     resets_ = store_.statisticResets();
     loaded_ = true;
+    readAt_ = clock;
   }
   auto it = resets_.find(stat.name);
   return stat.versionAt(now) + (it == resets_.end() ? 0 : it->second);

@@ -6,6 +6,7 @@
 #include "ApiCaller.h"
 #include "InProcessBackend.h"
 #include "PostgresServer.h"
+#include "RedisServer.h"
 #include "TempDir.h"
 
 namespace backendtest {
@@ -14,10 +15,16 @@ namespace backendtest {
 class BackendFixture : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
-    if (GetParam() == StoreKind::Postgres) {
+    if (GetParam() != StoreKind::Sqlite) {
       PostgresServer* pg = PostgresServer::shared();
       if (!pg) GTEST_SKIP() << "PostgreSQL tests skipped: " << PostgresServer::skipReason();
-      location = {StoreKind::Postgres, pg->createDatabase()};
+      location = {GetParam(), pg->createDatabase()};
+      if (GetParam() == StoreKind::PostgresRedis) {
+        RedisServer* redis = RedisServer::shared();
+        if (!redis) GTEST_SKIP() << "Redis tests skipped: " << RedisServer::skipReason();
+        redis->flushAll();  // a fresh database must not meet the rankings of the previous test
+        redisAddress = redis->address();
+      }
     } else {
       location = {StoreKind::Sqlite, dir.file("data")};
     }
@@ -25,12 +32,13 @@ class BackendFixture : public ::testing::TestWithParam<StoreKind> {
   void start(backend::TitleConfig config = InProcessBackend::testConfig(), const std::string& adminKey = "") {
     api.reset();
     service.reset();
-    service = std::make_unique<InProcessBackend>(location, std::move(config), adminKey);
+    service = std::make_unique<InProcessBackend>(location, std::move(config), adminKey, redisAddress);
     api = std::make_unique<ApiCaller>(service->port());
   }
 
   TempDir dir;
   StoreLocation location;
+  std::string redisAddress;  // PostgresRedis only
   std::unique_ptr<InProcessBackend> service;
   std::unique_ptr<ApiCaller> api;
 };

@@ -174,7 +174,9 @@ TEST_P(Leaderboards, OneCallWritesSeveralStatisticsTogether) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Leaderboards, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, Leaderboards,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresRedis),
+                         storeName);
 
 }  // namespace
 }  // namespace backendtest

@@ -5,15 +5,23 @@
 
 namespace backendtest {
 
-const char* nameOf(StoreKind kind) { return kind == StoreKind::Sqlite ? "Sqlite" : "Postgres"; }
+const char* nameOf(StoreKind kind) {
+  switch (kind) {
+    case StoreKind::Sqlite: return "Sqlite";
+    case StoreKind::Postgres: return "Postgres";
+    case StoreKind::PostgresRedis: return "PostgresRedis";
+  }
+  return "";
+}
 
-InProcessBackend::InProcessBackend(const StoreLocation& store, backend::TitleConfig config,
-                                   const std::string& adminKey) {
+InProcessBackend::InProcessBackend(const StoreLocation& store, backend::TitleConfig config, const std::string& adminKey,
+                                   const std::string& redis) {
   backend::BackendOptions options;
   options.port = 0;
   options.quiet = true;
   options.threads = 8;
   options.adminKey = adminKey;
+  options.redis = redis;
   std::unique_ptr<backend::Store> s = store.kind == StoreKind::Sqlite
                                           ? backend::SqlStore::openSqlite(store.where, "NORMAL", 8)
                                           : backend::SqlStore::openPostgres(store.where, 8);

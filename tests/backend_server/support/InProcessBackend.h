@@ -9,7 +9,8 @@
 
 namespace backendtest {
 
-enum class StoreKind { Sqlite, Postgres };
+// PostgresRedis: PostgreSQL with the leaderboards that several services share in Redis.
+enum class StoreKind { Sqlite, Postgres, PostgresRedis };
 const char* nameOf(StoreKind kind);
 
 // Where a store lives, so that a second service can be opened on the same data.
@@ -21,7 +22,9 @@ struct StoreLocation {
 // The service library serving on a loopback port inside the test process, with a clock the test moves.
 class InProcessBackend {
  public:
-  InProcessBackend(const StoreLocation& store, backend::TitleConfig config, const std::string& adminKey = "");
+  // `redis`: HOST:PORT of the Redis holding the shared leaderboards (PostgresRedis).
+  InProcessBackend(const StoreLocation& store, backend::TitleConfig config, const std::string& adminKey = "",
+                   const std::string& redis = "");
   ~InProcessBackend();
   int port() const { return server_->port(); }
   void advance(int64_t ms) { offset_ += ms; }
