@@ -116,23 +116,23 @@ class Positions : public GameObserver {
   SeatKnowledge known;
 };
 
-void report(const char* what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  const double n = static_cast<double>(ms.size());
+void report(const char* what, std::vector<double> us) {
+  std::sort(us.begin(), us.end());
+  const double n = static_cast<double>(us.size());
   auto at = [&](double rank) {
     long i = std::lround(rank);
-    return ms[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(ms.size()) - 1))];
+    return us[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(us.size()) - 1))];
   };
   // Order statistics around each quantile: the distribution-free 95 % interval.
   auto quantile = [&](double q) {
     const double spread = 1.96 * std::sqrt(n * q * (1 - q));
-    std::printf("  p%-3g %.3f ms, 95%% CI [%.3f, %.3f]", q * 100, at(n * q), at(n * q - spread), at(n * q + spread));
+    std::printf("  p%-3g %.1f us, 95%% CI [%.1f, %.1f]", q * 100, at(n * q), at(n * q - spread), at(n * q + spread));
   };
-  std::printf("%s: %zu decisions\n", what, ms.size());
+  std::printf("%s: %zu decisions\n", what, us.size());
   quantile(0.5);
   std::printf("\n");
   quantile(0.99);
-  std::printf("\n  max  %.3f ms\n", ms.back());
+  std::printf("\n  max  %.1f us\n", us.back());
 }
 
 int timing(int games, std::uint64_t seed) {
@@ -145,23 +145,23 @@ int timing(int games, std::uint64_t seed) {
     GameSimulator::simulateGame(4, deal, levels, &positions);
   }
   using Clock = std::chrono::steady_clock;
-  std::vector<double> passMs, cardMs;
+  std::vector<double> passUs, cardUs;
   unsigned sink = 0;
   for (CardSet hand : positions.passHands) {
     auto t0 = Clock::now();
     CardList pass = HardPlayer::choosePass(hand);
-    passMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    passUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     sink += static_cast<unsigned>(pass[0].bit());
   }
   HardPlayer player(seed);
   for (const SeatKnowledge& known : positions.cardTurns) {
     auto t0 = Clock::now();
     Card c = player.chooseCard(known);
-    cardMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    cardUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     sink += static_cast<unsigned>(c.bit());
   }
-  report("pass", passMs);
-  report("card (more than one legal card)", cardMs);
+  report("pass", passUs);
+  report("card (more than one legal card)", cardUs);
   return sink == 0xFFFFFFFFU ? 1 : 0;
 }
 
