@@ -1,10 +1,10 @@
 // Strength and decision time of the hard computer seat, on the rules core alone.
 //
-//   hard_player_bench strength [games] [hard seats 1..4] [seed]
+//   hard_player_bench strength [games] [hard seats 0..4] [seed] [samples]
 //     Whole four-seat games, the hard seats rotated one seat on from game to game. Prints the mean
 //     points per round of the hard and of the default seats (after the moon rule), each with a
 //     95 % confidence interval over games.
-//   hard_player_bench time [games] [seed]
+//   hard_player_bench time [games] [seed] [samples]
 //     Collects the positions of seat 0 in games of four hard seats, then times every pass and
 //     every card decision once. Prints median and p99 with 95 % confidence intervals.
 #include <algorithm>
@@ -67,12 +67,13 @@ Estimate estimate(const std::vector<Tally>& games) {
   return e;
 }
 
-int strength(int games, int hardSeats, std::uint64_t seed) {
+int strength(int games, int hardSeats, std::uint64_t seed, int samples) {
   std::vector<Tally> hard, normal;
   long rounds = 0;
   for (int g = 0; g < games; ++g) {
     SeatLevels levels;
     levels.seed = seed * 7919 + static_cast<std::uint64_t>(g);
+    levels.samples = samples;
     for (int i = 0; i < hardSeats; ++i) levels.levels[(g + i) % 4] = Difficulty::Hard;
     RoundPoints tally;
     tally.levels = levels.levels;
@@ -83,7 +84,7 @@ int strength(int games, int hardSeats, std::uint64_t seed) {
     if (hardSeats < 4) normal.push_back(tally.normal);
   }
   Estimate h = estimate(hard), d = estimate(normal);
-  std::printf("games %d, rounds %ld, hard seats %d\n", games, rounds, hardSeats);
+  std::printf("games %d, rounds %ld, hard seats %d, %d deals a decision\n", games, rounds, hardSeats, samples);
   if (hardSeats > 0)
     std::printf("hard    %.3f points a round, 95%% CI [%.3f, %.3f]\n", h.mean, h.mean - h.half, h.mean + h.half);
   if (hardSeats < 4)
@@ -135,12 +136,13 @@ void report(const char* what, std::vector<double> us) {
   std::printf("\n  max  %.1f us\n", us.back());
 }
 
-int timing(int games, std::uint64_t seed) {
+int timing(int games, std::uint64_t seed, int samples) {
   Positions positions;
   for (int g = 0; g < games; ++g) {
     SeatLevels levels;
     levels.levels = {Difficulty::Hard, Difficulty::Hard, Difficulty::Hard, Difficulty::Hard};
     levels.seed = seed + static_cast<std::uint64_t>(g);
+    levels.samples = samples;
     SeededRandom deal(seed * 31 + static_cast<std::uint64_t>(g));
     GameSimulator::simulateGame(4, deal, levels, &positions);
   }
@@ -153,7 +155,7 @@ int timing(int games, std::uint64_t seed) {
     passUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     sink += static_cast<unsigned>(pass[0].bit());
   }
-  HardPlayer player(seed);
+  HardPlayer player(seed, samples);
   for (const SeatKnowledge& known : positions.cardTurns) {
     auto t0 = Clock::now();
     Card c = player.chooseCard(known);
@@ -173,20 +175,23 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "strength") {
     const int games = number(argc, argv, 2, 2000), hardSeats = number(argc, argv, 3, 1);
-    if (games < 2 || hardSeats < 0 || hardSeats > 4) {
-      std::fprintf(stderr, "hard_player_bench: strength needs 2 or more games and 0 to 4 hard seats\n");
+    if (games < 2 || hardSeats < 0 || hardSeats > 4 || number(argc, argv, 5, HardPlayer::SAMPLES) < 1) {
+      std::fprintf(stderr, "hard_player_bench: strength needs 2 or more games, 0 to 4 hard seats, 1 or more deals\n");
       return 2;
     }
-    return strength(games, hardSeats, static_cast<std::uint64_t>(number(argc, argv, 4, 1)));
+    return strength(games, hardSeats, static_cast<std::uint64_t>(number(argc, argv, 4, 1)),
+                    number(argc, argv, 5, HardPlayer::SAMPLES));
   }
   if (mode == "time") {
     const int games = number(argc, argv, 2, 100);
-    if (games < 1) {
+    if (games < 1 || number(argc, argv, 4, HardPlayer::SAMPLES) < 1) {
       std::fprintf(stderr, "hard_player_bench: time needs 1 or more games\n");
       return 2;
     }
-    return timing(games, static_cast<std::uint64_t>(number(argc, argv, 3, 1)));
+    return timing(games, static_cast<std::uint64_t>(number(argc, argv, 3, 1)),
+                  number(argc, argv, 4, HardPlayer::SAMPLES));
   }
-  std::fprintf(stderr, "usage: hard_player_bench strength [games] [hard seats] [seed] | time [games] [seed]\n");
+  std::fprintf(stderr,
+               "usage: hard_player_bench strength [games] [hard seats] [seed] [deals] | time [games] [seed] [deals]\n");
   return 2;
 }

@@ -103,7 +103,8 @@ GameResult GameSimulator::simulateGame(int seats, RandomSource& random, const Se
                                        GameObserver* observer) {
   HardSeats hard;
   for (int s = 0; s < seats && s < 4; ++s)
-    if (levels.levels[s] == Difficulty::Hard) hard[s].emplace(levels.seed + static_cast<std::uint64_t>(s));
+    if (levels.levels[s] == Difficulty::Hard)
+      hard[s].emplace(levels.seed + static_cast<std::uint64_t>(s), levels.samples);
   return playGame(seats, random, observer, SeatPolicy::Computer, &hard);
 }
 

@@ -18,6 +18,7 @@ enum class SeatPolicy { Computer, RandomLegal };
 struct SeatLevels {
   std::array<Difficulty, 4> levels{};
   std::uint64_t seed = 1;
+  int samples = HardPlayer::SAMPLES;  // deals each hard decision tries
 };
 
 struct GameResult {
