@@ -95,8 +95,9 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
         ASSERT_EQ(to, PassCycle::getPassPlayer(from, d, seats));
         CardList chosen = ComputerPlayer::choosePass(hands[from]);
         ASSERT_EQ(p["cards"].size(), 3u);
-        if (!hard[from])
+        if (!hard[from]) {
           for (int i = 0; i < 3; ++i) ASSERT_EQ(code(p["cards"][i]), chosen[i]) << "the first three in hand order";
+        }
         for (const auto& c : p["cards"]) given[from].add(code(c));
         ASSERT_EQ(given[from].count(), 3);
         ASSERT_EQ(given[from] - hands[from], CardSet()) << "a pass from the seat's own hand";
@@ -113,7 +114,9 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
       Suit led = trick.empty() ? (first ? Suit::Club : Suit::None) : trick.ledSuit();
       CardSet legal = LegalPlays::legal(hands[seat], led, broken, first);
       ASSERT_TRUE(legal.contains(c)) << "an illegal card";
-      if (!hard[seat]) ASSERT_EQ(c, ComputerPlayer::chooseLowest(legal)) << "the computer plays its lowest legal card";
+      if (!hard[seat]) {
+        ASSERT_EQ(c, ComputerPlayer::chooseLowest(legal)) << "the computer plays its lowest legal card";
+      }
       hands[seat].remove(c);
       trick.add(seat, c);
       broken = broken || c.isHeart();

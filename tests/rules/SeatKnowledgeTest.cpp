@@ -71,7 +71,9 @@ TEST(DealSamplerTest, DealsFitTheKnowledge) {
         EXPECT_TRUE((all & dealt[s]).empty());
         all |= dealt[s];
         for (int suit = 0; suit < 4; ++suit)
-          if (k.isVoid(s, static_cast<Suit>(suit))) EXPECT_FALSE(dealt[s].hasSuit(static_cast<Suit>(suit)));
+          if (k.isVoid(s, static_cast<Suit>(suit))) {
+            EXPECT_FALSE(dealt[s].hasSuit(static_cast<Suit>(suit)));
+          }
       }
       EXPECT_EQ(all, CardSet::fullDeck());
     }
