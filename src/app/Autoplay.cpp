@@ -193,13 +193,19 @@ void Autoplay::onDeal(int round, const std::vector<std::vector<std::string>>& ha
   std::vector<int> actors;
   if (table_)
     for (auto* p : table_->mPlayers) actors.push_back(p->mID);
+  // The levels the table's computer plays at, which online is the default at every seat.
+  levels_.clear();
+  for (std::size_t s = 0; s < hands.size(); ++s)
+    levels_.emplace_back(
+        rules::difficultyName(table_ ? table_->mComputers->level(static_cast<int>(s)) : rules::Difficulty::Default));
   write(json{{"type", "deal"},
              {"game", finished_ + 1},
              {"round", round},
              {"seats", hands.size()},
              {"hands", hands},
              {"actors", actors},
-             {"mode", modeName()}}
+             {"mode", modeName()},
+             {"levels", levels_}}
             .dump());
 }
 
@@ -259,6 +265,8 @@ void Autoplay::onTrick(int round, int trick, int winner, int points) {
 
 void Autoplay::onRound(int round, const std::vector<int>& points, const std::vector<int>& totals, int moon) {
   if (!log_) return;
+  ++rounds_;
+  for (std::size_t s = 0; s < points.size() && s < seatPoints_.size(); ++s) seatPoints_[s] += points[s];
   write(json{{"type", "round"},
              {"game", finished_ + 1},
              {"round", round},
@@ -289,6 +297,7 @@ void Autoplay::nextGame() {
   }
   ++finished_;
   if (done()) {
+    writeSummary();
     // The last result screen stays up for a moment of real time (screenshots of it), then the run ends.
     std::fprintf(stderr, "hearts: autoplay finished %d games at %.1f game seconds\n", finished_, engine::Time::time());
     quitSoon(0);
@@ -298,6 +307,15 @@ void Autoplay::nextGame() {
   // result screen's new-game button does.
   if (awaitRematch()) return;
   engine::Scenes::load("GameScene");
+}
+
+void Autoplay::writeSummary() {
+  if (!log_) return;
+  json means = json::array();
+  for (std::size_t s = 0; s < levels_.size() && s < seatPoints_.size(); ++s)
+    means.push_back(rounds_ == 0 ? 0.0 : static_cast<double>(seatPoints_[s]) / static_cast<double>(rounds_));
+  write(json{{"type", "summary"}, {"games", finished_}, {"rounds", rounds_}, {"levels", levels_}, {"meanPoints", means}}
+            .dump());
 }
 
 }  // namespace hearts

@@ -3,6 +3,7 @@
 // one JSON object per line for every deal, pass, card, trick, round and game. Offline the computer
 // plays every seat; at an online table this process is one device, and the computer plays its own
 // seat through the path a player's card takes to the network.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -118,6 +119,11 @@ class Autoplay : public TableObserver {
   bool chatTyped_ = false;
   engine::Event<const UIChatPopup::ShownLine&>::Subscription chat_;
   void typeChatLines();
+  // Each seat's points over every round played, for the summary line that ends the log.
+  std::array<long, 4> seatPoints_{};
+  long rounds_ = 0;
+  std::vector<std::string> levels_;
+  void writeSummary();
 };
 
 }  // namespace hearts

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/LocalNotifications.h"
@@ -47,6 +49,19 @@ bool checkOnline(const CommandLine& cl, std::string& error) {
     error = "--online join takes its room code from --room or from --room-file, not both";
     return false;
   }
+  if (!cl.seatLevels.empty() && !cl.autoplay) {
+    error = "--difficulty and --seat-levels set the computer's seats and need --autoplay";
+    return false;
+  }
+  if (!cl.seatLevels.empty() && !online.empty()) {
+    error = "--difficulty and --seat-levels are for offline tables: online every device plays the default";
+    return false;
+  }
+  if (cl.seatLevels.size() > 1 && static_cast<int>(cl.seatLevels.size()) != cl.players) {
+    error = "--seat-levels names " + std::to_string(cl.seatLevels.size()) + " seats for a table of " +
+            std::to_string(cl.players);
+    return false;
+  }
   if (!cl.rematch.empty() && !privateTable) {
     error = "--rematch is between friends at a private table: it needs --online create or join";
     return false;
@@ -69,6 +84,11 @@ std::string CommandLine::usage() {
          "  --games N             ... this many whole games (default 1), then quit\n"
          "  --players 3|4         ... at a table of this many seats (default 4)\n"
          "  --log FILE            ... writing one JSON line per deal, pass, card, trick, round and game\n"
+         "  --difficulty default|hard\n"
+         "                        ... the computer at every seat plays at this level (default: default)\n"
+         "  --seat-levels L,L,L[,L]\n"
+         "                        ... or a level per seat in seat order, e.g. hard,default,default,default;\n"
+         "                        the log's deal lines say each seat's level, a summary line ends it\n"
          "  --size WxH            screen size in pixels (default 1280x720)\n"
          "  --sign-in guest       sign this data folder's device in to the backend, print one JSON line\n"
          "                        (playFabId, newlyCreated, displayName, coins, xp), then quit\n"
@@ -148,6 +168,32 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
         return false;
       }
       players = static_cast<int>(n);
+    } else if (a == "--difficulty" || a == "--seat-levels") {
+      if (!value(v)) return false;
+      if (difficultyGiven) {
+        error = "--difficulty and --seat-levels are given once, and not both";
+        return false;
+      }
+      difficultyGiven = true;
+      const bool perSeat = a == "--seat-levels";
+      const std::string wanted =
+          perSeat ? " needs 3 or 4 of default|hard separated by commas" : " needs default or hard";
+      std::string_view rest = v;
+      while (true) {
+        const std::size_t comma = perSeat ? rest.find(',') : std::string_view::npos;
+        std::optional<rules::Difficulty> level = rules::parseDifficulty(rest.substr(0, comma));
+        if (!level || seatLevels.size() >= 4) {
+          error = std::string(a) + wanted + ", not \"" + std::string(v) + "\"";
+          return false;
+        }
+        seatLevels.push_back(*level);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
+      if (perSeat && seatLevels.size() < 3) {
+        error = std::string(a) + wanted + ", not \"" + std::string(v) + "\"";
+        return false;
+      }
     } else if (a == "--log") {
       if (!value(v)) return false;
       log = v;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/HardPlayer.h"
+
 namespace hearts {
 
 struct CommandLine {
@@ -33,6 +35,10 @@ struct CommandLine {
   std::string roomFile;  // create: where its room code is written; join: where the code is waited for
   // Autoplay: lines this device types into the table chat once the first trick has started.
   std::vector<std::string> chatLines;
+  // Autoplay offline: the computer's level at each seat (--difficulty for all, --seat-levels one by
+  // one); empty: every seat at the default.
+  std::vector<rules::Difficulty> seatLevels;
+  bool difficultyGiven = false;
   // At a private table: "ask" for each rematch, or answer a friend's with "accept" or "decline";
   // empty: the creator asks and joiners accept.
   std::string rematch;

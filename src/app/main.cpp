@@ -1,8 +1,11 @@
 // hearts: the game client.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -18,6 +21,7 @@
 #include "engine/Processes.h"
 #include "engine/Random.h"
 #include "engine/Scenes.h"
+#include "game/GameConsts.h"
 #include "engine/Time.h"
 #include "engine/WebRequests.h"
 #include "engine/World.h"
@@ -60,6 +64,14 @@ int main(int argc, char** argv) {
     engine::LocalNotifications::install(std::move(service));
   }
   if (cl.seed) engine::Random::seed(*cl.seed);
+  // The hard seats' streams start from the seed too, apart from the deal's; unseeded, from entropy.
+  hearts::GameConsts::COMPUTER_SEED = cl.seed ? *cl.seed ^ 0x9E3779B97F4A7C15ULL : std::random_device{}();
+  if (!cl.seatLevels.empty()) {
+    std::array<rules::Difficulty, 4> levels{};
+    for (int s = 0; s < 4; ++s)
+      levels[s] = cl.seatLevels[cl.seatLevels.size() == 1 ? 0 : std::min<std::size_t>(s, cl.seatLevels.size() - 1)];
+    hearts::GameConsts::SEAT_LEVELS = levels;
+  }
   // Before the file is read: an impossible value in it is damage, not a balance to show.
   hearts::PlayerPreference::declareSavedRanges(engine::Preferences::instance());
 

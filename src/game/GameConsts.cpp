@@ -58,4 +58,12 @@ void GameConsts::resetSettings() {
   PVT_ROOM_CODE.clear();
 }
 
+rules::Difficulty GameConsts::computerLevelOf(int seat) {
+  if (PLAY_MODE != PlayMode::Offline || seat < 0 || seat >= 4) return rules::Difficulty::Default;
+  if (SEAT_LEVELS) return (*SEAT_LEVELS)[seat];
+  // The local seat is the player's; the computer only stands in for it when its time runs out.
+  if (seat == 0) return rules::Difficulty::Default;
+  return computerLevel.get() == 1 ? rules::Difficulty::Hard : rules::Difficulty::Default;
+}
+
 }  // namespace hearts

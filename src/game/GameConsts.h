@@ -2,11 +2,14 @@
 // The settings of the game about to be played, the remembered choices per play mode, and the
 // persistent record of an interrupted offline game. Settings live for the process; the rest are
 // thin accessors over the preferences, each reading or writing its key at once.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/PrefProperty.h"
+#include "rules/HardPlayer.h"
 
 namespace hearts {
 
@@ -44,6 +47,15 @@ struct GameConsts {
   inline static PlayType PLAY_TYPE = PlayType::New;
   inline static const GameType GAME_TYPE = GameType::Knock;
   inline static PvtTableMode PVT_TABLE_MODE = PvtTableMode::None;
+  // The computer's level per seat when set (autoplay's --seat-levels and --difficulty); otherwise
+  // the saved setting for every seat but the local one.
+  inline static std::optional<std::array<rules::Difficulty, 4>> SEAT_LEVELS;
+  // Where the hard seats' own streams start: from --seed when given, so a seeded run replays.
+  inline static std::uint64_t COMPUTER_SEED = 0x6A09E667F3BCC908ULL;
+  // The level of the computer at `seat` of the coming table. Online tables keep the default at
+  // every seat, takeovers and a table of computer seats included, so that every device would
+  // choose the same cards.
+  static rules::Difficulty computerLevelOf(int seat);
   inline static std::string PVT_ROOM_CODE;
   static constexpr const char* PLAYERDATA_GAMESWONCOUNT = "gamesWon";
 
@@ -54,6 +66,8 @@ struct GameConsts {
   inline static const PrefInt mPONPlayers{"mPONPlayers", 3};
   inline static const PrefInt mPWFPlayers{"mPWFPlayers", 3};
   inline static const PrefInt mPOFPlayers{"mPOFPlayers", 4};
+  // The offline computer's level from the settings: 0 default, 1 hard.
+  inline static const PrefInt computerLevel{"computerLevel", 0};
 
   // --- the saved offline game
   inline static const PrefFlag mIsResume{"Resume", false};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "rules/GameObserver.h"
+#include "rules/HardPlayer.h"
 #include "rules/RandomSource.h"
 #include "rules/SeatList.h"
 
@@ -11,6 +12,14 @@ namespace rules {
 
 // How every seat picks its card in a simulated game. Passing always follows the computer's rule.
 enum class SeatPolicy { Computer, RandomLegal };
+
+// The level of every seat of a simulated game, and the seed the hard seats' own streams start from
+// (seat s from seed + s), apart from the deal's stream.
+struct SeatLevels {
+  std::array<Difficulty, 4> levels{};
+  std::uint64_t seed = 1;
+  int samples = HardPlayer::SAMPLES;  // deals each hard decision tries
+};
 
 struct GameResult {
   bool finished = false;  // some seat reached MATCH_POINT
@@ -28,6 +37,9 @@ class GameSimulator {
 
   static GameResult simulateGame(int seats, RandomSource& random, GameObserver* observer = nullptr,
                                  SeatPolicy policy = SeatPolicy::Computer);
+  // A game with the seats at their levels; default seats pass and play exactly as above.
+  static GameResult simulateGame(int seats, RandomSource& random, const SeatLevels& levels,
+                                 GameObserver* observer = nullptr);
 
   // One round: deal, pass for cycle index `passIndex`, thirteen (or seventeen) tricks. Returns
   // the round's points before the moon rule.

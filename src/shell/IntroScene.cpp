@@ -279,16 +279,18 @@ void buildSettings(IntroScreenUIController& c, Node* canvas) {
       "text.round");
 
   auto row = [&](float y, LKeys key, UIToggle** out, std::function<void()> flip) {
-    Node* r = UIBuild::panel(card, toString(key), at({0.5f, 0}, {0, y}, {640, 64}), UIPalette::creamDim, 18);
+    Node* r = UIBuild::panel(card, toString(key), at({0.5f, 0}, {0, y}, {640, 60}), UIPalette::creamDim, 18);
     UIBuild::keyText(r, "Label", at({0, 0.5f}, {190, 0}, {340, 40}), key, "text.label", HAlign::Left);
     UIToggle* t = UIBuild::toggle(r, "Switch", at({1, 0.5f}, {-70, 0}, {92, 44}));
     t->onValueChanged.add([flip](bool) { flip(); });
     *out = t;
   };
-  row(140, LKeys::MUSIC, &c.musicToggle, [ctl] { ctl->ToggleMusic(); });
-  row(216, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
-  UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 292}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
-  languageGrid(card, {0, 94}, &c.settingsLanguageButtons, nullptr);
+  row(128, LKeys::MUSIC, &c.musicToggle, [ctl] { ctl->ToggleMusic(); });
+  row(196, LKeys::SFX, &c.sfxToggle, [ctl] { ctl->ToggleSFX(); });
+  // The computer's level at offline tables; online tables always play the default.
+  row(264, LKeys::HARD, &c.hardToggle, [ctl] { ctl->ToggleHardComputer(); });
+  UIBuild::keyText(card, "LanguageHeading", at({0.5f, 0}, {0, 322}, {640, 40}), LKeys::SELECTLANGUAGE, "text.label");
+  languageGrid(card, {0, 118}, &c.settingsLanguageButtons, nullptr);
   UIBuild::button(card, "Terms", at({0.5f, 1}, {-262, -52}, {252, 56}), "button.secondary", LKeys::TERMSOFUSE,
                   [ctl] { ctl->ShowTermsOfUse(); });
   UIBuild::button(card, "FacebookPage", at({0.5f, 1}, {0, -52}, {252, 56}), "button.secondary", LKeys::FACEBOOKPAGE,

@@ -98,6 +98,7 @@ class IntroScreenUIController : public UIController {
 
   UIToggle* musicToggle = nullptr;
   UIToggle* sfxToggle = nullptr;
+  UIToggle* hardToggle = nullptr;  // on: the offline computer plays at the hard level
   std::array<UIButton*, kLanguageCount> settingsLanguageButtons{};
   engine::Color langSelectedColor{0.91f, 0.71f, 0.30f, 1};
   engine::Color langDeselectedColor{1.0f, 0.96f, 0.88f, 1};
@@ -131,6 +132,7 @@ class IntroScreenUIController : public UIController {
   void CloseSettingsScreen();
   void ToggleMusic();
   void ToggleSFX();
+  void ToggleHardComputer();
   void ChangeLanguage(GD_LangCode code);
   void RefreshLanguageColours();
   void ShowTermsOfUse();

@@ -21,6 +21,7 @@
 #include "shell/LevelBar.h"
 #include "support/SoundManager.h"
 #include "support/SoundSettings.h"
+#include "game/GameConsts.h"
 #include "ui/DialogBox.h"
 #include "ui/Game.h"
 #include "ui/GameSkinData.h"
@@ -221,6 +222,7 @@ void IntroScreenUIController::CloseSettingsScreen() {
 void IntroScreenUIController::syncTicks() {
   if (musicToggle) musicToggle->setIsOn(SoundSettings::musicEnabled(), false);
   if (sfxToggle) sfxToggle->setIsOn(SoundSettings::sfxEnabled(), false);
+  if (hardToggle) hardToggle->setIsOn(GameConsts::computerLevel.get() == 1, false);
 }
 
 void IntroScreenUIController::ToggleMusic() {
@@ -230,6 +232,12 @@ void IntroScreenUIController::ToggleMusic() {
 
 void IntroScreenUIController::ToggleSFX() {
   if (SoundManager* s = SoundManager::instance()) s->ToggleFX();
+  syncTicks();
+}
+
+void IntroScreenUIController::ToggleHardComputer() {
+  // Anything but 1 in the store (an older or damaged value) reads as the default level.
+  GameConsts::computerLevel.set(GameConsts::computerLevel.get() == 1 ? 0 : 1);
   syncTicks();
 }
 

@@ -50,10 +50,17 @@ GameScene::GameScene() : subs_(std::make_unique<Subs>()) {
 }
 
 void GameScene::setMatch(std::unique_ptr<match::Match> m) {
+  mComputers.reset();
   if (mMatch) mMatch->removeListener(&settlement_);
   mMatch = std::move(m);
   mMatch->setMatchPoint(GameConsts::MATCH_POINT);
   mMatch->addListener(&settlement_);
+  mComputers = std::make_unique<match::ComputerSeats>(*mMatch);
+  // Every table gets streams of its own, apart from the deal's, so a seeded run replays.
+  static std::uint64_t tables = 0;
+  const std::uint64_t seed = GameConsts::COMPUTER_SEED + 4 * tables++;
+  for (int s = 0; s < mMatch->seatCount(); ++s)
+    mComputers->setLevel(s, GameConsts::computerLevelOf(s), seed + static_cast<std::uint64_t>(s));
 }
 GameScene::~GameScene() = default;
 
@@ -386,7 +393,7 @@ void GameScene::discardCardForPlayer(Player* player) {
   int seat = player->mSeatID;
   rules::CardSet legal = mMatch->legalPlays(seat);
   if (legal.empty()) return;
-  rules::Card pick = rules::ComputerPlayer::chooseLowest(legal);
+  rules::Card pick = mComputers->chooseCard(seat);
   player->disableDrag();
   Card* card = player->findCard(pick);
   if (card) playCard(seat, card, false);

@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "game/GameConsts.h"
+#include "match/ComputerSeats.h"
 #include "match/Match.h"
 #include "table/PassComp.h"
 #include "table/PhotonManager.h"
@@ -45,6 +46,8 @@ class GameScene : public engine::Component, public PhotonTable, public RematchTa
   std::unique_ptr<match::Match> mMatch;
   const match::Match& match() const { return *mMatch; }
   match::Match& match() { return *mMatch; }
+  // The computer's choices for every seat of mMatch, at the seats' levels (after mMatch: it goes first).
+  std::unique_ptr<match::ComputerSeats> mComputers;
   // The table's game from now on; the settlement listens to it.
   void setMatch(std::unique_ptr<match::Match> m);
 

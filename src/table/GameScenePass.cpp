@@ -111,7 +111,7 @@ void GameScene::passComputerSeats() {
     if (driverKind(s) != SeatDriver::Kind::Computer || mMatch->hasPassed(s) || (s != 0 && !forTable)) continue;
     Player* p = mPlayers[s];
     std::vector<Card*> cards;
-    for (rules::Card c : rules::ComputerPlayer::choosePass(mMatch->hand(s))) cards.push_back(p->findCard(c));
+    for (rules::Card c : mComputers->choosePass(s)) cards.push_back(p->findCard(c));
     if (std::find(cards.begin(), cards.end(), nullptr) != cards.end()) continue;
     makePass(s, cards);
   }

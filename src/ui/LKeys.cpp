@@ -282,6 +282,7 @@ constexpr const char* kNames[kLKeysCount] = {
     "ACHLIKEFACEBOOKPAGE",
     "ACHLOGINWITHFACEBOOK",
     "NOSCORESYET",
+    "HARD",
 };
 // clang-format on
 }  // namespace

@@ -285,9 +285,10 @@ enum class LKeys : int32_t {
   ACHLIKEFACEBOOKPAGE = 274,
   ACHLOGINWITHFACEBOOK = 275,
   NOSCORESYET = 276,
+  HARD = 277,
 };
 
-inline constexpr int kLKeysCount = 277;
+inline constexpr int kLKeysCount = 278;
 
 // The token of a key ("NONET"); "" for a value outside the enumeration.
 const char* toString(LKeys key);

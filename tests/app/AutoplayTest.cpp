@@ -51,6 +51,11 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
   bool broken = false, first = true;
   int expectSeat = -1, passIndex = 0, gamesSeen = 0, roundsInGame = 0;
   int coins = 1000;  // a fresh profile
+  // Seats the deal line says are hard: their cards are checked for legality, not for the default's choice.
+  std::array<bool, 4> hard{};
+  std::array<long, 4> pointsSum{};
+  long rounds = 0;
+  bool summarySeen = false;
   for (const json& e : log) {
     std::string type = e["type"];
     SCOPED_TRACE(e.dump());
@@ -64,6 +69,11 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
         all = all | hands[s];
       }
       ASSERT_EQ(all.count(), seats == 4 ? 52 : 51);
+      ASSERT_EQ(e["levels"].size(), static_cast<size_t>(seats));
+      for (int s = 0; s < seats; ++s) {
+        ASSERT_TRUE(e["levels"][s] == "default" || e["levels"][s] == "hard");
+        hard[s] = e["levels"][s] == "hard";
+      }
       if (seats == 3) {
         ASSERT_FALSE(all.contains(TWO_OF_DIAMONDS));
       }
@@ -85,8 +95,12 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
         ASSERT_EQ(to, PassCycle::getPassPlayer(from, d, seats));
         CardList chosen = ComputerPlayer::choosePass(hands[from]);
         ASSERT_EQ(p["cards"].size(), 3u);
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(code(p["cards"][i]), chosen[i]) << "the first three in hand order";
+        if (!hard[from]) {
+          for (int i = 0; i < 3; ++i) ASSERT_EQ(code(p["cards"][i]), chosen[i]) << "the first three in hand order";
+        }
         for (const auto& c : p["cards"]) given[from].add(code(c));
+        ASSERT_EQ(given[from].count(), 3);
+        ASSERT_EQ(given[from] - hands[from], CardSet()) << "a pass from the seat's own hand";
       }
       PassCycle::exchange(hands, given, d, seats);
     } else if (type == "play") {
@@ -100,7 +114,9 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
       Suit led = trick.empty() ? (first ? Suit::Club : Suit::None) : trick.ledSuit();
       CardSet legal = LegalPlays::legal(hands[seat], led, broken, first);
       ASSERT_TRUE(legal.contains(c)) << "an illegal card";
-      ASSERT_EQ(c, ComputerPlayer::chooseLowest(legal)) << "the computer plays its lowest legal card";
+      if (!hard[seat]) {
+        ASSERT_EQ(c, ComputerPlayer::chooseLowest(legal)) << "the computer plays its lowest legal card";
+      }
       hands[seat].remove(c);
       trick.add(seat, c);
       broken = broken || c.isHeart();
@@ -120,9 +136,11 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
       for (int s = 0; s < seats; ++s) {
         ASSERT_EQ(e["points"][s], closed.points[s]);
         totals[s] += closed.points[s];
+        pointsSum[s] += closed.points[s];
         ASSERT_EQ(e["totals"][s], totals[s]);
       }
       ++passIndex;
+      ++rounds;
     } else if (type == "game") {
       ASSERT_TRUE(Scoring::isGameOver(std::span<const int>(totals.data(), seats)));
       ASSERT_EQ(e["rounds"], roundsInGame);
@@ -139,10 +157,22 @@ void checkLog(const std::vector<json>& log, int seats, int games) {
       totals = {};
       passIndex = 0;
       roundsInGame = 0;
+    } else if (type == "summary") {
+      ASSERT_FALSE(summarySeen) << "one summary, at the end";
+      summarySeen = true;
+      ASSERT_EQ(e["games"], games);
+      ASSERT_EQ(e["rounds"], rounds);
+      for (int s = 0; s < seats; ++s) {
+        EXPECT_EQ(e["levels"][s], hard[s] ? "hard" : "default");
+        EXPECT_NEAR(e["meanPoints"][s].get<double>(), static_cast<double>(pointsSum[s]) / static_cast<double>(rounds),
+                    1e-9);
+      }
     } else {
       FAIL() << "unknown line";
     }
+    ASSERT_TRUE(!summarySeen || type == "summary") << "nothing after the summary";
   }
+  EXPECT_TRUE(summarySeen);
   EXPECT_EQ(gamesSeen, games);
 }
 
@@ -178,6 +208,27 @@ TEST_P(Autoplay, EveryLoggedMoveFollowsTheRulesAndTheSameSeedGivesTheSameLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, Autoplay, ::testing::Values(3, 4));
+
+// Hard seats through the real table: every card still legal, the logs say which seat played at
+// which level, the same seed gives the same log, and the default seats still play their lowest card.
+TEST_P(Autoplay, HardSeatsPlayLegallyAndReproducibly) {
+  const int seats = GetParam();
+  const std::string levels = seats == 4 ? "hard,default,hard,default" : "default,hard,hard";
+  const std::string args = "--headless --skin offline --autoplay --games 2 --players " + std::to_string(seats) +
+                           " --seat-levels " + levels + " --seed 17 --data-dir ";
+  ASSERT_EQ(runHearts(args + (dir / "data-a").string() + " --log " + (dir / "a.jsonl").string()), 0);
+  ASSERT_EQ(runHearts(args + (dir / "data-b").string() + " --log " + (dir / "b.jsonl").string()), 0);
+  auto a = readLog(dir / "a.jsonl");
+  ASSERT_FALSE(a.empty());
+  checkLog(a, seats, 2);
+  ASSERT_EQ(a.front()["levels"][1], seats == 4 ? "default" : "hard");
+  ASSERT_EQ(a.front()["levels"][2], "hard");
+  std::ifstream fa(dir / "a.jsonl"), fb(dir / "b.jsonl");
+  std::stringstream sa, sb;
+  sa << fa.rdbuf();
+  sb << fb.rdbuf();
+  EXPECT_EQ(sa.str(), sb.str());
+}
 
 // The online build with no backend to answer: autoplay still comes to an end, whatever it reports.
 TEST(AutoplayOnline, WithoutABackendItDoesNotHang) {

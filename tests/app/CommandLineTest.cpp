@@ -202,3 +202,51 @@ TEST(CommandLine, TakesNotificationDataOnlyWhenItIsPlausible) {
   EXPECT_NE(CommandLine::usage().find("--notification-data TEXT"), std::string::npos);
   EXPECT_NE(CommandLine::usage().find("--deliver-notification"), std::string::npos);
 }
+
+// The computer's levels: one for every seat, or one per seat in seat order.
+TEST(CommandLine, ReadsTheComputerLevels) {
+  using rules::Difficulty;
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<Difficulty> levels;
+  } cases[] = {
+      {{"--autoplay"}, {}},
+      {{"--autoplay", "--difficulty", "hard"}, {Difficulty::Hard}},
+      {{"--difficulty", "default", "--autoplay"}, {Difficulty::Default}},
+      {{"--autoplay", "--seat-levels", "hard,default,default,default"},
+       {Difficulty::Hard, Difficulty::Default, Difficulty::Default, Difficulty::Default}},
+      {{"--seat-levels", "default,hard,hard", "--autoplay", "--players", "3"},
+       {Difficulty::Default, Difficulty::Hard, Difficulty::Hard}},
+  };
+  for (auto& c : cases) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, cl, error)) << error;
+    EXPECT_EQ(cl.seatLevels, c.levels) << c.args.back();
+  }
+}
+
+TEST(CommandLine, RefusesLevelsItCannotUse) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--autoplay", "--difficulty"}, "--difficulty needs a value"},
+      {{"--autoplay", "--difficulty", "Hard"}, "default or hard, not \"Hard\""},
+      {{"--autoplay", "--difficulty", "hard,hard"}, "default or hard"},
+      {{"--autoplay", "--seat-levels", "hard,easy,default,default"}, "not \"hard,easy,default,default\""},
+      {{"--autoplay", "--seat-levels", "hard,default"}, "3 or 4 of default|hard"},
+      {{"--autoplay", "--seat-levels", "hard,,default,default"}, "3 or 4 of default|hard"},
+      {{"--autoplay", "--seat-levels", "hard,hard,hard,hard,hard"}, "3 or 4 of default|hard"},
+      {{"--autoplay", "--seat-levels", "hard,hard,hard"}, "names 3 seats for a table of 4"},
+      {{"--autoplay", "--difficulty", "hard", "--seat-levels", "hard,hard,hard,hard"}, "not both"},
+      {{"--difficulty", "hard"}, "need --autoplay"},
+      {{"--autoplay", "--online", "random", "--difficulty", "hard"}, "for offline tables"},
+  };
+  for (auto& c : cases) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, cl, error)) << c.mentions;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}

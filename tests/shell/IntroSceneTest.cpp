@@ -174,6 +174,38 @@ TEST_F(IntroSceneTest, PlayOfflineLoadsTheTableAndItsHud) {
   EXPECT_TRUE(DialogBox::showingDialog());
 }
 
+// The computer's level is kept like the sound settings and applies to the computer seats of
+// offline tables only: the local seat and online tables keep the default.
+TEST_F(IntroSceneTest, SettingsSwitchTheOfflineComputerToHard) {
+  toMenu();
+  controller->ShowSettingsScreen();
+  run(1.2);
+  ASSERT_NE(controller->hardToggle, nullptr);
+  EXPECT_FALSE(controller->hardToggle->isOn());
+  EXPECT_EQ(GameConsts::computerLevelOf(1), rules::Difficulty::Default);
+  tap(controller->hardToggle->node());
+  EXPECT_TRUE(controller->hardToggle->isOn());
+  EXPECT_EQ(engine::Preferences::instance().getInt("computerLevel"), 1);
+  GameConsts::PLAY_MODE = PlayMode::Offline;
+  EXPECT_EQ(GameConsts::computerLevelOf(0), rules::Difficulty::Default);
+  for (int seat : {1, 2, 3}) EXPECT_EQ(GameConsts::computerLevelOf(seat), rules::Difficulty::Hard);
+  for (PlayMode online : {PlayMode::Online, PlayMode::PlayWithFriends}) {
+    GameConsts::PLAY_MODE = online;
+    EXPECT_EQ(GameConsts::computerLevelOf(1), rules::Difficulty::Default);
+  }
+  GameConsts::PLAY_MODE = PlayMode::Offline;
+  tap(controller->settingsLanguageButtons[2]->node());
+  EXPECT_EQ(find("Canvas/SettingsScreen/Card/HARD/Label")->getComponent<engine::Label>()->text(), "Schwer");
+  // Shown again, the switch reads the kept value; switched back, the seats play the default.
+  controller->CloseSettingsScreen();
+  run(1.2);
+  controller->ShowSettingsScreen();
+  run(1.2);
+  EXPECT_TRUE(controller->hardToggle->isOn());
+  tap(controller->hardToggle->node());
+  EXPECT_EQ(GameConsts::computerLevelOf(1), rules::Difficulty::Default);
+}
+
 TEST_F(IntroSceneTest, SettingsSwitchMusicEffectsAndLanguage) {
   toMenu();
   controller->ShowSettingsScreen();
