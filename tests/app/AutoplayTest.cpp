@@ -261,7 +261,9 @@ TEST(AutoplayMatchPoint, EachGameEndsAtTheLowerTotal) {
   ASSERT_EQ(runHearts(args, "HEARTS_AUTOPLAY_MATCH_POINT=1 "), 0);
   int games = 0;
   for (const json& e : readLog(dir / "log.jsonl")) {
-    if (e["type"] == "deal") EXPECT_EQ(e["round"], 1) << "no game goes past the round that reaches 1 point";
+    if (e["type"] == "deal") {
+      EXPECT_EQ(e["round"], 1) << "no game goes past the round that reaches 1 point";
+    }
     if (e["type"] != "game") continue;
     ++games;
     EXPECT_EQ(e["rounds"], 1);

@@ -69,8 +69,12 @@ TEST_F(ChatPopupTest, OwnLinesGoRightInWhiteAndOthersLeftWithTheirNameAllAsPlain
   const engine::TextBlock& block = label->layout();
   const float width = label->area().w;
   for (const auto& p : block.pieces) {
-    if (p.text.starts_with("good luck")) EXPECT_NEAR(p.box.x + p.box.w, width, 1.0f) << "own line on the right";
-    if (p.text == "Bo: ") EXPECT_NEAR(p.box.x, 0, 0.5f) << "the other's on the left";
+    if (p.text.starts_with("good luck")) {
+      EXPECT_NEAR(p.box.x + p.box.w, width, 1.0f) << "own line on the right";
+    }
+    if (p.text == "Bo: ") {
+      EXPECT_NEAR(p.box.x, 0, 0.5f) << "the other's on the left";
+    }
   }
 }
 

@@ -141,7 +141,9 @@ TEST_F(IntroSceneTest, ADamagedProfileIsRecoveredAndThePlayerIsToldOnce) {
     frames(2);
     Dialog* box = DialogBox::mInst()->messageBox();
     EXPECT_EQ(box->showingToast(), visit == 0) << "told once, not on every visit to the menu";
-    if (visit == 0) EXPECT_EQ(box->toastText->text(), Game::GetLocTxt(LKeys::PROFILEREPAIRED));
+    if (visit == 0) {
+      EXPECT_EQ(box->toastText->text(), Game::GetLocTxt(LKeys::PROFILEREPAIRED));
+    }
     toMenu();
     EXPECT_EQ(controller->mainMenuProfileNameLabel->text(), "Mira");
     EXPECT_EQ(controller->mainMenuCoinsLabel->text(), "4321");
@@ -317,7 +319,9 @@ TEST_F(IntroSceneTest, TheCoinsATableNeedsAreNamedInThePlayersLanguage) {
     ASSERT_TRUE(DialogBox::showingDialog());
     const std::string body = DialogBox::mInst()->messageBox()->body->text();
     EXPECT_NE(body.find("5000</color></size> " + Game::GetLocTxt(LKeys::COINS)), std::string::npos) << body;
-    if (lang != GD_LangCode::en) EXPECT_EQ(body.find("Coins"), std::string::npos) << body;
+    if (lang != GD_LangCode::en) {
+      EXPECT_EQ(body.find("Coins"), std::string::npos) << body;
+    }
     DialogBox::ForceCloseDialogWithCancelCallback();
     run(0.6);
   }
@@ -352,7 +356,9 @@ TEST_P(MenuFit, TheRowOfMoreButtonsFitsTheScreenInEveryLanguage) {
       EXPECT_GE(r.x, 0);
       EXPECT_LE(r.x + r.w, screen.x) << "off the screen";
       EXPECT_LE(r.y + r.h, screen.y) << "below the screen";
-      if (i > 0) EXPECT_LE(shown[i - 1]->worldRect().x + shown[i - 1]->worldRect().w, r.x + 0.5f) << "overlaps";
+      if (i > 0) {
+        EXPECT_LE(shown[i - 1]->worldRect().x + shown[i - 1]->worldRect().w, r.x + 0.5f) << "overlaps";
+      }
       auto* label = shown[i]->find("Label")->getComponent<engine::Label>();
       EXPECT_LE(label->preferredSize().x, r.w) << label->text();
       EXPECT_EQ(label->layout().lines, 1) << label->text();

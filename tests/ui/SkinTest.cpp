@@ -114,10 +114,18 @@ TEST_F(SkinTest, EveryStyleHasAnEntryForEveryShippedSkin) {
     for (auto it = file.at("styles").begin(); it != file.at("styles").end(); ++it) {
       SCOPED_TRACE(it.key() + " in skin " + std::to_string(i));
       const std::string type = it.value().at("type");
-      if (type == "button") EXPECT_NE(GameSkinData::buttonStyle(it.key())->currentStyle(), nullptr);
-      if (type == "text") EXPECT_NE(GameSkinData::textStyle(it.key())->currentStyle(), nullptr);
-      if (type == "image") EXPECT_NE(GameSkinData::imageStyle(it.key())->currentStyle(), nullptr);
-      if (type == "flash") EXPECT_NE(GameSkinData::flashStyle(it.key())->currentStyle(), nullptr);
+      if (type == "button") {
+        EXPECT_NE(GameSkinData::buttonStyle(it.key())->currentStyle(), nullptr);
+      }
+      if (type == "text") {
+        EXPECT_NE(GameSkinData::textStyle(it.key())->currentStyle(), nullptr);
+      }
+      if (type == "image") {
+        EXPECT_NE(GameSkinData::imageStyle(it.key())->currentStyle(), nullptr);
+      }
+      if (type == "flash") {
+        EXPECT_NE(GameSkinData::flashStyle(it.key())->currentStyle(), nullptr);
+      }
     }
   }
 }
