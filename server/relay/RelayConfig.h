@@ -39,6 +39,15 @@ struct RelayConfig {
   // Under load, passes over the socket start at least this far apart (0: back to back), so that
   // what a peer is due in that time goes out in one datagram.
   uint32_t tickUs = 500;
+  // Hosts (threads, each with its own ENet host and socket) of this process; 1: a single host that
+  // never sends anyone elsewhere. Host i listens on hostPorts[i], or on port + i when none are given.
+  int hosts = 1;
+  std::vector<uint16_t> hostPorts;
+  std::vector<int> pinCores;  // host i's thread runs on pinCores[i] when given
+  // The address clients are sent to for a room on another host (default: the bind address).
+  std::string nodeAddress;
+  // How long a name stays held for a creator sent to another host.
+  uint32_t reservationMs = 5000;
 };
 
 // Reads the command line into `config`. Returns false with a message in `error` for bad input;
