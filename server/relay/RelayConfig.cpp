@@ -75,6 +75,8 @@ const char* relayUsage() {
          "  --pin-cores C,C,...    run host i's thread on core C_i\n"
          "  --node-address ADDR    the address clients are sent to for another host's room\n"
          "                         (default: the bind address)\n"
+         "  --redis HOST:PORT      share rooms and matchmaking with the other relay processes\n"
+         "                         through this Redis (default: none, this process alone)\n"
          "  --reservation-ms N     how long a room name stays held for a creator sent to another\n"
          "                         host (default 5000)\n"
          "  --help                 this text\n"
@@ -139,7 +141,12 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
       ok = numberList<int>(v, config.pinCores, 0, 4095);
     else if (opt == "--node-address")
       config.nodeAddress = v, ok = !v.empty() && v.size() <= 255;
-    else if (opt == "--reservation-ms")
+    else if (opt == "--redis") {
+      const size_t colon = v.rfind(':');
+      ok = colon != std::string::npos && colon > 0 && v.size() <= 255 &&
+           number<uint16_t>(v.substr(colon + 1), config.redisPort, 1, 65535);
+      if (ok) config.redisHost = v.substr(0, colon);
+    } else if (opt == "--reservation-ms")
       ok = number<uint32_t>(v, config.reservationMs, 250, 600000);
     else {
       error = "unknown option " + opt;

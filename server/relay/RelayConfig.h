@@ -46,6 +46,9 @@ struct RelayConfig {
   std::vector<int> pinCores;  // host i's thread runs on pinCores[i] when given
   // The address clients are sent to for a room on another host (default: the bind address).
   std::string nodeAddress;
+  // Redis shared with the other relay processes (empty host: this process alone).
+  std::string redisHost;
+  uint16_t redisPort = 0;
   // How long a name stays held for a creator sent to another host.
   uint32_t reservationMs = 5000;
 };

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef HEARTS_RELAY_REDIS
+#include "server/relay/RedisRoomDirectory.h"
+#endif
+
 namespace relay {
 namespace {
 
@@ -35,8 +39,21 @@ RelayHosts::~RelayHosts() = default;
 bool RelayHosts::start(std::string& error) {
   for (auto& h : hosts_)
     if (!h->server.start(error)) return false;
-  if (hosts_.size() == 1) return true;  // a single host keeps a directory of its own
-  directory_ = std::make_unique<LocalRoomDirectory>(addresses(), std::chrono::milliseconds(config_.reservationMs));
+  const std::chrono::milliseconds hold(config_.reservationMs);
+  if (!config_.redisHost.empty()) {
+#ifdef HEARTS_RELAY_REDIS
+    auto shared = std::make_unique<RedisRoomDirectory>(config_.redisHost, config_.redisPort, addresses(), hold);
+    if (!shared->connect(error)) return false;
+    directory_ = std::move(shared);
+#else
+    error = "this hearts-relay was built without Redis (hiredis was not found)";
+    return false;
+#endif
+  } else if (hosts_.size() == 1) {
+    return true;  // a single host keeps a directory of its own
+  } else {
+    directory_ = std::make_unique<LocalRoomDirectory>(addresses(), hold);
+  }
   for (size_t i = 0; i < hosts_.size(); ++i) hosts_[i]->server.joinService(*directory_, static_cast<int>(i));
   return true;
 }

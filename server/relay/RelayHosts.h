@@ -40,7 +40,7 @@ class RelayHosts {
 
   RelayConfig config_;
   std::vector<std::unique_ptr<Host>> hosts_;
-  std::unique_ptr<LocalRoomDirectory> directory_;
+  std::unique_ptr<RoomDirectory> directory_;
 };
 
 }  // namespace relay

@@ -329,6 +329,7 @@ void RelayServer::housekeeping() {
   const auto now = Clock::now();
   if (now - lastHousekeeping_ < kHousekeepingInterval) return;
   lastHousekeeping_ = now;
+  directory_->tick();
   gate_.sweep(host_, now);
   const auto limit = std::chrono::milliseconds(config_.helloTimeoutMs);
   for (auto& [peer, s] : sessions_)

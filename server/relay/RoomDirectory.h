@@ -59,6 +59,8 @@ class RoomDirectory {
   // The owner's word on what matchmaking sees of its room; a closed room gives its name back.
   virtual void update(const std::string& lobby, const std::string& name, const RoomListing& listing) = 0;
   virtual void close(const std::string& lobby, const std::string& name) = 0;
+  // Called by every host now and then, for a directory that must show it is alive.
+  virtual void tick() {}
 };
 
 // The directory of one process: its hosts are threads sharing it under one lock.

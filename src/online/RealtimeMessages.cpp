@@ -164,7 +164,9 @@ bool decode(const uint8_t* d, size_t n, CreateRoomOp& m) {
   o.customRoomProperties = r.properties();
   o.customRoomPropertiesForLobby = r.names(limits::kMaxLobbyKeys);
   m.player = readPlayer(r);
-  m.reservation = r.atEnd() ? 0 : r.u32();
+  // Present only when it holds something, so that one create has one encoding.
+  m.reservation = 0;
+  if (!r.atEnd() && (m.reservation = r.u32()) == 0) r.fail();
   if (o.maxPlayers > limits::kMaxPlayersPerRoom || m.name.empty()) r.fail();
   return r.done();
 }
