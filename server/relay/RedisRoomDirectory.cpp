@@ -60,13 +60,14 @@ bool readOptions(const std::string& blob, RoomOptions& options) {
 }
 
 // Claims a name atomically. KEYS: meta, options, order counter. ARGV: name, asking node,
-// reservation brought, now (ms), target node, new hold, hold's end (ms), options.
+// reservation brought, now (ms), target node, new hold, hold's end (ms), options, presence prefix.
 const char* kClaimScript = R"(
 local cur = redis.call('HGET', KEYS[1], ARGV[1])
 if cur then
   local node, res, untilMs = string.match(cur, '^(.-)|%d+|%d+|(%d+)|(%d+)$')
-  if res == '0' then return {'taken'} end
-  if tonumber(untilMs) > tonumber(ARGV[4]) then
+  -- A room whose node's presence ran out died with its process: its name is free again.
+  if res == '0' and redis.call('EXISTS', ARGV[9] .. node) == 1 then return {'taken'} end
+  if res ~= '0' and tonumber(untilMs) > tonumber(ARGV[4]) then
     if res == ARGV[3] and node == ARGV[2] then
       local order = redis.call('INCR', KEYS[3])
       redis.call('HSET', KEYS[1], ARGV[1], node .. '|' .. order .. '|0|0|0')
@@ -226,11 +227,13 @@ RoomDirectory::Claim RedisRoomDirectory::claim(const std::string& lobby, const s
                                                uint32_t reservation, const RoomOptions& options) {
   std::lock_guard lock(mutex_);
   const std::string asking = nodeKey(node);
-  // The live node with the fewest rooms; the asking one on a tie.
+  // The live node with the fewest rooms, unless the asking one is close enough.
   std::string target = asking;
-  long long fewest = roomsOn_[static_cast<size_t>(node)];
+  const long long asked = roomsOn_[static_cast<size_t>(node)];
+  long long fewest = asked;
   for (const auto& [id, rooms] : liveNodesLocked())
     if (rooms < fewest) target = id, fewest = rooms;
+  if (keepsNewRoom(static_cast<size_t>(asked), static_cast<size_t>(std::max(0LL, fewest)))) target = asking;
   const uint32_t hold = static_cast<uint32_t>(holdNumbers_()) | 1u;
   redisReply* r =
       command({"EVAL", kClaimScript, "3", lobbyKey(lobby, "meta"), lobbyKey(lobby, "options"), kPrefix + "order", name,

@@ -44,11 +44,11 @@ RoomDirectory::Claim LocalRoomDirectory::claim(const std::string& lobby, const s
     e.listing = {options, 0};
     return {Claim::Kind::Granted, node, 0};
   }
-  // The node with the fewest rooms; the asking one on a tie, so that an even spread of clients
-  // over the hosts' ports is never sent anywhere.
+  // The node with the fewest rooms, unless the asking one is close enough.
   int best = node;
   for (int n = 0; n < nodes(); ++n)
     if (roomsOn_[static_cast<size_t>(n)] < roomsOn_[static_cast<size_t>(best)]) best = n;
+  if (keepsNewRoom(roomsOn_[static_cast<size_t>(node)], roomsOn_[static_cast<size_t>(best)])) best = node;
   Entry e;
   e.node = best;
   e.listing = {options, 0};

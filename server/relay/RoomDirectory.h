@@ -27,6 +27,11 @@ struct RoomListing {
   int players = 0;
 };
 
+// Whether a node holding `asked` rooms keeps a new one rather than send it to a node that holds
+// `fewest`: a little over the fewest is close enough, so that clients spread over the hosts, each
+// creating at its own pace, are not moved for a room or two.
+inline bool keepsNewRoom(size_t asked, size_t fewest) { return asked <= fewest + fewest / 8; }
+
 // Whether a room with these options and players matches a random join's request.
 bool listingMatches(const RoomListing& room, const online::Properties& expected, int maxPlayers);
 

@@ -153,6 +153,10 @@ TEST_F(RelayRedisTest, AProcessThatDiesDropsOutOfMatchmakingAndPlacement) {
   ASSERT_TRUE(inRoom(c));
   EXPECT_EQ(c.client.relayPort(), hosts[0]);
   EXPECT_EQ(c.client.roomRedirects(), 0);
+  // And the dead process's room names are free again.
+  TestClient& heir = arrive(0);
+  ASSERT_TRUE(heir.client.createRoom("their-table", options(4)));
+  ASSERT_TRUE(inRoom(heir));
 }
 
 }  // namespace
