@@ -238,7 +238,7 @@ RoomDirectory::Claim RedisRoomDirectory::claim(const std::string& lobby, const s
   redisReply* r =
       command({"EVAL", kClaimScript, "3", lobbyKey(lobby, "meta"), lobbyKey(lobby, "options"), kPrefix + "order", name,
                asking, std::to_string(reservation), std::to_string(wallMs()), target, std::to_string(hold),
-               std::to_string(wallMs() + holdFor_.count()), optionsBlob(options)});
+               std::to_string(wallMs() + holdFor_.count()), optionsBlob(options), kPrefix + "node:"});
   Claim claim;
   if (r && r->type == REDIS_REPLY_ARRAY && r->elements >= 1) {
     const std::string kind = text(r->element[0]);

@@ -64,7 +64,7 @@ class RelayRedisTest : public RelayHostsTest {
                                         "1000"};
     relay = std::make_unique<RelayProcess>(args);
     second = std::make_unique<RelayProcess>(args);
-    ASSERT_TRUE(relay->started()) << relay->output();
+    ASSERT_TRUE(relay->started());
     ASSERT_TRUE(second->started()) << second->output();
     hosts = {relay->port(), second->port()};
   }
@@ -156,7 +156,7 @@ TEST_F(RelayRedisTest, AProcessThatDiesDropsOutOfMatchmakingAndPlacement) {
   // And the dead process's room names are free again.
   TestClient& heir = arrive(0);
   ASSERT_TRUE(heir.client.createRoom("their-table", options(4)));
-  ASSERT_TRUE(inRoom(heir));
+  ASSERT_TRUE(inRoom(heir)) << (heir.events.empty() ? "" : heir.events.back());
 }
 
 }  // namespace
