@@ -140,15 +140,9 @@ void LoadWorker::onFrame(Bot& b, const uint8_t* d, size_t n, bool measuring) {
     case Ev::Welcome: send(b, encodeBare(uint8_t(Op::JoinLobby))); break;
     case Ev::JoinedLobby:
       b.state = 2;
-      if (index % 4 == 0) {
-        RoomOptions o;
-        o.maxPlayers = 4;
-        o.customRoomProperties = {{"RT", std::string("knock")}};
-        o.customRoomPropertiesForLobby = {"RT"};
-        send(b, encode(CreateRoomOp{roomName(index), o, {"bot", {{"isRealPlayer", true}}}}));
-        b.state = 3;
-      }
+      if (index % 4 == 0) createRoom(b, index);
       break;
+    case Ev::RoomElsewhere: follow(b, index, d, n); break;
     case Ev::JoinedRoom: {
       JoinedRoomEv ev;
       if (decode(d, n, ev)) {
@@ -176,6 +170,31 @@ void LoadWorker::onFrame(Bot& b, const uint8_t* d, size_t n, bool measuring) {
     }
     default: break;
   }
+}
+
+void LoadWorker::createRoom(Bot& b, size_t index) {
+  RoomOptions o;
+  o.maxPlayers = 4;
+  o.customRoomProperties = {{"RT", std::string("knock")}};
+  o.customRoomPropertiesForLobby = {"RT"};
+  CreateRoomOp create{roomName(index), o, {"bot", {{"isRealPlayer", true}}}};
+  create.reservation = b.reservation;
+  send(b, encode(create));
+  b.state = 3;
+}
+
+void LoadWorker::follow(Bot& b, size_t index, const uint8_t* d, size_t n) {
+  RoomElsewhereEv ev;
+  ENetAddress a{};
+  if (!decode(d, n, ev) || enet_address_set_host_ip(&a, ev.address.c_str()) != 0) return;
+  a.port = ev.port;
+  ++redirects_;
+  b.reservation = ev.reservation;
+  enet_peer_disconnect_now(b.peer, 1);
+  // From Welcome on as at the start: a creator creates again, a joiner waits for its room.
+  b.state = 0;
+  b.peer = enet_host_connect(host_, &a, 1, 0);
+  if (b.peer) b.peer->data = reinterpret_cast<void*>(index);
 }
 
 void LoadWorker::send(Bot& b, const std::vector<uint8_t>& frame) {

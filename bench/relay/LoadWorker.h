@@ -15,6 +15,8 @@ struct _ENetPeer;
 class LoadWorker {
  public:
   LoadWorker(int index, int bots, uint16_t port, bool acks);
+  // Bots sent on to another host for their room (they follow, as the game's client does).
+  uint64_t redirects() const { return redirects_; }
   ~LoadWorker();
   // Connects every bot and fills the rooms; false when that did not happen in time.
   bool setUp(double timeoutSeconds);
@@ -32,11 +34,15 @@ class LoadWorker {
     int32_t actor = 0;
     int members = 0;
     int64_t nextSendUs = 0;
+    uint32_t reservation = 0;  // the hold on its room's name a creator sent elsewhere brings along
   };
 
   void pump(int timeoutMs, bool measuring);
   void onFrame(Bot& bot, const uint8_t* data, size_t size, bool measuring);
   void send(Bot& bot, const std::vector<uint8_t>& frame);
+  void createRoom(Bot& bot, size_t index);
+  // Moves the bot to the host that owns its room; it repeats its room operation there.
+  void follow(Bot& bot, size_t index, const uint8_t* data, size_t size);
   std::string roomName(size_t bot) const;
 
   online::EnetLibrary enet_;
@@ -49,6 +55,7 @@ class LoadWorker {
   uint64_t sent_ = 0;
   uint64_t received_ = 0;
   uint64_t disconnects_ = 0;
+  uint64_t redirects_ = 0;
 };
 
 int64_t monotonicUs();

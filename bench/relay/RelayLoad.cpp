@@ -5,10 +5,12 @@
 //
 //   relay_load --clients 4000 --processes 4 --seconds 20 --warmup 5
 //   relay_load --clients 40 --processes 1 --seconds 10 --attack amplify
+//   relay_load --clients 12000 --processes 8 --relay-args "--hosts 4 --pin-cores 2,3,4,5"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -33,12 +35,15 @@ struct Options {
   bool acks = true;  // every receiver acknowledges each card to all, as the game does
   AttackKind attack = AttackKind::None;
   bool relayArgsGiven = false;
+  int hosts = 1;  // from --hosts in the relay's arguments
   std::vector<std::string> relayArgs;
 };
 
-// The relay's datagram counters from its latest status line (-1 until one came).
-std::atomic<long long> gDatagramsIn{-1}, gDatagramsOut{-1};
+// The relay's datagram counters from each host's latest status line (-1 until one came).
+constexpr size_t kMaxHosts = 64;
+std::atomic<long long> gDatagramsIn[kMaxHosts], gDatagramsOut[kMaxHosts];
 std::atomic<unsigned> gStatusLines{0};
+size_t gHosts = 1;
 
 long long counterIn(const char* line, const char* name) {
   const char* at = std::strstr(line, name);
@@ -50,11 +55,17 @@ long long counterIn(const char* line, const char* name) {
 bool relayDatagrams(pid_t relay, long long& in, long long& out) {
   const unsigned seen = gStatusLines.load();
   kill(relay, SIGUSR1);
-  for (int i = 0; i < 200 && gStatusLines.load() == seen; ++i)
+  // One line from every host.
+  for (int i = 0; i < 200 && gStatusLines.load() < seen + gHosts; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  in = gDatagramsIn.load();
-  out = gDatagramsOut.load();
-  return gStatusLines.load() != seen && in >= 0 && out >= 0;
+  in = out = 0;
+  bool all = gStatusLines.load() >= seen + gHosts;
+  for (size_t h = 0; h < gHosts; ++h) {
+    all = all && gDatagramsIn[h].load() >= 0 && gDatagramsOut[h].load() >= 0;
+    in += gDatagramsIn[h].load();
+    out += gDatagramsOut[h].load();
+  }
+  return all;
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -87,12 +98,19 @@ bool parse(int argc, char** argv, Options& o) {
     } else
       return false;
   }
+  for (size_t i = 0; i + 1 < o.relayArgs.size(); ++i)
+    if (o.relayArgs[i] == "--hosts") o.hosts = std::atoi(o.relayArgs[i + 1].c_str());
+  const bool limitsGiven =
+      std::find(o.relayArgs.begin(), o.relayArgs.end(), "--max-peers-per-address") != o.relayArgs.end();
   // Every bot connects from 127.0.0.1, one address: past the relay's share for one address, the
   // share is raised to fit, unless an attack runs (its limits are part of what is measured).
-  if (!o.relayArgsGiven && o.attack == AttackKind::None && o.clients > 64)
-    o.relayArgs = {"--max-peers-per-address", std::to_string(o.clients), "--max-pending-per-address",
-                   std::to_string(o.clients)};
-  return o.clients > 0 && o.processes > 0 && o.clients % 4 == 0 && o.clients / 4 >= o.processes && o.clients <= 4000;
+  if ((!o.relayArgsGiven || o.hosts > 1) && !limitsGiven && o.attack == AttackKind::None && o.clients > 64) {
+    const std::string fit = std::to_string(std::min(o.clients, 4000));
+    o.relayArgs.insert(o.relayArgs.end(), {"--max-peers-per-address", fit, "--max-pending-per-address", fit});
+  }
+  // Each worker's bots share one ENet host, which holds at most 4095 peers.
+  return o.clients > 0 && o.processes > 0 && o.clients % 4 == 0 && o.clients / 4 >= o.processes && o.hosts >= 1 &&
+         o.hosts <= static_cast<int>(kMaxHosts) && o.clients <= 4000 * o.hosts && o.clients / o.processes <= 4000;
 }
 
 // utime + stime of a process, in seconds.
@@ -118,7 +136,9 @@ long statusKb(pid_t pid, const char* key) {
   return -1;
 }
 
-pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::string>& extra, uint16_t& port) {
+// Starts the relay; `ports` gets every host's port, host 0 first.
+pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::string>& extra,
+                 std::vector<uint16_t>& ports) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -138,10 +158,23 @@ pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::s
   std::FILE* in = fdopen(fds[0], "r");
   char line[512];
   static const std::regex kListening("listening on [0-9.]+:([0-9]+)");
+  static const std::regex kPort(" [0-9.]+:([0-9]+)");
   while (std::fgets(line, sizeof line, in)) {
     std::cmatch m;
     if (std::regex_search(line, m, kListening)) {
-      port = static_cast<uint16_t>(std::stoi(m[1]));
+      ports = {static_cast<uint16_t>(std::stoi(m[1]))};
+      // A relay of several hosts names them all on the next line.
+      if (gHosts > 1) {
+        ports.clear();
+        if (std::fgets(line, sizeof line, in) && std::strstr(line, "hearts-relay hosts"))
+          for (std::cregex_iterator it(line, line + std::strlen(line), kPort), end; it != end; ++it)
+            ports.push_back(static_cast<uint16_t>(std::stoi((*it)[1])));
+        if (ports.size() != gHosts) {
+          kill(pid, SIGTERM);
+          waitpid(pid, nullptr, 0);
+          return -1;
+        }
+      }
       // Keep draining the relay's output so it never blocks on a full pipe.
       std::thread([in] {
         char sink[512];
@@ -150,8 +183,10 @@ pid_t startRelay(const std::string& path, int maxPeers, const std::vector<std::s
             std::fputs(sink, stderr);
             continue;
           }
-          gDatagramsIn = counterIn(sink, " datagrams_in=");
-          gDatagramsOut = counterIn(sink, " datagrams_out=");
+          const long long host = std::max(0LL, counterIn(sink, " host="));
+          if (host >= static_cast<long long>(kMaxHosts)) continue;
+          gDatagramsIn[host] = counterIn(sink, " datagrams_in=");
+          gDatagramsOut[host] = counterIn(sink, " datagrams_out=");
           ++gStatusLines;
         }
       }).detach();
@@ -179,6 +214,7 @@ struct Worker {
   w.play(o.warmup, o.seconds);
   std::fprintf(out, "stats %llu %llu %llu\n", (unsigned long long)w.sent(), (unsigned long long)w.received(),
                (unsigned long long)w.disconnects());
+  std::fprintf(out, "redirects %llu\n", (unsigned long long)w.redirects());
   w.histogram().write(out);
   std::fprintf(out, "end\n");
   std::fflush(out);
@@ -194,13 +230,17 @@ int main(int argc, char** argv) {
         stderr,
         "usage: relay_load [--clients N] [--processes P] [--seconds S] [--warmup W] [--relay PATH] [--acks all|none]\n"
         "                  [--attack none|amplify|connect-flood|silent|oversize] [--relay-args \"ARGS\"]\n"
-        "N is a multiple of 4, at most 4000, with at least one room per process. --relay-args is added\n"
-        "to the relay's command line; without it and without an attack, the relay's connections per\n"
-        "address are raised to N, since every bot comes from 127.0.0.1\n");
+        "N is a multiple of 4, at most 4000 per relay host and per process, with at least one room per\n"
+        "process. --relay-args is added to the relay's command line; without it (or with --hosts in it)\n"
+        "and without an attack, the relay's connections per address are raised to N (at most 4000),\n"
+        "since every bot comes from 127.0.0.1. With --hosts H, process i's bots first reach host i mod H\n");
     return 2;
   }
-  uint16_t port = 0;
-  const pid_t relay = startRelay(o.relay, 4000, o.relayArgs, port);
+  gHosts = static_cast<size_t>(o.hosts);
+  for (size_t h = 0; h < kMaxHosts; ++h) gDatagramsIn[h] = gDatagramsOut[h] = -1;
+  std::vector<uint16_t> ports;
+  const pid_t relay = startRelay(o.relay, 4000, o.relayArgs, ports);
+  const uint16_t port = relay > 0 ? ports[0] : 0;
   if (relay <= 0) {
     std::fprintf(stderr, "relay_load: cannot start %s\n", o.relay.c_str());
     return 1;
@@ -216,7 +256,7 @@ int main(int argc, char** argv) {
       // Whole rooms per process, the remainder spread over the first ones.
       const int rooms = o.clients / 4;
       const int mine = rooms / o.processes + (i < rooms % o.processes ? 1 : 0);
-      runWorker(i, 4 * mine, port, o, down[0], up[1]);
+      runWorker(i, 4 * mine, ports[static_cast<size_t>(i) % ports.size()], o, down[0], up[1]);
     }
     close(down[0]);
     close(up[1]);
@@ -265,13 +305,15 @@ int main(int argc, char** argv) {
   const bool counted = relayDatagrams(relay, in1, out1) && counted0;
 
   LatencyHistogram all;
-  unsigned long long sent = 0, received = 0, drops = 0;
+  unsigned long long sent = 0, received = 0, drops = 0, redirects = 0;
   for (auto& w : workers) {
     while (std::fgets(line, sizeof line, w.fromWorker) && std::strcmp(line, "end\n") != 0) {
       unsigned long long a = 0, b = 0, c = 0;
       unsigned bucket = 0;
       if (std::sscanf(line, "stats %llu %llu %llu", &a, &b, &c) == 3) {
         sent += a, received += b, drops += c;
+      } else if (std::sscanf(line, "redirects %llu", &a) == 1) {
+        redirects += a;
       } else if (std::sscanf(line, "%u %llu", &bucket, &a) == 2) {
         all.merge(bucket, a);
       }
@@ -288,10 +330,11 @@ int main(int argc, char** argv) {
 
   std::printf(
       "clients=%d processes=%d acks=%s seconds=%.0f relay_cpu=%.1f%% relay_rss=%.1fMiB (idle-full %.1fMiB, peak %.1fMiB) "
-      "cards_sent=%llu deliveries=%llu deliveries_per_s=%.0f p50=%.2fms p99=%.2fms p999=%.2fms disconnects=%llu\n",
+      "cards_sent=%llu deliveries=%llu deliveries_per_s=%.0f p50=%.2fms p99=%.2fms p999=%.2fms disconnects=%llu hosts=%d redirects=%llu\n",
       o.clients, o.processes, o.acks ? "all" : "none", o.seconds, 100.0 * (cpu1 - cpu0) / wall, rssKb / 1024.0,
       rssIdleKb / 1024.0, hwmKb / 1024.0, sent, received, static_cast<double>(received) / o.seconds,
-      all.quantile(0.50) / 1000.0, all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops);
+      all.quantile(0.50) / 1000.0, all.quantile(0.99) / 1000.0, all.quantile(0.999) / 1000.0, drops, o.hosts,
+      redirects);
   // Per card played while measuring; ENet's counters are 32 bits and wrap.
   if (counted && sent > 0)
     std::printf("datagrams_in_per_card=%.2f datagrams_out_per_card=%.2f\n",

@@ -1,5 +1,6 @@
 #include "server/relay/RelayConfig.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace relay {
@@ -11,6 +12,23 @@ bool number(const std::string& text, T& out, T lo, T hi) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
   out = v;
+  return true;
+}
+
+// A comma-separated list of numbers.
+template <typename T>
+bool numberList(const std::string& text, std::vector<T>& out, T lo, T hi) {
+  std::vector<T> list;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    T v{};
+    if (!number<T>(text.substr(from, comma - from), v, lo, hi)) return false;
+    list.push_back(v);
+    from = comma + 1;
+  }
+  if (list.empty() || list.size() > 64) return false;
+  out = std::move(list);
   return true;
 }
 
@@ -51,6 +69,17 @@ const char* relayUsage() {
          "  --flood-burst N        frames a peer may send at once (default 400)\n"
          "  --flood-backlog N      frames held back before a flooding peer is dropped (default 1000)\n"
          "  --flood-backlog-kb N   KiB held back before a flooding peer is dropped (default 256)\n"
+         "  --hosts N              ENet hosts (threads, one socket each) in this process (default 1,\n"
+         "                         1 to 64); a client is sent to the host that owns its room\n"
+         "  --host-ports P,P,...   each host's UDP port (default: --port, then the ports after it;\n"
+         "                         0 picks a free one); the start-up lines name them all\n"
+         "  --pin-cores C,C,...    run host i's thread on core C_i\n"
+         "  --node-address ADDR    the address clients are sent to for another host's room\n"
+         "                         (default: the bind address)\n"
+         "  --redis HOST:PORT      share rooms and matchmaking with the other relay processes\n"
+         "                         through this Redis (default: none, this process alone)\n"
+         "  --reservation-ms N     how long a room name stays held for a creator sent to another\n"
+         "                         host (default 5000)\n"
          "  --help                 this text\n"
          "SIGUSR1 prints a status line; SIGTERM or SIGINT shut down cleanly.\n";
 }
@@ -107,6 +136,21 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
       ok = number<size_t>(v, config.floodBacklog, 1, 1000000);
     else if (opt == "--flood-backlog-kb")
       ok = bytes(v, config.floodBacklogBytes, 4, 1024 * 1024, 1024);
+    else if (opt == "--hosts")
+      ok = number<int>(v, config.hosts, 1, 64);
+    else if (opt == "--host-ports")
+      ok = numberList<uint16_t>(v, config.hostPorts, 0, 65535);
+    else if (opt == "--pin-cores")
+      ok = numberList<int>(v, config.pinCores, 0, 4095);
+    else if (opt == "--node-address")
+      config.nodeAddress = v, ok = !v.empty() && v.size() <= 255;
+    else if (opt == "--redis") {
+      const size_t colon = v.rfind(':');
+      ok = colon != std::string::npos && colon > 0 && v.size() <= 255 &&
+           number<uint16_t>(v.substr(colon + 1), config.redisPort, 1, 65535);
+      if (ok) config.redisHost = v.substr(0, colon);
+    } else if (opt == "--reservation-ms")
+      ok = number<uint32_t>(v, config.reservationMs, 250, 600000);
     else {
       error = "unknown option " + opt;
       return false;
@@ -115,6 +159,20 @@ bool parseRelayArgs(const std::vector<std::string>& args, RelayConfig& config, b
       error = "bad value for " + opt + ": " + v;
       return false;
     }
+  }
+  if (!config.hostPorts.empty() && static_cast<int>(config.hostPorts.size()) != config.hosts) {
+    error = "--host-ports names " + std::to_string(config.hostPorts.size()) + " ports for " +
+            std::to_string(config.hosts) + " hosts";
+    return false;
+  }
+  if (!config.pinCores.empty() && static_cast<int>(config.pinCores.size()) != config.hosts) {
+    error = "--pin-cores names " + std::to_string(config.pinCores.size()) + " cores for " +
+            std::to_string(config.hosts) + " hosts";
+    return false;
+  }
+  if (config.hostPorts.empty() && config.port != 0 && config.port + config.hosts - 1 > 65535) {
+    error = "--port " + std::to_string(config.port) + " leaves no room for " + std::to_string(config.hosts) + " hosts";
+    return false;
   }
   return true;
 }

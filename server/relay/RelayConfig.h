@@ -42,6 +42,18 @@ struct RelayConfig {
   // The socket's kernel buffers each way; ENet's own 256 KiB unless told. A larger one turns a
   // burst the relay cannot take at once into delay rather than drops (and the senders' resends).
   size_t socketBufferBytes = size_t{256} * 1024;
+  // Hosts (threads, each with its own ENet host and socket) of this process; 1: a single host that
+  // never sends anyone elsewhere. Host i listens on hostPorts[i], or on port + i when none are given.
+  int hosts = 1;
+  std::vector<uint16_t> hostPorts;
+  std::vector<int> pinCores;  // host i's thread runs on pinCores[i] when given
+  // The address clients are sent to for a room on another host (default: the bind address).
+  std::string nodeAddress;
+  // Redis shared with the other relay processes (empty host: this process alone).
+  std::string redisHost;
+  uint16_t redisPort = 0;
+  // How long a name stays held for a creator sent to another host.
+  uint32_t reservationMs = 5000;
 };
 
 // Reads the command line into `config`. Returns false with a message in `error` for bad input;

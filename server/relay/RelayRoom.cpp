@@ -13,19 +13,6 @@ RelayRoom::RelayRoom(uint64_t serial, std::string name, const RoomOptions& optio
 
 int RelayRoom::capacity() const { return options_.maxPlayers == 0 ? limits::kMaxPlayersPerRoom : options_.maxPlayers; }
 
-bool RelayRoom::matches(const Properties& expected, int maxPlayers) const {
-  if (!options_.isOpen || !options_.isVisible || full()) return false;
-  if (maxPlayers != 0 && options_.maxPlayers != maxPlayers) return false;
-  const auto& listed = options_.customRoomPropertiesForLobby;
-  for (const auto& [key, value] : expected) {
-    // Only keys the room lists for the lobby take part in matchmaking.
-    if (std::find(listed.begin(), listed.end(), key) == listed.end()) return false;
-    auto it = options_.customRoomProperties.find(key);
-    if (it == options_.customRoomProperties.end() || !(it->second == value)) return false;
-  }
-  return true;
-}
-
 PeerSession* RelayRoom::find(int32_t actor) const {
   for (const auto& m : members_)
     if (m.actor == actor) return m.session;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "online/RealtimeMessages.h"
+#include "server/relay/RoomDirectory.h"
 #include "server/relay/SharedFrame.h"
 
 namespace relay {
@@ -36,7 +37,8 @@ class RelayRoom {
   const std::vector<KeptCall>& keptCalls() const { return kept_; }
   size_t keptBytes() const { return keptBytes_; }
 
-  bool matches(const online::Properties& expected, int maxPlayers) const;
+  // What random matchmaking sees of the room, on every host.
+  RoomListing listing() const { return {options_, static_cast<int>(members_.size())}; }
   void setOpen(bool open) { options_.isOpen = open; }
   void setVisible(bool visible) { options_.isVisible = visible; }
   void setMaster(int32_t actor) { master_ = actor; }

@@ -90,7 +90,18 @@ bool RelayServer::start(std::string& error) {
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
   lastStatus_ = lastHousekeeping_ = Clock::now();
+  if (!directory_) {
+    ownDirectory_ = std::make_unique<LocalRoomDirectory>(std::vector<NodeAddress>{{config_.bindAddress, port_}},
+                                                         std::chrono::milliseconds(config_.reservationMs));
+    directory_ = ownDirectory_.get();
+  }
   return true;
+}
+
+void RelayServer::joinService(RoomDirectory& directory, int node) {
+  directory_ = &directory;
+  node_ = node;
+  ownDirectory_.reset();
 }
 
 void RelayServer::run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested) {
@@ -225,7 +236,8 @@ std::string RelayServer::statusLine() {
          " held_kib=" + std::to_string(st.heldBytes / 1024) + " handshakes=" + std::to_string(st.handshakes) +
          " handshakes_refused=" + std::to_string(st.handshakesRefused) +
          " handshakes_given_up=" + std::to_string(st.handshakesGivenUp) +
-         " datagrams_in=" + std::to_string(st.datagramsIn) + " datagrams_out=" + std::to_string(st.datagramsOut);
+         " datagrams_in=" + std::to_string(st.datagramsIn) + " datagrams_out=" + std::to_string(st.datagramsOut) +
+         (directory_ && directory_->nodes() > 1 ? " host=" + std::to_string(node_) : "");
 }
 
 void RelayServer::handleEvent(const ENetEvent& ev) {
@@ -321,6 +333,7 @@ void RelayServer::housekeeping() {
   const auto now = Clock::now();
   if (now - lastHousekeeping_ < kHousekeepingInterval) return;
   lastHousekeeping_ = now;
+  directory_->tick();
   gate_.sweep(host_, now);
   const auto limit = std::chrono::milliseconds(config_.helloTimeoutMs);
   for (auto& [peer, s] : sessions_)
@@ -504,6 +517,10 @@ void RelayServer::handleCreate(PeerSession& s, const CreateRoomOp& op) {
   if (!s.inLobby) return fail(s, Op::CreateRoom, FailCode::NotInLobby);
   Lobby& lobby = lobbies_[s.gameVersion];
   if (lobby.rooms.count(op.name)) return fail(s, Op::CreateRoom, FailCode::NameTaken);
+  const auto claim = directory_->claim(s.gameVersion, op.name, node_, op.reservation, op.options);
+  if (claim.kind == RoomDirectory::Claim::Kind::Taken) return fail(s, Op::CreateRoom, FailCode::NameTaken);
+  if (claim.kind == RoomDirectory::Claim::Kind::Elsewhere)
+    return sendElsewhere(s, Op::CreateRoom, claim.node, op.name, claim.reservation);
   auto room = std::make_unique<RelayRoom>(nextRoomSerial_++, op.name, op.options);
   RelayRoom& r = *room;
   lobby.rooms.emplace(op.name, std::move(room));
@@ -515,13 +532,12 @@ void RelayServer::handleJoin(PeerSession& s, const JoinRoomOp& op) {
   if (!fitsProfileBound(op.player.nickname, op.player.properties))
     return fail(s, Op::JoinRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRoom, FailCode::AlreadyInRoom);
-  auto lobby = lobbies_.find(s.gameVersion);
-  RelayRoom* room = nullptr;
-  if (lobby != lobbies_.end()) {
-    auto it = lobby->second.rooms.find(op.name);
-    if (it != lobby->second.rooms.end()) room = it->second.get();
+  RelayRoom* room = localRoom(s.gameVersion, op.name);
+  if (!room) {
+    const auto where = directory_->find(s.gameVersion, op.name);
+    if (where.node >= 0 && where.node != node_) return sendElsewhere(s, Op::JoinRoom, where.node, op.name, 0);
+    return fail(s, Op::JoinRoom, FailCode::UnknownRoom);
   }
-  if (!room) return fail(s, Op::JoinRoom, FailCode::UnknownRoom);
   if (!room->options().isOpen) return fail(s, Op::JoinRoom, FailCode::RoomClosed);
   if (room->full()) return fail(s, Op::JoinRoom, FailCode::RoomFull);
   enterRoom(s, *room, op.player);
@@ -531,14 +547,31 @@ void RelayServer::handleJoinRandom(PeerSession& s, const JoinRandomRoomOp& op) {
   if (!fitsProfileBound(op.player.nickname, op.player.properties))
     return fail(s, Op::JoinRandomRoom, FailCode::InvalidArgument);
   if (s.room) return fail(s, Op::JoinRandomRoom, FailCode::AlreadyInRoom);
-  auto lobby = lobbies_.find(s.gameVersion);
-  RelayRoom* best = nullptr;
-  if (lobby != lobbies_.end())
-    for (auto& [name, room] : lobby->second.rooms)
-      // The oldest matching room first, so rooms fill up instead of spreading players thin.
-      if (room->matches(op.expected, op.maxPlayers) && (!best || room->serial() < best->serial())) best = room.get();
-  if (!best) return fail(s, Op::JoinRandomRoom, FailCode::NoMatch);
-  enterRoom(s, *best, op.player);
+  const auto best = directory_->match(s.gameVersion, op.expected, op.maxPlayers);
+  if (best.node >= 0 && best.node != node_) return sendElsewhere(s, Op::JoinRandomRoom, best.node, best.name, 0);
+  RelayRoom* room = best.node == node_ ? localRoom(s.gameVersion, best.name) : nullptr;
+  // The directory hears of a room's changes from its owner, and this host is that owner: the room
+  // itself has the last word.
+  if (!room || !listingMatches(room->listing(), op.expected, op.maxPlayers))
+    return fail(s, Op::JoinRandomRoom, FailCode::NoMatch);
+  enterRoom(s, *room, op.player);
+}
+
+RelayRoom* RelayServer::localRoom(const std::string& lobby, const std::string& name) {
+  auto l = lobbies_.find(lobby);
+  if (l == lobbies_.end()) return nullptr;
+  auto it = l->second.rooms.find(name);
+  return it == l->second.rooms.end() ? nullptr : it->second.get();
+}
+
+void RelayServer::sendElsewhere(PeerSession& s, Op op, int node, const std::string& room, uint32_t reservation) {
+  const NodeAddress to = directory_->address(node);
+  log_.write(LogLevel::Debug, s.label() + " sent to " + to.host + ":" + std::to_string(to.port) + " for a room");
+  sendTo(s, encode(RoomElsewhereEv{op, to.host, to.port, room, reservation}));
+}
+
+void RelayServer::publish(const PeerSession& s, const RelayRoom& room) {
+  directory_->update(s.gameVersion, room.name(), room.listing());
 }
 
 void RelayServer::enterRoom(PeerSession& s, RelayRoom& room, const PlayerSetup& player) {
@@ -551,6 +584,7 @@ void RelayServer::enterRoom(PeerSession& s, RelayRoom& room, const PlayerSetup& 
   // Kept calls reach the joiner in the order they were sent, right after the room itself.
   for (const auto& kept : room.keptCalls()) deliver(s, *kept.frame);
   sendToRoom(room, encode(Ev::ParticipantJoined, ParticipantInfo{s.actor, s.nickname, s.properties}), s.actor);
+  publish(s, room);
   log_.write(LogLevel::Debug, s.label() + " joined room #" + std::to_string(room.serial()));
 }
 
@@ -564,8 +598,10 @@ void RelayServer::leaveRoom(PeerSession& s) {
   s.actor = 0;
   if (!room->empty()) {
     sendToRoom(*room, encode(ParticipantLeftEv{actor, room->master()}), 0);
+    publish(s, *room);
     return;
   }
+  directory_->close(s.gameVersion, room->name());
   auto lobby = lobbies_.find(s.gameVersion);
   if (lobby == lobbies_.end()) return;
   lobby->second.rooms.erase(room->name());
@@ -579,6 +615,7 @@ void RelayServer::handleRoomFlag(PeerSession& s, Op op, bool value) {
     s.room->setOpen(value);
   else
     s.room->setVisible(value);
+  publish(s, *s.room);
   sendToRoom(*s.room, encode(RoomUpdatedEv{s.room->options().isOpen, s.room->options().isVisible}), 0);
 }
 

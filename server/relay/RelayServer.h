@@ -1,6 +1,8 @@
 #pragma once
-// hearts-relay's core: one ENet host, the lobbies (one per game version) with their rooms, and the
-// rules of who may do what. Single-threaded: run() or runOnce() from one thread only.
+// hearts-relay's core: one ENet host, the lobbies (one per game version) with the rooms it owns, and
+// the rules of who may do what. Single-threaded: run() or runOnce() from one thread only. Room names
+// and matchmaking go through a RoomDirectory, shared with the other hosts of the service when there
+// are any; a client that asks for a room another host owns is sent there.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -18,6 +20,7 @@
 #include "server/relay/RelayConfig.h"
 #include "server/relay/RelayLog.h"
 #include "server/relay/RelayRoom.h"
+#include "server/relay/RoomDirectory.h"
 #include "server/relay/SharedFrame.h"
 
 struct _ENetHost;
@@ -49,6 +52,9 @@ class RelayServer {
 
   bool start(std::string& error);
   uint16_t port() const { return port_; }
+  // Makes this host `node` of a service whose hosts share `directory`; before run(). Without it the
+  // host is the only one, with a directory of its own.
+  void joinService(RoomDirectory& directory, int node);
   // Serves until `stop` is set; prints status when `statusRequested` is set (and clears it) and
   // every status interval.
   void run(const std::atomic<bool>& stop, std::atomic<bool>& statusRequested);
@@ -83,7 +89,11 @@ class RelayServer {
   void handleSetMaster(PeerSession& s, int32_t actor);
   void handleProfile(PeerSession& s, const std::string* nickname, const online::Properties* properties);
   void handleCall(PeerSession& s, online::CallOp& op);
+  RelayRoom* localRoom(const std::string& lobby, const std::string& name);
   void enterRoom(PeerSession& s, RelayRoom& room, const online::PlayerSetup& player);
+  // Tells the directory what matchmaking now sees of the room.
+  void publish(const PeerSession& s, const RelayRoom& room);
+  void sendElsewhere(PeerSession& s, online::Op op, int node, const std::string& room, uint32_t reservation);
   void leaveRoom(PeerSession& s);
   void drainBacklogs();
   void housekeeping();
@@ -118,6 +128,9 @@ class RelayServer {
   std::set<PeerSession*> throttled_;
   std::vector<PeerSession*> overdrawn_;
   std::map<std::string, Lobby> lobbies_;
+  std::unique_ptr<RoomDirectory> ownDirectory_;
+  RoomDirectory* directory_ = nullptr;
+  int node_ = 0;
   uint64_t nextRoomSerial_ = 1;
   size_t acceptedPeers_ = 0;
   uint64_t calls_ = 0;

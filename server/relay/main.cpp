@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "server/relay/RelayConfig.h"
-#include "server/relay/RelayServer.h"
+#include "server/relay/RelayHosts.h"
 
 namespace {
 std::atomic<bool> gStop{false};
@@ -43,14 +43,20 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   relay::RelayLog log(config.logLevel);
-  relay::RelayServer server(config, log);
-  if (!server.start(error)) {
+  relay::RelayHosts hosts(config);
+  if (!hosts.start(error)) {
     std::fprintf(stderr, "hearts-relay: %s\n", error.c_str());
     return 1;
   }
-  log.always("hearts-relay listening on " + config.bindAddress + ":" + std::to_string(server.port()));
-  server.run(gStop, gStatus);
+  const auto addresses = hosts.addresses();
+  log.always("hearts-relay listening on " + config.bindAddress + ":" + std::to_string(addresses[0].port));
+  if (addresses.size() > 1) {
+    std::string line = "hearts-relay hosts";
+    for (const auto& a : addresses) line += " " + a.host + ":" + std::to_string(a.port);
+    log.always(line);
+  }
+  hosts.run(gStop, gStatus);
   log.always("hearts-relay shutting down");
-  server.shutdown();
+  hosts.shutdown();
   return 0;
 }

@@ -32,6 +32,8 @@ class FrameReader {
   bool ok() const { return ok_; }
   // The whole frame was read without error and nothing trails it.
   bool done() const { return ok_ && pos_ == size_; }
+  // Nothing left to read: where a frame may end before an optional trailing field.
+  bool atEnd() const { return pos_ == size_; }
 
  private:
   bool need(size_t n);

@@ -11,6 +11,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kDisconnectGrace = std::chrono::milliseconds(1000);
+// A room operation is carried to at most this many other hosts; a relay that sends it on further
+// is going round in circles.
+constexpr int kMaxRedirects = 2;
 
 // Frames are checked against the protocol's bounds before they leave: the relay closes a peer that
 // sends a malformed frame, and a caller's oversize argument must not cost the whole connection.
@@ -49,8 +52,9 @@ bool RealtimeClient::connect(const ServiceSettings& service, const std::string& 
   }
   peer_ = enet_host_connect(host_, &address, 1, 0);
   if (!peer_) return false;
-  relayHost_ = address.host;
-  relayPort_ = address.port;
+  relayHost_ = originHost_ = address.host;
+  relayPort_ = originPort_ = address.port;
+  follow_ = Follow::None;
   handshakes_ = 1;
   connectedTimeoutsDue_ = false;
   gameVersion_ = gameVersion;
@@ -110,11 +114,15 @@ void RealtimeClient::applyConnectedTimeoutsWhenAcknowledged() {
 void RealtimeClient::restartHandshake() {
   std::lock_guard lock(mutex_);
   if (disconnecting_ || relayPort_ == 0) return;
+  ++handshakes_;
+  reconnectLocked();
+}
+
+bool RealtimeClient::reconnectLocked() {
   // A new socket as well: late datagrams of the abandoned connection must not reach the new one.
   if (peer_) enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientLeft));
   if (host_) enet_host_destroy(host_);
   transportUp_ = false;
-  ++handshakes_;
   host_ = enet_host_create(nullptr, 1, 1, 0, 0);
   ENetAddress address{};
   address.host = relayHost_;
@@ -122,9 +130,10 @@ void RealtimeClient::restartHandshake() {
   peer_ = host_ ? enet_host_connect(host_, &address, 1, 0) : nullptr;
   if (!peer_) {
     inbox_.push_back({Inbound::Kind::Disconnected, uint32_t(DisconnectReason::Timeout), {}});
-    return;
+    return false;
   }
   applyTimeouts(false);
+  return true;
 }
 
 void RealtimeClient::flush() {
@@ -228,9 +237,32 @@ void RealtimeClient::dispatch(const Inbound& item) {
 }
 
 void RealtimeClient::handleDisconnected(DisconnectReason reason) {
-  const bool wasWelcomed = welcomed_, wasUp = transportUp_ || heardFromRelay_;
+  const bool wasWelcomed = welcomed_ || follow_ != Follow::None, wasUp = transportUp_ || heardFromRelay_;
+  const bool wasPending = roomOpPending_;
   heardFromRelay_ = false;
   resetState();
+  if (follow_ != Follow::None && reason != DisconnectReason::ClientLeft) {
+    roomOpPending_ = wasPending;
+    const bool retry = reason == DisconnectReason::Timeout || reason == DisconnectReason::ProtocolMismatch;
+    if (wasUp && retry && handshakes_ < settings_.handshakes) {
+      restartHandshake();
+      if (peer_) return;
+    }
+    if (follow_ == Follow::ToRoom) {
+      // The room's host is gone: back to the first host, where the operation fails.
+      std::lock_guard lock(mutex_);
+      follow_ = Follow::Back;
+      relayHost_ = originHost_;
+      relayPort_ = originPort_;
+      handshakes_ = 1;
+      if (reconnectLocked()) return;
+    }
+  }
+  if (follow_ != Follow::None) {
+    follow_ = Follow::None;
+    roomOpPending_ = wasPending;
+    if (roomOpPending_) failRoomOp(FailCode::RoomUnreachable);
+  }
   // The relay answered, but the handshake lost too many datagrams to finish: the relay gives a
   // half-open one up quickly, and closes a connection whose Hello it has not heard within its hello
   // window as a protocol mismatch. It is tried again on a fresh connection before the caller hears
@@ -273,15 +305,27 @@ void RealtimeClient::dispatchFrame(const std::vector<uint8_t>& bytes) {
           connectedTimeoutsDue_ = true;
           applyConnectedTimeoutsWhenAcknowledged();
         }
-        if (l) l->onConnected();
-        if (settings_.autoJoinLobby) joinLobby();
+        if (follow_ == Follow::None) {
+          if (l) l->onConnected();
+          if (settings_.autoJoinLobby) joinLobby();
+        } else {
+          if (lobbyBeforeFollow_) send(encodeBare(uint8_t(Op::JoinLobby)));
+          if (follow_ == Follow::ToRoom)
+            send(roomOpFrame_);
+          else if (!lobbyBeforeFollow_)
+            failRoomOp(FailCode::RoomUnreachable);
+        }
       }
       break;
     }
     case Ev::JoinedLobby:
       if ((ok = decodeBare(d, n))) {
         inLobby_ = true;
-        if (l) l->onJoinedLobby();
+        // Back in the lobby on another host: the game never left it.
+        if (follow_ == Follow::Back)
+          failRoomOp(FailCode::RoomUnreachable);
+        else if (follow_ == Follow::None && l)
+          l->onJoinedLobby();
       }
       break;
     case Ev::LeftLobby:
@@ -364,6 +408,14 @@ void RealtimeClient::dispatchFrame(const std::vector<uint8_t>& bytes) {
       if ((ok = decode(d, n, ev)) && room_ && l) l->onCall({ev.sender, std::move(ev.name), std::move(ev.args)});
       break;
     }
+    case Ev::RoomElsewhere: {
+      RoomElsewhereEv ev;
+      // Only ever the answer to the room operation under way.
+      ok = decode(d, n, ev) && roomOpPending_ && !room_ &&
+           frameCode(roomOpFrame_.data(), roomOpFrame_.size()) == uint8_t(ev.op);
+      if (ok) followRoom(ev);
+      break;
+    }
   }
   if (!ok) dropBrokenServer();
 }
@@ -381,11 +433,47 @@ void RealtimeClient::handleJoinedRoom(const JoinedRoomEv& ev) {
   room_ = std::move(room);
   inLobby_ = false;
   roomOpPending_ = false;
+  follow_ = Follow::None;
   if (listener_) listener_->onJoinedRoom();
+}
+
+void RealtimeClient::followRoom(const RoomElsewhereEv& ev) {
+  if (++redirects_ > kMaxRedirects) return failRoomOp(FailCode::TooManyRedirects);
+  if (ev.op == Op::CreateRoom) {
+    // The host that sent us holds the name for us; the hold goes with the repeated create.
+    CreateRoomOp create;
+    if (!decode(roomOpFrame_.data(), roomOpFrame_.size(), create)) return failRoomOp(FailCode::InvalidArgument);
+    create.reservation = ev.reservation;
+    roomOpFrame_ = encode(create);
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, ev.address.c_str()) != 0 &&
+      enet_address_set_host(&address, ev.address.c_str()) != 0)
+    return failRoomOp(FailCode::RoomUnreachable);
+  std::lock_guard lock(mutex_);
+  lobbyBeforeFollow_ = follow_ == Follow::None ? inLobby_ : lobbyBeforeFollow_;
+  follow_ = Follow::ToRoom;
+  welcomed_ = false;
+  inLobby_ = false;
+  heardFromRelay_ = false;
+  connectedTimeoutsDue_ = false;
+  disconnecting_ = false;
+  relayHost_ = address.host;
+  relayPort_ = ev.port;
+  handshakes_ = 1;
+  reconnectLocked();
+}
+
+void RealtimeClient::failRoomOp(FailCode code) {
+  follow_ = Follow::None;
+  const Op op = static_cast<Op>(frameCode(roomOpFrame_.data(), roomOpFrame_.size()));
+  handleFailure(OperationFailedEv{op, code});
 }
 
 void RealtimeClient::handleFailure(const OperationFailedEv& ev) {
   RealtimeListener* l = listener_;
+  // The repeated operation failed on the room's host: the client stays there, in its lobby.
+  if (ev.op == Op::CreateRoom || ev.op == Op::JoinRoom || ev.op == Op::JoinRandomRoom) follow_ = Follow::None;
   switch (ev.op) {
     case Op::CreateRoom:
       roomOpPending_ = false;
@@ -449,9 +537,7 @@ bool RealtimeClient::leaveLobby() {
 bool RealtimeClient::joinRandomRoom(const Properties& expected, int maxPlayers) {
   if (!welcomed_ || room_ || roomOpPending_ || maxPlayers < 0 || maxPlayers > limits::kMaxPlayersPerRoom) return false;
   auto frame = encode(JoinRandomRoomOp{expected, static_cast<uint8_t>(maxPlayers), playerSetup()});
-  if (!valid<JoinRandomRoomOp>(frame) || !send(std::move(frame))) return false;
-  roomOpPending_ = true;
-  return true;
+  return valid<JoinRandomRoomOp>(frame) && startRoomOp(std::move(frame));
 }
 
 bool RealtimeClient::createRoom(const std::string& name, const RoomOptions& options) {
@@ -459,15 +545,20 @@ bool RealtimeClient::createRoom(const std::string& name, const RoomOptions& opti
   if (options.maxPlayers < 0 || options.maxPlayers > limits::kMaxPlayersPerRoom) return false;
   if (options.customRoomPropertiesForLobby.size() > limits::kMaxLobbyKeys) return false;
   auto frame = encode(CreateRoomOp{name, options, playerSetup()});
-  if (!valid<CreateRoomOp>(frame) || !send(std::move(frame))) return false;
-  roomOpPending_ = true;
-  return true;
+  return valid<CreateRoomOp>(frame) && startRoomOp(std::move(frame));
 }
 
 bool RealtimeClient::joinRoom(const std::string& name) {
   if (!welcomed_ || room_ || roomOpPending_) return false;
   auto frame = encode(Op::JoinRoom, JoinRoomOp{name, playerSetup()});
-  if (!valid<JoinRoomOp>(frame) || !send(std::move(frame))) return false;
+  return valid<JoinRoomOp>(frame) && startRoomOp(std::move(frame));
+}
+
+bool RealtimeClient::startRoomOp(std::vector<uint8_t> frame) {
+  if (!send(frame)) return false;
+  // Kept to be repeated as it is on the host that owns the room, if the relay says so.
+  roomOpFrame_ = std::move(frame);
+  redirects_ = 0;
   roomOpPending_ = true;
   return true;
 }

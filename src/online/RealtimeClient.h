@@ -60,7 +60,8 @@ class RealtimeClient {
   bool call(const std::string& name, CallTarget target, std::vector<Value> args, int32_t targetActor = 0);
 
   // Queries.
-  bool isConnected() const { return welcomed_; }
+  // Also while a room operation is carried to another host: the game keeps its connection.
+  bool isConnected() const { return welcomed_ || follow_ != Follow::None; }
   bool isConnectedAndReady() const;
   bool inLobby() const { return inLobby_; }
   bool inRoom() const { return room_.has_value(); }
@@ -73,6 +74,11 @@ class RealtimeClient {
   int maxPlayers() const { return room_ ? room_->maxPlayers : 0; }
   const std::string& nickname() const { return nickname_; }
   int roundTripTime() const;  // milliseconds
+  // The relay host the client talks to now: another than connect() named once a room operation was
+  // sent on to the host that owns the room.
+  uint16_t relayPort() const { return relayPort_; }
+  // How often the last room operation was sent on to another host.
+  int roomRedirects() const { return redirects_; }
 
  private:
   struct Inbound {
@@ -89,6 +95,13 @@ class RealtimeClient {
   void dispatchFrame(const std::vector<uint8_t>& bytes);
   void handleJoinedRoom(const JoinedRoomEv& ev);
   void handleFailure(const OperationFailedEv& ev);
+  // The relay sent the pending room operation on to the host that owns the room: the client moves
+  // there and repeats it, the listener hearing nothing but its outcome.
+  void followRoom(const RoomElsewhereEv& ev);
+  void failRoomOp(FailCode code);
+  bool startRoomOp(std::vector<uint8_t> frame);
+  // Drops the connection at hand and starts a fresh one (a new socket too) to relayHost_:relayPort_.
+  bool reconnectLocked();
   void handleDisconnected(DisconnectReason reason);
   bool send(std::vector<uint8_t> frame);
   void applyTimeouts(bool connected);
@@ -132,6 +145,16 @@ class RealtimeClient {
   bool inLobby_ = false;
   bool roomOpPending_ = false;
   std::optional<RealtimeRoom> room_;
+
+  // Carrying a room operation to another host (ToRoom), or back to the first one after that host
+  // did not answer (Back), to report the failure from where the game left off.
+  enum class Follow { None, ToRoom, Back };
+  Follow follow_ = Follow::None;
+  std::vector<uint8_t> roomOpFrame_;  // the pending room operation as first sent
+  int redirects_ = 0;
+  bool lobbyBeforeFollow_ = false;
+  uint32_t originHost_ = 0;  // the host connect() named
+  uint16_t originPort_ = 0;
 };
 
 }  // namespace online

@@ -62,6 +62,8 @@ std::vector<uint8_t> encode(const CreateRoomOp& m) {
   w.u8(static_cast<uint8_t>(o.customRoomPropertiesForLobby.size()));
   for (const auto& key : o.customRoomPropertiesForLobby) w.text(key);
   writePlayer(w, m.player);
+  // Only a create that was sent on carries one, so a create stays byte for byte what it always was.
+  if (m.reservation != 0) w.u32(m.reservation);
   return w.take();
 }
 
@@ -135,6 +137,12 @@ std::vector<uint8_t> encode(const CallEv& m) {
   return FrameWriter(uint8_t(Ev::Call)).i32(m.sender).text(m.name).values(m.args).take();
 }
 
+std::vector<uint8_t> encode(const RoomElsewhereEv& m) {
+  FrameWriter w{uint8_t(Ev::RoomElsewhere)};
+  w.u8(uint8_t(m.op)).text(m.address).u16(m.port).text(m.name).u32(m.reservation);
+  return w.take();
+}
+
 bool decodeBare(const uint8_t* d, size_t n) { return open(d, n).done(); }
 
 bool decode(const uint8_t* d, size_t n, HelloOp& m) {
@@ -156,6 +164,9 @@ bool decode(const uint8_t* d, size_t n, CreateRoomOp& m) {
   o.customRoomProperties = r.properties();
   o.customRoomPropertiesForLobby = r.names(limits::kMaxLobbyKeys);
   m.player = readPlayer(r);
+  // Present only when it holds something, so that one create has one encoding.
+  m.reservation = 0;
+  if (!r.atEnd() && (m.reservation = r.u32()) == 0) r.fail();
   if (o.maxPlayers > limits::kMaxPlayersPerRoom || m.name.empty()) r.fail();
   return r.done();
 }
@@ -270,6 +281,18 @@ bool decode(const uint8_t* d, size_t n, CallEv& m) {
   m.sender = r.i32();
   m.name = r.text(limits::kMaxNameBytes);
   m.args = r.values(limits::kMaxCallArgs);
+  return r.done();
+}
+
+bool decode(const uint8_t* d, size_t n, RoomElsewhereEv& m) {
+  FrameReader r = open(d, n);
+  m.op = static_cast<Op>(r.u8());
+  m.address = r.text(limits::kMaxTextBytes);
+  m.port = r.u16();
+  m.name = r.text(limits::kMaxNameBytes);
+  m.reservation = r.u32();
+  const bool roomOp = m.op == Op::CreateRoom || m.op == Op::JoinRoom || m.op == Op::JoinRandomRoom;
+  if (!roomOp || m.address.empty() || m.port == 0) r.fail();
   return r.done();
 }
 

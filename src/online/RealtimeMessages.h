@@ -41,6 +41,8 @@ struct CreateRoomOp {
   std::string name;
   RoomOptions options;
   PlayerSetup player;
+  // The hold a host that sent the creator here put on the name; 0 (left off the wire): none.
+  uint32_t reservation = 0;
 };
 struct JoinRoomOp {
   std::string name;
@@ -103,6 +105,14 @@ struct CallEv {
   std::string name;
   std::vector<Value> args;
 };
+// The room an operation asked for lives on another host: the client repeats the operation there.
+struct RoomElsewhereEv {
+  Op op = Op::JoinRoom;  // CreateRoom, JoinRoom or JoinRandomRoom
+  std::string address;   // an IP address or host name
+  uint16_t port = 0;
+  std::string name;          // the room
+  uint32_t reservation = 0;  // for a create: the hold on the name, to be sent with the repeated create
+};
 
 // Whether a nickname and properties stay within limits::kMaxProfileBytes once encoded. Frames that
 // describe participants to others are only bounded because every profile is.
@@ -130,6 +140,7 @@ std::vector<uint8_t> encode(const ParticipantLeftEv& m);
 std::vector<uint8_t> encode(const MasterSwitchedEv& m);
 std::vector<uint8_t> encode(const RoomUpdatedEv& m);
 std::vector<uint8_t> encode(const CallEv& m);
+std::vector<uint8_t> encode(const RoomElsewhereEv& m);
 
 bool decode(const uint8_t* d, size_t n, HelloOp& m);
 bool decode(const uint8_t* d, size_t n, CreateRoomOp& m);
@@ -150,5 +161,6 @@ bool decode(const uint8_t* d, size_t n, ParticipantLeftEv& m);
 bool decode(const uint8_t* d, size_t n, MasterSwitchedEv& m);
 bool decode(const uint8_t* d, size_t n, RoomUpdatedEv& m);
 bool decode(const uint8_t* d, size_t n, CallEv& m);
+bool decode(const uint8_t* d, size_t n, RoomElsewhereEv& m);
 
 }  // namespace online

@@ -16,6 +16,8 @@ const char* toString(FailCode code) {
     case FailCode::CacheFull: return "room keeps no more calls";
     case FailCode::InvalidArgument: return "invalid argument";
     case FailCode::AlreadyInRoom: return "already in a room";
+    case FailCode::RoomUnreachable: return "the room's host did not answer";
+    case FailCode::TooManyRedirects: return "sent on to another host too often";
   }
   return "unknown failure";
 }

@@ -60,6 +60,7 @@ enum class Ev : uint8_t {
   MasterSwitched = 0x8A,
   RoomUpdated = 0x8B,
   Call = 0x8C,
+  RoomElsewhere = 0x8D,
 };
 
 enum class CallTarget : uint8_t { All = 0, Others = 1, OthersBuffered = 2, MasterClient = 3, Participant = 4 };
@@ -77,6 +78,10 @@ enum class FailCode : uint8_t {
   CacheFull = 10,
   InvalidArgument = 11,
   AlreadyInRoom = 12,
+  // Decided by the client itself, never sent: the host a room lives on did not answer, or the
+  // operation was sent on more often than a client follows.
+  RoomUnreachable = 13,
+  TooManyRedirects = 14,
 };
 
 // Carried in the ENet disconnect's data word so the other side can tell why it was dropped.

@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case uint8_t(Ev::MasterSwitched): roundTrip<MasterSwitchedEv>(data, size); break;
     case uint8_t(Ev::RoomUpdated): roundTrip<RoomUpdatedEv>(data, size); break;
     case uint8_t(Ev::Call): roundTrip<CallEv>(data, size); break;
+    case uint8_t(Ev::RoomElsewhere): roundTrip<RoomElsewhereEv>(data, size); break;
     default:
       // A code nobody sends: every decoder still reads it without harm.
       HelloOp hello;

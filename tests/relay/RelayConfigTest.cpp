@@ -88,4 +88,47 @@ TEST(RelayConfigTest, TheBoundsOnWhatPeersMayHoldTakeValuesInTheirRangeInTheirUn
   }
 }
 
+TEST(RelayConfigTest, HostsTheirPortsAndCoresAndTheSharedDirectoryAreCheckedTogether) {
+  const RelayConfig defaults;
+  EXPECT_EQ(defaults.hosts, 1);
+  EXPECT_TRUE(defaults.redisHost.empty());
+  struct Case {
+    std::vector<std::string> args;
+    const char* refusedOption;  // named in the error; nullptr when the line is taken
+  };
+  const Case cases[] = {
+      {{"--hosts", "4", "--host-ports", "7000,0,7002,7003", "--pin-cores", "2,3,4,5"}, nullptr},
+      {{"--hosts", "64"}, nullptr},
+      {{"--hosts", "0"}, "--hosts"},
+      {{"--hosts", "65"}, "--hosts"},
+      {{"--hosts", "3", "--host-ports", "7000,7001"}, "--host-ports"},
+      {{"--hosts", "2", "--host-ports", "7000,,7001"}, "--host-ports"},
+      {{"--hosts", "2", "--host-ports", "7000,70000"}, "--host-ports"},
+      {{"--hosts", "2", "--pin-cores", "1"}, "--pin-cores"},
+      {{"--hosts", "2", "--port", "65535"}, "--port"},
+      {{"--redis", "127.0.0.1:6379", "--node-address", "10.1.2.3"}, nullptr},
+      {{"--redis", "127.0.0.1"}, "--redis"},
+      {{"--redis", ":6379"}, "--redis"},
+      {{"--redis", "127.0.0.1:0"}, "--redis"},
+      {{"--reservation-ms", "249"}, "--reservation-ms"},
+  };
+  for (const Case& c : cases) {
+    RelayConfig config;
+    bool help = false;
+    std::string error;
+    EXPECT_EQ(relay::parseRelayArgs(c.args, config, help, error), c.refusedOption == nullptr) << c.args[1];
+    if (c.refusedOption) {
+      EXPECT_NE(error.find(c.refusedOption), std::string::npos) << error;
+    }
+  }
+  RelayConfig config;
+  bool help = false;
+  std::string error;
+  ASSERT_TRUE(relay::parseRelayArgs({"--hosts", "3", "--host-ports", "7000,0,7002", "--redis", "redis.local:6380"},
+                                    config, help, error));
+  EXPECT_EQ(config.hostPorts, (std::vector<uint16_t>{7000, 0, 7002}));
+  EXPECT_EQ(config.redisHost, "redis.local");
+  EXPECT_EQ(config.redisPort, 6380);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -47,12 +48,28 @@ RelayProcess::RelayProcess(std::vector<std::string> extraArgs) {
   while (std::chrono::steady_clock::now() < deadline) {
     std::smatch m;
     const std::string text = output();
-    if (std::regex_search(text, m, kListening)) {
+    // A relay of several hosts names them all on the line after.
+    const auto hosts = std::find(args.begin(), args.end(), "--hosts");
+    const bool several = hosts != args.end() && hosts + 1 != args.end() && hosts[1] != "1";
+    if (std::regex_search(text, m, kListening) && (!several || text.find("hearts-relay hosts") != std::string::npos)) {
       port_ = static_cast<uint16_t>(std::stoi(m[1]));
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+std::vector<uint16_t> RelayProcess::hostPorts() const {
+  static const std::regex kHosts("hearts-relay hosts([ 0-9.:]+)\n");
+  static const std::regex kPort(":([0-9]+)");
+  const std::string text = output();
+  std::smatch m;
+  if (!std::regex_search(text, m, kHosts)) return {port_};
+  std::vector<uint16_t> ports;
+  const std::string list = m[1];
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), kPort); it != std::sregex_iterator(); ++it)
+    ports.push_back(static_cast<uint16_t>(std::stoi((*it)[1])));
+  return ports;
 }
 
 RelayProcess::~RelayProcess() {

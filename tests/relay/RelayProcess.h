@@ -20,6 +20,9 @@ class RelayProcess {
 
   bool started() const { return port_ != 0; }
   uint16_t port() const { return port_; }
+  // Every host's port, host 0 first, from the start-up lines of a relay of several hosts (just the
+  // one port for a single host).
+  std::vector<uint16_t> hostPorts() const;
   pid_t pid() const { return pid_; }
   std::string output() const;
   // The relay's resident memory now and at its peak so far, in KiB.
