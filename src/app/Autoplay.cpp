@@ -80,7 +80,9 @@ bool Autoplay::start(int games, int players, const std::string& logPath, const A
     away_ = readAwayPlan();
     // What the online controller says of its connection (why it was lost, who left) goes beside the
     // run's own messages, so that a table that went wrong can be read back.
-    UIServices::setLogSink([](const std::string& line) { std::fprintf(stderr, "hearts: %s\n", line.c_str()); });
+    UIServices::setLogSink([](const std::string& line) {
+      if (line.starts_with("PhotonManager")) std::fprintf(stderr, "hearts: %s\n", line.c_str());
+    });
   }
   const bool idleSeat = away_.idle == AwayPlan::Idle::Always;
   seats_ = GameScene::onSeatsBuilt().subscribe([this, idleSeat](GameScene& table) {

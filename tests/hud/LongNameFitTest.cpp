@@ -17,6 +17,7 @@
 #include "table/hud/ResultItem.h"
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/UIWindow.h"
+#include "TableMatch.h"
 
 using namespace hearts;
 
@@ -101,7 +102,7 @@ TEST_P(LongNameFit, EveryPlaceANameIsDrawnCutsItToItsBox) {
     // then the result screen names everybody and the shooter.
     std::vector<match::Seat> records;
     for (int s = 0; s < seats; ++s) records.push_back(g->match().seat(s));
-    g->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(records, {0, 26, 0, 0}));
+    fixtures::putMatch(*g, std::make_unique<match::Match>(fixtures::lastTrick(records, {0, 26, 0, 0})));
     match::Match& m = g->match();
     for (int s = 0; s < seats; ++s) ASSERT_TRUE(m.play(s, *m.hand(s).lowest(rules::Suit::Club)).ok());
     m.takeTrick();

@@ -17,6 +17,7 @@
 #include "table/hud/UIGameOverPanel.h"
 #include "ui/UIButton.h"
 #include "ui/UIScreen.h"
+#include "TableMatch.h"
 
 using namespace hearts;
 
@@ -75,7 +76,7 @@ TEST_F(ResultScreen, TheShooterOfTheMoonIsMarkedAndNamed) {
       {"seat 2 shoots", {0, 0, 26, 0}, 2}, {"points shared", {5, 8, 13, 0}, -1}, {"you shoot", {26, 0, 0, 0}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, c.points));
+    fixtures::putMatch(*g, std::make_unique<match::Match>(fixtures::lastTrick(seats, c.points)));
     fixtures::finishRound(*g->mMatch);
     ASSERT_EQ(g->getShootTheMoonPlayer(), c.shooter < 0 ? nullptr : g->mPlayers[c.shooter]);
     g->showResultScreen();

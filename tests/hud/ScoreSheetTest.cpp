@@ -13,6 +13,7 @@
 #include "rules/SeededRandom.h"
 #include "table/hud/ScoreSheet.h"
 #include "ui/UIWindow.h"
+#include "TableMatch.h"
 
 using namespace hearts;
 
@@ -186,7 +187,7 @@ TEST_F(ScoreSheetTest, EveryRoundAMoonWasShotInIsMarked) {
   run(1.0);  // the bar is in: a window may open
   auto* g = game();
   g->setHeld(true);
-  g->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seatsOf(g->match()), {0, 0, 26, 0}));
+  fixtures::putMatch(*g, std::make_unique<match::Match>(fixtures::lastTrick(seatsOf(g->match()), {0, 0, 26, 0})));
   RoundRecorder record;
   g->mMatch->addListener(&record);
   fixtures::finishRound(*g->mMatch);
@@ -266,7 +267,7 @@ TEST_F(ScoreSheetTest, ResumedAndLongGamesFoldRoundsIntoTheFirstLine) {
     }
     // On screen, the table's own match and the sheet's own room.
     if (c.capacity != ScoreSheet::kRowCapacity) continue;
-    game()->mMatch = std::move(m);
+    fixtures::putMatch(*game(), std::move(m));
     hud()->ShowScoreSheetWindow();
     run(0.8);
     ASSERT_EQ(sheet()->shownLines(), static_cast<int>(c.lines.size()));

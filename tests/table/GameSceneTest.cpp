@@ -12,6 +12,7 @@
 #include "table/Profile.h"
 #include "game/CardComparers.h"
 #include "table/Draggable.h"
+#include "TableMatch.h"
 
 using namespace hearts;
 using engine::Time;
@@ -229,8 +230,8 @@ TEST_F(TableFixture, TheMoonGivesZeroToTheShooterAnd26ToEveryoneElse) {
   std::vector<match::Seat> seats;
   for (int s = 0; s < 4; ++s) seats.push_back(model().seat(s));
   for (const auto& c : cases) {
-    game->mMatch =
-        std::make_unique<match::Match>(fixtures::lastTrick(seats, {c.taken[0], c.taken[1], c.taken[2], c.taken[3]}));
+    fixtures::putMatch(*game, std::make_unique<match::Match>(
+                                  fixtures::lastTrick(seats, {c.taken[0], c.taken[1], c.taken[2], c.taken[3]})));
     fixtures::finishRound(*game->mMatch);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(model().roundHistory(i).back(), c.points[i]);

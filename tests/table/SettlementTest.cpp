@@ -6,6 +6,7 @@
 #include "backend/PlayerPreference.h"
 #include "backend/PlayerProfile.h"
 #include "engine/Preferences.h"
+#include "TableMatch.h"
 
 using namespace hearts;
 using engine::Time;
@@ -69,7 +70,8 @@ TEST_F(TableFixture, EachSettlementStepIsOneWriteSoACrashKeepsAllOrNothing) {
   // The local seat wins alone: the win count and the pay-out go in one write.
   std::vector<match::Seat> seats;
   for (int s = 0; s < game->match().seatCount(); ++s) seats.push_back(game->match().seat(s));
-  game->mMatch = std::make_unique<match::Match>(fixtures::lastTrick(seats, {0, 26, 0, 0}, {10, 100, 100, 100}));
+  fixtures::putMatch(*game,
+                     std::make_unique<match::Match>(fixtures::lastTrick(seats, {0, 26, 0, 0}, {10, 100, 100, 100})));
   fixtures::finishRound(*game->mMatch);
   before = prefs.writeCount();
   game->settleGame();
