@@ -92,6 +92,14 @@ std::string text(const redisReply* r) {
   return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) ? std::string(r->str, r->len) : "";
 }
 
+// A room's entry (not a name held for a creator on the way) from the HGET of its lobby's meta;
+// takes the reply, which may be null when Redis did not answer.
+bool roomMeta(redisReply* r, Meta& m) {
+  const bool found = r && r->type == REDIS_REPLY_STRING && parseMeta(text(r), m) && m.reservation == 0;
+  if (r) freeReplyObject(r);
+  return found;
+}
+
 }  // namespace
 
 RedisRoomDirectory::RedisRoomDirectory(std::string host, uint16_t port, std::vector<NodeAddress> local,
@@ -259,11 +267,8 @@ RoomDirectory::Claim RedisRoomDirectory::claim(const std::string& lobby, const s
 
 RoomDirectory::Location RedisRoomDirectory::find(const std::string& lobby, const std::string& name) {
   std::lock_guard lock(mutex_);
-  redisReply* r = command({"HGET", lobbyKey(lobby, "meta"), name});
   Meta m;
-  const bool found = r && r->type == REDIS_REPLY_STRING && parseMeta(text(r), m) && m.reservation == 0;
-  if (r) freeReplyObject(r);
-  if (!found) return {};
+  if (!roomMeta(command({"HGET", lobbyKey(lobby, "meta"), name}), m)) return {};
   return {indexOfLocked(m.node), name};
 }
 
@@ -305,11 +310,8 @@ RoomDirectory::Location RedisRoomDirectory::match(const std::string& lobby, cons
 void RedisRoomDirectory::update(const std::string& lobby, const std::string& name, const RoomListing& listing) {
   std::lock_guard lock(mutex_);
   // Only the owner writes its room's entry, so reading it first loses nothing.
-  redisReply* r = command({"HGET", lobbyKey(lobby, "meta"), name});
   Meta m;
-  const bool found = r && r->type == REDIS_REPLY_STRING && parseMeta(text(r), m) && m.reservation == 0;
-  if (r) freeReplyObject(r);
-  if (!found) return;
+  if (!roomMeta(command({"HGET", lobbyKey(lobby, "meta"), name}), m)) return;
   const std::string meta = m.node + "|" + std::to_string(m.order) + "|" + std::to_string(listing.players) + "|0|0";
   if (redisReply* w = command({"HSET", lobbyKey(lobby, "meta"), name, meta})) freeReplyObject(w);
   if (redisReply* w = command({"HSET", lobbyKey(lobby, "options"), name, optionsBlob(listing.options)}))
@@ -318,11 +320,8 @@ void RedisRoomDirectory::update(const std::string& lobby, const std::string& nam
 
 void RedisRoomDirectory::close(const std::string& lobby, const std::string& name) {
   std::lock_guard lock(mutex_);
-  redisReply* r = command({"HGET", lobbyKey(lobby, "meta"), name});
   Meta m;
-  const bool found = r && r->type == REDIS_REPLY_STRING && parseMeta(text(r), m) && m.reservation == 0;
-  if (r) freeReplyObject(r);
-  if (!found) return;
+  if (!roomMeta(command({"HGET", lobbyKey(lobby, "meta"), name}), m)) return;
   auto local = index_.find(m.node);
   if (local != index_.end() && local->second < static_cast<int>(roomsOn_.size()) &&
       roomsOn_[static_cast<size_t>(local->second)] > 0) {

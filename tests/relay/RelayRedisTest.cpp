@@ -1,13 +1,9 @@
 // Two hearts-relay processes sharing rooms and matchmaking through one real redis-server, started
 // here on a free loopback port with nothing written to disk.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "RedisServer.h"
 #include "RelayHostsFixture.h"
 
 namespace relaytest {
@@ -16,52 +12,14 @@ namespace {
 using namespace online;
 using std::chrono::seconds;
 
-// A TCP port nobody listens on now, for the Redis of one test.
-uint16_t freeTcpPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  ::close(fd);
-  return port;
-}
-
-bool accepts(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
 class RelayRedisTest : public RelayHostsTest {
  protected:
   void SetUp() override {
     if (access("/usr/bin/redis-server", X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup)";
-    redisPort = freeTcpPort();
-    ASSERT_NE(redisPort, 0);
-    redisPid = fork();
-    if (redisPid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const std::string port = std::to_string(redisPort);
-      execl("/usr/bin/redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-            "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + seconds(10);
-    while (!accepts(redisPort) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(accepts(redisPort)) << "redis-server did not come up";
-    const std::vector<std::string> args{"--redis", "127.0.0.1:" + std::to_string(redisPort), "--reservation-ms",
-                                        "1000"};
+    std::string why;
+    redis = backendtest::RedisServer::startOwn(0, why);
+    ASSERT_NE(redis, nullptr) << why;
+    const std::vector<std::string> args{"--redis", redis->address(), "--reservation-ms", "1000"};
     relay = std::make_unique<RelayProcess>(args);
     second = std::make_unique<RelayProcess>(args);
     ASSERT_TRUE(relay->started());
@@ -73,15 +31,11 @@ class RelayRedisTest : public RelayHostsTest {
     clients.clear();
     second.reset();
     relay.reset();
-    if (redisPid > 0) {
-      kill(redisPid, SIGTERM);
-      waitpid(redisPid, nullptr, 0);
-    }
+    redis.reset();
   }
 
   std::unique_ptr<RelayProcess> second;
-  uint16_t redisPort = 0;
-  pid_t redisPid = -1;
+  std::unique_ptr<backendtest::RedisServer> redis;
 };
 
 TEST_F(RelayRedisTest, RandomTableFillsWithClientsOfBothProcesses) {
